@@ -1,0 +1,148 @@
+// Record-file throughput against a plain SQLite program doing the same work in the same run:
+// 100,000 records of 303 bytes with a 20-byte key and a duplicate alternate key, written,
+// read back in key order, then read 100,000 times by random key.
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/records/records.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kCount = 100000;
+
+double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+std::string key(int i) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "P%011d        ", (i * 7919) % kCount);  // written out of order
+  return std::string(buf, 20);
+}
+
+std::string record(int i) {
+  std::string r(303, ' ');
+  r.replace(0, 20, key(i));
+  char desc[64];
+  std::snprintf(desc, sizeof desc, "PRODUTO NUMERO %d", i % 5000);  // many duplicate descriptions
+  r.replace(20, std::string(desc).size(), desc);
+  r.replace(60, 20, key(i));
+  r.replace(103, 100, std::string(100, '0'));
+  return r;
+}
+
+struct Figures {
+  double write, scan, lookup;
+};
+
+Figures ours(const std::vector<int>& order) {
+  vlm::FileDef def{"PRODUTN", 303, {0, 20}, {{20, 60, true}}};
+  Figures f{};
+  vlm::IndexedFile file(def);
+  auto t = Clock::now();
+  file.OpenOutput();
+  file.CloseFile();
+  file.OpenUpdate();
+  for (int i = 0; i < kCount; ++i) file.WriteRecord(record(i));
+  file.CloseFile();
+  f.write = seconds(t);
+
+  file.OpenInput();
+  std::string area(303, ' ');
+  t = Clock::now();
+  file.StartAt(area, vlm::Rel::NotLess);
+  int n = 0;
+  while (file.ReadNext(area) == "00") ++n;
+  f.scan = seconds(t);
+  if (n != kCount) std::fprintf(stderr, "scan read %d records\n", n);
+
+  t = Clock::now();
+  for (int i : order) {
+    area.replace(0, 20, key(i));
+    if (!(file.ReadByKey(area) == "00")) std::fprintf(stderr, "lookup failed\n");
+  }
+  f.lookup = seconds(t);
+  file.CloseFile();
+  return f;
+}
+
+Figures plain(const std::string& path, const std::vector<int>& order) {
+  Figures f{};
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_exec(db,
+               "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;"
+               "CREATE TABLE records(pk BLOB PRIMARY KEY NOT NULL, ak1 BLOB NOT NULL, data BLOB NOT NULL);"
+               "CREATE INDEX records_ak1 ON records(ak1);",
+               nullptr, nullptr, nullptr);
+  auto t = Clock::now();
+  sqlite3_stmt* ins = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO records VALUES(?1, ?2, ?3)", -1, &ins, nullptr);
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  for (int i = 0; i < kCount; ++i) {
+    std::string r = record(i);
+    sqlite3_bind_blob(ins, 1, r.data(), 20, SQLITE_TRANSIENT);
+    sqlite3_bind_blob(ins, 2, r.data() + 20, 60, SQLITE_TRANSIENT);
+    sqlite3_bind_blob(ins, 3, r.data(), 303, SQLITE_TRANSIENT);
+    sqlite3_step(ins);
+    sqlite3_reset(ins);
+  }
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_finalize(ins);
+  f.write = seconds(t);
+
+  t = Clock::now();
+  sqlite3_stmt* sc = nullptr;
+  sqlite3_prepare_v2(db, "SELECT data FROM records ORDER BY pk", -1, &sc, nullptr);
+  std::string area;
+  while (sqlite3_step(sc) == SQLITE_ROW)
+    area.assign(static_cast<const char*>(sqlite3_column_blob(sc, 0)), size_t(sqlite3_column_bytes(sc, 0)));
+  sqlite3_finalize(sc);
+  f.scan = seconds(t);
+
+  t = Clock::now();
+  sqlite3_stmt* get = nullptr;
+  sqlite3_prepare_v2(db, "SELECT data FROM records WHERE pk = ?1", -1, &get, nullptr);
+  for (int i : order) {
+    std::string k = key(i);
+    sqlite3_bind_blob(get, 1, k.data(), 20, SQLITE_TRANSIENT);
+    if (sqlite3_step(get) == SQLITE_ROW)
+      area.assign(static_cast<const char*>(sqlite3_column_blob(get, 0)), size_t(sqlite3_column_bytes(get, 0)));
+    sqlite3_reset(get);
+  }
+  sqlite3_finalize(get);
+  f.lookup = seconds(t);
+  sqlite3_close(db);
+  return f;
+}
+
+}  // namespace
+
+int main() {
+  char tmpl[] = "/tmp/vlm-bench-XXXXXX";
+  std::string root = mkdtemp(tmpl);
+  setenv("VELMOR_DRIVE", root.c_str(), 1);
+  std::filesystem::create_directories(root + "/VelmorInformatica/Tarnel/Arquivos");
+  std::vector<int> order(kCount);
+  std::mt19937 rng(42);
+  for (int& i : order) i = int(rng() % kCount);
+
+  Figures a = ours(order);
+  Figures b = plain(root + "/plain.db", order);
+  auto line = [](const char* what, double ourSec, double plainSec, bool rate) {
+    std::printf("%-22s %10.0f rec/s   plain SQLite %10.0f rec/s   %s %.2f\n", what, kCount / ourSec, kCount / plainSec,
+                rate ? "rate ratio" : "time ratio", rate ? plainSec / ourSec : ourSec / plainSec);
+  };
+  line("write", a.write, b.write, false);
+  line("read in key order", a.scan, b.scan, true);
+  line("random read by key", a.lookup, b.lookup, true);
+  std::printf("aims: write time ratio <= 2.0, read rate ratios >= 0.7\n");
+  std::filesystem::remove_all(root);
+}

@@ -1,0 +1,69 @@
+// Reading FORMPRT.PRT: keyword lines as the print entry writes them, a value quoted or not.
+#include <fstream>
+
+#include "common/print/print.h"
+#include "common/records/paths.h"
+#include "common/text/text.h"
+
+namespace vlm {
+
+namespace {
+
+// The value after the keyword: between quotes when it opens with one (inner blanks kept),
+// otherwise the text without its surrounding blanks.
+std::string valueOf(std::string_view rest, bool& given) {
+  rest = ltrim(rest);
+  if (!rest.empty() && rest.front() == '"') {
+    rest.remove_prefix(1);
+    size_t close = rest.find('"');
+    given = true;
+    return std::string(rest.substr(0, close));
+  }
+  std::string v(rtrim(rest));
+  given = !v.empty();
+  return v;
+}
+
+}  // namespace
+
+PrintSettings readPrintSettings() {
+  PrintSettings s;
+  std::ifstream in(workFilePath("FORMPRT.PRT"), std::ios::binary);
+  if (!in) return s;
+  struct Key {
+    const char* name;
+    std::string PrintSettings::*field;
+  };
+  static const Key keys[] = {
+      {"PRTID", &PrintSettings::prtid},       {"PRTDRV", &PrintSettings::prtdrv},
+      {"PRTFORM", &PrintSettings::prtform},   {"FORMKIND", &PrintSettings::formkind},
+      {"FORMSIZE", &PrintSettings::formsize}, {"PRTDIALG", &PrintSettings::prtdialg},
+      {"SETPRTDIALOG", &PrintSettings::setprtdialog}, {"PREVIEW", &PrintSettings::preview},
+      {"FONTFACE", &PrintSettings::fontface},
+  };
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line.front() == '*') continue;  // the maker's comment line
+    size_t end = line.find_first_of(" \"");
+    std::string keyword = upper(std::string_view(line).substr(0, end));
+    std::string_view rest = end == std::string::npos ? std::string_view() : std::string_view(line).substr(end);
+    for (const Key& k : keys) {
+      if (keyword != k.name) continue;
+      bool given = false;
+      std::string v = valueOf(rest, given);
+      if (given) s.*k.field = v;
+    }
+  }
+  return s;
+}
+
+PrintDestination destinationFor(const PrintSettings& s) {
+  if (!isBlank(s.prtdrv)) return PrintDestination::PdfFile;  // the PDF driver was asked by name
+  std::string p = upper(trim(s.preview));
+  if (p == "1" || p == "Y" || p == "S") return PrintDestination::Preview;
+  if (p == "2" || p == "N") return PrintDestination::Printer;
+  return PrintDestination::PdfFile;
+}
+
+}  // namespace vlm

@@ -1,0 +1,91 @@
+// Indexed record files: fixed-length records, a unique primary key and optional
+// alternate keys (unique or with duplicates), record locks between processes and
+// the two-character status after every operation. Stored in SQLite (one database
+// per file, table `records`), locks in a lock file beside it.
+//
+// Operations read and write the caller's record area (a std::string of the record's
+// length); keys are taken from the area at the declared offsets.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/records/status.h"
+
+namespace vlm {
+
+struct KeyDef {
+  size_t offset = 0;
+  size_t length = 0;
+  bool duplicates = false;
+};
+
+struct FileDef {
+  std::string assignName;  // PRODUTN: also the file name in the data folder
+  size_t recordLength = 0;
+  KeyDef primary;
+  std::vector<KeyDef> alternates;
+  // A private work file: no record locks, no disk flushes (nothing to keep after a crash).
+  bool work = false;
+};
+
+// Relations of StartAt.
+enum class Rel { NotLess, Greater, Less, NotGreater };
+
+class IndexedFile {
+ public:
+  // A data file of the data folder, by its assign name.
+  explicit IndexedFile(FileDef def);
+  // A file at another system path (work files, the ERP's files).
+  IndexedFile(FileDef def, std::string systemPath);
+  ~IndexedFile();
+  IndexedFile(const IndexedFile&) = delete;
+  IndexedFile& operator=(const IndexedFile&) = delete;
+
+  Status OpenInput();
+  Status OpenUpdate();
+  // Creates the file empty, or empties an existing one whatever layout it had.
+  Status OpenOutput();
+  Status CloseFile();
+
+  // Reads the record whose primary key is in `area`. On "00" `area` holds it; otherwise
+  // `area` is left as it was. On a file open for update the record stays locked.
+  Status ReadByKey(std::string& area);
+  // Positions on the first record (NotLess, Greater) or the last record (Less, NotGreater)
+  // whose key meets the relation with the key in `area`. `key` 0 is the primary key,
+  // 1.. the alternate keys in declaration order; `length` compares only that many
+  // leading bytes (0: the whole key). "23" when no record meets it.
+  Status StartAt(const std::string& area, Rel rel, int key = 0, size_t length = 0);
+  // The positioned record, then the following (previous) ones in the order of the key of
+  // reference. Past the end: atEnd() and status "10". A record locked by another process:
+  // "99", no record, and the position stays for a repeated read.
+  Status ReadNext(std::string& area);
+  Status ReadPrevious(std::string& area);
+  bool atEnd() const;
+
+  // Adds the record; on an existing primary key "22" and nothing changes.
+  Status WriteRecord(const std::string& area);
+  // Replaces the record of the area's primary key ("23" when there is none).
+  Status RewriteRecord(const std::string& area);
+  Status DeleteRecord(const std::string& area);
+  // Releases every lock this open holds on the file.
+  Status UnlockRecord();
+
+  Status status() const;
+  bool isOpen() const;
+  const FileDef& def() const;
+  // The local path of the database file.
+  const std::string& path() const;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> m_impl;
+};
+
+// Commits every pending run of writes and ends every read transaction of the process.
+// The form runtime calls it after each event; CloseFile and process exit do it too.
+void flushRecordFiles();
+
+}  // namespace vlm

@@ -1,0 +1,208 @@
+#include "common/records/seqfiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "common/records/paths.h"
+#include "common/text/text.h"
+
+namespace vlm {
+namespace {
+
+constexpr size_t kByteBuffer = 8192;
+
+// The status of a failed open or write; `missing` is what a file that does not exist gives.
+Status statusOf(int err, Status missing = st::kUnreachable) {
+  switch (err) {
+    case ENOENT: return missing;
+    case EACCES:
+    case EPERM:
+    case EROFS: return st::kNoPermission;
+    case ENOSPC:
+    case EDQUOT: return st::kDiskFull;
+    default: return st::kUnreachable;
+  }
+}
+
+bool isDirectory(int fd) {
+  struct stat st{};
+  return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A sync that fails with a real error means the bytes may not be on disk. Devices and pipes
+// that cannot sync (EINVAL, EROFS) are no failure.
+int syncError(int fd) {
+  if (::fsync(fd) == 0) return 0;
+  return errno == EINVAL || errno == EROFS ? 0 : errno;
+}
+
+}  // namespace
+
+// ---- LineFile ----
+
+LineFile::LineFile(std::string systemPath, std::string lineEnd)
+    : m_path(std::move(systemPath)), m_lineEnd(std::move(lineEnd)) {}
+
+LineFile::~LineFile() {
+  if (m_file) CloseFile();
+}
+
+void LineFile::setPath(std::string systemPath) { m_path = std::move(systemPath); }
+
+Status LineFile::OpenInput() {
+  if (m_file) return st::kAlreadyOpen;
+  m_local = vlm::localPath(m_path);
+  std::FILE* f = std::fopen(m_local.c_str(), "rb");
+  if (!f) return statusOf(errno, st::kMissing);
+  if (isDirectory(fileno(f))) {
+    std::fclose(f);
+    return st::kUnreachable;
+  }
+  m_file = f;
+  m_output = false;
+  m_atEnd = false;
+  m_error = st::kOk;
+  return st::kOk;
+}
+
+Status LineFile::OpenOutput() {
+  if (m_file) return st::kAlreadyOpen;
+  m_local = vlm::localPath(m_path);
+  m_file = std::fopen(m_local.c_str(), "wb");
+  if (!m_file) return statusOf(errno);
+  m_output = true;
+  m_atEnd = false;
+  m_error = st::kOk;
+  return st::kOk;
+}
+
+Status LineFile::OpenExtend() {
+  if (m_file) return st::kAlreadyOpen;
+  m_local = vlm::localPath(m_path);
+  m_file = std::fopen(m_local.c_str(), "ab");
+  if (!m_file) return statusOf(errno);
+  m_output = true;
+  m_atEnd = false;
+  m_error = st::kOk;
+  return st::kOk;
+}
+
+Status LineFile::CloseFile() {
+  if (!m_file) return st::kNotOpen;
+  Status result = m_error;
+  if (m_output) {
+    if (std::fflush(m_file) != 0 && result == st::kOk) result = statusOf(errno);
+    if (int err = syncError(fileno(m_file)); err && result == st::kOk) result = statusOf(err);
+  }
+  if (std::fclose(m_file) != 0 && result == st::kOk && m_output) result = statusOf(errno);
+  m_file = nullptr;
+  m_output = false;
+  return result;
+}
+
+Status LineFile::ReadLine(std::string& line, size_t width) {
+  if (!m_file || m_output) return st::kWrongModeRead;
+  if (m_atEnd) return st::kAtEnd;
+  std::string text;
+  bool any = false;
+  int c;
+  while ((c = std::getc(m_file)) != EOF) {
+    any = true;
+    if (c == '\n') break;
+    if (c == '\r') {
+      int next = std::getc(m_file);
+      if (next != '\n' && next != EOF) std::ungetc(next, m_file);
+      break;
+    }
+    text += char(c);
+  }
+  if (c == EOF && std::ferror(m_file)) return st::kUnreachable;
+  if (!any) {
+    m_atEnd = true;
+    return st::kAtEnd;
+  }
+  line = width ? pad(text, width) : std::move(text);
+  return st::kOk;
+}
+
+Status LineFile::WriteLine(std::string_view text) {
+  if (!m_file || !m_output) return st::kWrongModeWrite;
+  if (m_error != st::kOk) return m_error;
+  std::string out(rtrim(text));
+  out += m_lineEnd;
+  if (std::fwrite(out.data(), 1, out.size(), m_file) != out.size()) {
+    m_error = statusOf(errno);
+    return m_error;
+  }
+  return st::kOk;
+}
+
+// ---- ByteFile ----
+
+ByteFile::~ByteFile() {
+  if (m_fd >= 0) CloseByteFile();
+}
+
+Status ByteFile::OpenByteFile(std::string_view systemPath) {
+  if (m_fd >= 0) return st::kAlreadyOpen;
+  m_local = vlm::localPath(systemPath);
+  int fd = ::open(m_local.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return statusOf(errno);
+  m_fd = fd;
+  m_buffer.clear();
+  m_buffer.reserve(kByteBuffer);
+  m_failed = false;
+  m_error = st::kOk;
+  return st::kOk;
+}
+
+Status ByteFile::flushBuffer() {
+  size_t done = 0;
+  while (!m_failed && done < m_buffer.size()) {
+    ssize_t n = ::write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
+    if (n > 0) {
+      done += size_t(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      m_failed = true;
+      m_error = n < 0 ? statusOf(errno) : st::kUnreachable;
+    }
+  }
+  m_buffer.clear();
+  return m_failed ? m_error : st::kOk;
+}
+
+Status ByteFile::WriteByte(char byte) {
+  if (m_fd < 0) return st::kWrongModeWrite;
+  if (m_failed) return m_error;
+  m_buffer += byte;
+  return m_buffer.size() >= kByteBuffer ? flushBuffer() : st::kOk;
+}
+
+Status ByteFile::WriteBytes(std::string_view bytes) {
+  if (m_fd < 0) return st::kWrongModeWrite;
+  if (m_failed) return m_error;
+  m_buffer.append(bytes);
+  return m_buffer.size() >= kByteBuffer ? flushBuffer() : st::kOk;
+}
+
+Status ByteFile::CloseByteFile() {
+  if (m_fd < 0) return st::kNotOpen;
+  flushBuffer();
+  if (int err = syncError(m_fd); err && !m_failed) {
+    m_failed = true;
+    m_error = statusOf(err);
+  }
+  if (::close(m_fd) != 0 && errno != EINTR && !m_failed) {
+    m_failed = true;
+    m_error = statusOf(errno);
+  }
+  m_fd = -1;
+  return m_failed ? m_error : st::kOk;
+}
+
+}  // namespace vlm

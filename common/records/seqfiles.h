@@ -1,0 +1,70 @@
+// Sequential files: line-sequential text files (a record a line) and byte files
+// (one byte a write, buffered). Paths are system paths (see paths.h).
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "common/records/status.h"
+
+namespace vlm {
+
+class LineFile {
+ public:
+  // `lineEnd` is what WriteLine adds ("\r\n" as on Windows, unless a file says otherwise).
+  explicit LineFile(std::string systemPath = {}, std::string lineEnd = "\r\n");
+  ~LineFile();
+  LineFile(const LineFile&) = delete;
+  LineFile& operator=(const LineFile&) = delete;
+
+  void setPath(std::string systemPath);
+  Status OpenInput();
+  Status OpenOutput();  // creates or replaces
+  Status OpenExtend();  // appends
+  Status CloseFile();
+  // The next line without its line end (CR LF, LF or CR), blank-filled or cut to `width`
+  // when `width` is not 0. Past the last line: atEnd(), "10" and `line` unchanged.
+  // Statuses: "35" missing file at OpenInput, "37" no permission, "30" missing folder or I/O
+  // error, "24" disk full, "41" already open, "42" close when not open, "47"/"48" read or
+  // write in the wrong mode. OpenExtend creates a missing file.
+  Status ReadLine(std::string& line, size_t width = 0);
+  // Writes the text (trailing blanks removed, as a line-sequential record) and the line end.
+  Status WriteLine(std::string_view text);
+  bool atEnd() const { return m_atEnd; }
+  const std::string& localPath() const { return m_local; }
+
+ private:
+  std::string m_path, m_local, m_lineEnd;
+  std::FILE* m_file = nullptr;
+  bool m_atEnd = false;
+  bool m_output = false;
+  Status m_error;  // the first write failure, reported again by every later write and the close
+};
+
+class ByteFile {
+ public:
+  ByteFile() = default;
+  ~ByteFile();
+  ByteFile(const ByteFile&) = delete;
+  ByteFile& operator=(const ByteFile&) = delete;
+
+  // Creates or replaces the file of that system path (trailing blanks are not part of it).
+  Status OpenByteFile(std::string_view systemPath);
+  Status WriteByte(char byte);
+  Status WriteBytes(std::string_view bytes);
+  // Flushes and closes; a failed write or close shows here as a status other than "00".
+  Status CloseByteFile();
+  bool isOpen() const { return m_fd >= 0; }
+  const std::string& localPath() const { return m_local; }
+
+ private:
+  Status flushBuffer();
+  std::string m_local;
+  std::string m_buffer;
+  int m_fd = -1;
+  bool m_failed = false;
+  Status m_error;  // what the first failed write gave; later writes and the close give it too
+};
+
+}  // namespace vlm
