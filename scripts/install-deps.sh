@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libqt6uitools6 qt6-translations-l10n qt6-qpa-plugins
+  qt6-base-dev libqt6opengl6-dev qt6-tools-dev qt6-tools-dev-tools libqt6uitools6 qt6-translations-l10n qt6-qpa-plugins
   libsqlite3-dev sqlite3 libzip-dev libfreexl-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev
   fonts-dejavu-core poppler-utils
@@ -19,4 +19,4 @@ echo "installing: ${missing[*]}"
 sudo=""; [ "$(id -u)" = 0 ] || sudo=sudo
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -q
-$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+$sudo apt-get install -y -q "${missing[@]}"
