@@ -1,0 +1,271 @@
+#include "common/forms/listview.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QTimer>
+#include <algorithm>
+#include <numeric>
+
+#include "common/forms/forms.h"
+#include "common/forms/qtext.h"
+
+namespace vlm::forms {
+
+ListModel::ListModel(std::vector<ListColumn> columns, QObject* parent)
+    : QAbstractTableModel(parent), m_columns(std::move(columns)) {}
+
+int ListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_published; }
+
+int ListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
+
+const ListModel::Cell* ListModel::cell(int row, int column) const {
+  const Row& r = m_rows[size_t(row - 1)];
+  return size_t(column - 1) < r.size() ? &r[size_t(column - 1)] : nullptr;
+}
+
+ListModel::Cell& ListModel::cellRef(int row, int column) {
+  Row& r = m_rows[size_t(row - 1)];
+  if (r.size() < size_t(column)) r.resize(size_t(column));
+  return r[size_t(column - 1)];
+}
+
+QString ListModel::shown(const Cell& c, int column) const {
+  if (!c.number) return c.text;
+  return toQt(m_columns[size_t(column - 1)].mask.show(*c.number, false));
+}
+
+QVariant ListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= m_published) return {};
+  if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
+    const Cell* c = cell(index.row() + 1, index.column() + 1);
+    return c ? shown(*c, index.column() + 1) : QString();
+  }
+  if (role == Qt::TextAlignmentRole)
+    return QVariant::fromValue(m_columns[size_t(index.column())].align | Qt::AlignVCenter);
+  return {};
+}
+
+QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || size_t(section) >= m_columns.size()) return {};
+  if (role == Qt::DisplayRole) return m_columns[size_t(section)].heading;
+  if (role == Qt::TextAlignmentRole) return QVariant::fromValue(m_columns[size_t(section)].align | Qt::AlignVCenter);
+  return {};
+}
+
+void ListModel::schedulePublish() {
+  if (m_publishPending) return;
+  m_publishPending = true;
+  QTimer::singleShot(0, this, [this] { publish(); });
+}
+
+void ListModel::publish() {
+  m_publishPending = false;
+  if (int(m_rows.size()) <= m_published) return;
+  beginInsertRows({}, m_published, int(m_rows.size()) - 1);
+  m_published = int(m_rows.size());
+  endInsertRows();
+}
+
+int ListModel::addRow() {
+  m_rows.emplace_back();
+  schedulePublish();
+  return int(m_rows.size());
+}
+
+void ListModel::removeRow(int row) {
+  publish();
+  beginRemoveRows({}, row - 1, row - 1);
+  m_rows.erase(m_rows.begin() + (row - 1));
+  m_published = int(m_rows.size());
+  endRemoveRows();
+}
+
+void ListModel::clear() {
+  beginResetModel();
+  m_rows.clear();
+  m_published = 0;
+  endResetModel();
+}
+
+QString ListModel::text(int row, int column) const {
+  const Cell* c = cell(row, column);
+  return c ? shown(*c, column) : QString();
+}
+
+void ListModel::setText(int row, int column, const QString& text) {
+  Cell& c = cellRef(row, column);
+  c.text = text;
+  c.number.reset();
+  if (row <= m_published) emit dataChanged(index(row - 1, column - 1), index(row - 1, column - 1));
+}
+
+Scaled ListModel::number(int row, int column) const {
+  const Cell* c = cell(row, column);
+  if (!c) return 0;
+  if (c->number) return *c->number;
+  auto v = parseNumber(fromQt(c->text));
+  return v ? *v : 0;
+}
+
+void ListModel::setNumber(int row, int column, Scaled value) {
+  Cell& c = cellRef(row, column);
+  c.text.clear();
+  c.number = value;
+  if (row <= m_published) emit dataChanged(index(row - 1, column - 1), index(row - 1, column - 1));
+}
+
+int ListModel::sort(int column, int order, int keep) {
+  publish();
+  const bool byNumber = m_columns[size_t(column - 1)].mask.numeric();
+  const size_t n = m_rows.size();
+  std::vector<size_t> perm(n);
+  std::iota(perm.begin(), perm.end(), size_t(0));
+  // Keys taken once: a 100,000-row sort must not convert texts per comparison.
+  std::vector<Scaled> numbers;
+  std::vector<QString> texts;
+  if (byNumber) {
+    numbers.resize(n);
+    for (size_t i = 0; i < n; ++i) numbers[i] = number(int(i) + 1, column);
+  } else {
+    texts.resize(n);
+    for (size_t i = 0; i < n; ++i) texts[i] = text(int(i) + 1, column).toCaseFolded();
+  }
+  auto less = [&](size_t a, size_t b) {
+    if (byNumber) return order == 2 ? numbers[b] < numbers[a] : numbers[a] < numbers[b];
+    int c = texts[a].compare(texts[b]);
+    return order == 2 ? c > 0 : c < 0;
+  };
+  std::stable_sort(perm.begin(), perm.end(), less);
+  emit layoutAboutToBeChanged();
+  std::vector<Row> sorted;
+  sorted.reserve(m_rows.size());
+  int kept = 0;
+  for (size_t i = 0; i < perm.size(); ++i) {
+    sorted.push_back(std::move(m_rows[perm[i]]));
+    if (int(perm[i]) + 1 == keep) kept = int(i) + 1;
+  }
+  m_rows = std::move(sorted);
+  // Persistent indexes (the view's current row) follow their rows.
+  const QModelIndexList old = persistentIndexList();
+  std::vector<int> where(perm.size());
+  for (size_t i = 0; i < perm.size(); ++i) where[perm[i]] = int(i);
+  QModelIndexList moved;
+  for (const QModelIndex& i : old) moved << index(where[size_t(i.row())], i.column());
+  changePersistentIndexList(old, moved);
+  emit layoutChanged();
+  return kept;
+}
+
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  QStyledItemDelegate::paint(painter, option, index);
+  if (!grid) return;
+  painter->save();
+  painter->setPen(QColor(0xd4, 0xd4, 0xd4));
+  painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+  painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+  painter->restore();
+}
+
+ListControl::ListControl(QTreeView* view, std::vector<ListColumn> columns) : m_view(view) {
+  m_model = new ListModel(std::move(columns), view);
+  m_delegate = new GridDelegate(view);
+  view->setModel(m_model);
+  view->setItemDelegate(m_delegate);
+  view->setRootIsDecorated(false);
+  view->setItemsExpandable(false);
+  view->setUniformRowHeights(true);
+  view->setAllColumnsShowFocus(true);
+  view->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view->setSelectionMode(QAbstractItemView::SingleSelection);
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view->setSortingEnabled(false);
+  QHeaderView* h = view->header();
+  h->setSectionsClickable(true);
+  h->setStretchLastSection(false);
+  h->setSectionsMovable(false);
+  const auto& cols = m_model->columns();
+  for (size_t i = 0; i < cols.size(); ++i) {
+    if (cols[i].width == 0)
+      view->setColumnHidden(int(i), true);
+    else
+      h->resizeSection(int(i), cols[i].width);
+  }
+}
+
+void ListControl::checkRow(int row) const {
+  if (row < 1 || row > m_model->rows())
+    throw FormError("row " + std::to_string(row) + " out of range on list " + m_view->objectName().toStdString() +
+                    " (" + std::to_string(m_model->rows()) + " rows)");
+}
+
+void ListControl::checkColumn(int column) const {
+  if (column < 1 || column > int(m_model->columns().size()))
+    throw FormError("column " + std::to_string(column) + " out of range on list " + m_view->objectName().toStdString());
+}
+
+int ListControl::selected() const {
+  m_model->publish();
+  const QModelIndexList rows = m_view->selectionModel()->selectedRows();
+  if (rows.isEmpty()) return 0;
+  return rows.first().row() + 1;
+}
+
+void ListControl::select(int row) {
+  m_model->publish();
+  if (row == 0) {
+    m_view->selectionModel()->clearSelection();
+    return;
+  }
+  QModelIndex i = m_model->index(row - 1, 0);
+  m_view->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  m_view->scrollTo(i);
+}
+
+void ListControl::sortBy(int column, int order) {
+  if (column >= 1) checkColumn(column);
+  m_sortColumn = column;
+  m_sortOrder = order == 2 ? 2 : 1;
+  if (m_sortColumn < 1) return;
+  int sel = selected();
+  int now = m_model->sort(m_sortColumn, m_sortOrder, sel);
+  m_view->header()->setSortIndicatorShown(true);
+  m_view->header()->setSortIndicator(m_sortColumn - 1, m_sortOrder == 2 ? Qt::DescendingOrder : Qt::AscendingOrder);
+  if (now) select(now);
+}
+
+void ListControl::setExtendedStyle(int mask, int value) {
+  constexpr int kGrid = 0x01, kOneClick = 0x40;
+  if (mask & kGrid) {
+    m_delegate->grid = (value & kGrid) != 0;
+    m_view->viewport()->update();
+  }
+  // Rows are always selected whole (kFullRow): a list that selects one cell is no use to these forms.
+  if (mask & kOneClick) {
+    // Hot tracking: the row under the pointer is highlighted.
+    m_view->setMouseTracking((value & kOneClick) != 0);
+    m_view->setAttribute(Qt::WA_Hover, (value & kOneClick) != 0);
+  }
+}
+
+std::vector<ListColumn> parseColumns(const QStringList& spec) {
+  std::vector<ListColumn> out;
+  for (const QString& entry : spec) {
+    const QStringList parts = entry.split('|');
+    ListColumn c;
+    c.heading = parts.value(0);
+    bool ok = true;
+    if (parts.size() > 1 && !parts[1].trimmed().isEmpty()) c.width = parts[1].trimmed().toInt(&ok);
+    if (!ok || c.width < 0) throw FormError("bad column width in \"" + entry.toStdString() + "\"");
+    if (parts.size() > 2) c.mask = Mask(fromQt(parts[2].trimmed()));
+    if (c.mask.kind() == Mask::Kind::Numeric || c.mask.kind() == Mask::Kind::Digits) c.align = Qt::AlignRight;
+    const QString align = parts.value(3).trimmed().toLower();
+    if (align == "right") c.align = Qt::AlignRight;
+    else if (align == "center") c.align = Qt::AlignHCenter;
+    else if (align == "left") c.align = Qt::AlignLeft;
+    else if (!align.isEmpty()) throw FormError("bad column alignment in \"" + entry.toStdString() + "\"");
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+}  // namespace vlm::forms

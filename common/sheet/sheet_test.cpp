@@ -1,0 +1,422 @@
+#include "common/sheet/sheet.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <xlsxwriter.h>
+#include <zip.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "common/sheet/sheetdata.h"
+#include "common/text/text.h"
+
+namespace vlm {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SheetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/vlm-sheet-XXXXXX";
+    root = mkdtemp(tmpl);
+    setenv("VELMOR_DRIVE", root.c_str(), 1);
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  // A copy of a fixture in the test's own folder.
+  std::string fixture(const std::string& name) {
+    std::string to = root + "/" + name;
+    fs::copy_file(fs::path(VLM_SHEET_FIXTURES) / name, to);
+    return to;
+  }
+  std::string bytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string write(const std::string& name, const std::string& bytes) {
+    std::string to = root + "/" + name;
+    std::ofstream(to, std::ios::binary) << bytes;
+    return to;
+  }
+
+  std::string root;
+};
+
+// The text a cell should show, written in UTF-8 here.
+std::string shown(const char* utf8) { return cp1252(utf8); }
+
+struct Case {
+  const char* name;  // column A
+  const char* text;  // column B as shown
+  Scaled value;      // column B as a number
+};
+
+// Sheet "Celulas": column A names the case, column B holds it.
+const Case kCells[] = {
+    {"caso", "valor", 0},
+    {"data dd/mm/aaaa", "05/03/2024", 45356 * kScale},
+    {"data dd/mm/aa", "31/12/24", 45657 * kScale},
+    {"data iso", "2024-02-29", 45351 * kScale},
+    {"data como texto", "05/03/2024", 0},
+    {"data sem formato (número)", "45356", 45356 * kScale},
+    {"inteiro", "42", 42 * kScale},
+    {"decimal", "1234,5678", 12345678},
+    {"decimal com 2 casas e milhar", "1.234.567,89", 12345678910},
+    {"decimal 4 casas", "0,0001", 1},
+    {"negativo", "-5", -5 * kScale},
+    {"muito pequeno", "0,00001", 0},
+    {"grande", "9999999,9999", 99999999999},
+    {"número como texto", "00012", 12 * kScale},
+    {"texto com espaços", "  a b  ", 0},
+    {"booleano", "1", kScale},  // Calc saves this boolean as the number 1 in both formats
+    {"fórmula erro", "#DIV/0!", 0},
+    {"vazio", "", 0},
+    {"texto longo 300", nullptr, 0},
+    {"fora do Windows-1252", "ção ? € ?", 0},
+};
+
+TEST_F(SheetTest, AnswersEveryCellOfTheCellsWorkbook) {
+  for (const char* file : {"cells.xlsx", "cells.xls"}) {
+    SCOPED_TRACE(file);
+    std::string error;
+    auto wb = Workbook::open(fixture(file), 1, &error);
+    ASSERT_TRUE(wb) << error;
+    EXPECT_EQ(wb->lastRow(), 20);
+    EXPECT_EQ(wb->lastColumn(), 2);
+    int row = 0;
+    for (const Case& c : kCells) {
+      ++row;
+      SCOPED_TRACE(c.name);
+      EXPECT_EQ(wb->cellText(row, 1), shown(c.name));
+      EXPECT_EQ(wb->cellValue(row, 1), 0);
+      EXPECT_EQ(wb->cellText(row, 2), c.text ? shown(c.text) : std::string(300, 'x'));
+      EXPECT_EQ(wb->cellValue(row, 2), c.value);
+    }
+    EXPECT_EQ(wb->cellText(21, 1), "");
+    EXPECT_EQ(wb->cellText(1, 3), "");
+    EXPECT_EQ(wb->cellText(0, 0), "");
+    EXPECT_EQ(wb->cellValue(-1, 5), 0);
+  }
+}
+
+// Sheet "Produtos" in the product import's layout; values only where they are not zero.
+struct ProductRow {
+  const char* text[7];
+  Scaled value[7];
+};
+
+const ProductRow kProducts[] = {
+    {{"Código Produto", "Descrição", "Un", "NCM", "% ICMS", "Tipo", "CEST"}, {}},
+    {{"P001", "Parafuso M6 inox", "UN", "73181500", "18", "04", "0100100"},
+     {0, 0, 0, 73181500 * kScale, 18 * kScale, 4 * kScale, 100100 * kScale}},
+    {{"12345", "Pão de queijo e açúcar", "KG", "19012000", "7,5", "4", ""},
+     {12345 * kScale, 0, 0, 19012000 * kScale, 75000, 4 * kScale, 0}},
+    {{"CODIGO-COM-MAIS-DE-VINTE-CARACTERES", "Código longo demais", "PC", "0", "0", "99", ""},
+     {0, 0, 0, 0, 0, 99 * kScale, 0}},
+    {{"P004", "Descrição bem comprida que passa de quarenta caracteres no total", "CX", "84713012", "12,25", "00",
+      "2104000"},
+     {0, 0, 0, 84713012 * kScale, 122500, 0, 2104000 * kScale}},
+    // texts where numbers are expected still answer their numbers
+    {{"  P005  ", "Acentos: ç ã é ü ñ º ª", "UN", "73181500", "18,00", "07", "0100100"},
+     {0, 0, 0, 73181500 * kScale, 18 * kScale, 7 * kScale, 100100 * kScale}},
+    {{"P006", "Fórmula texto", "UN", "73181500", "18", "10", ""}, {0, 0, 0, 73181500 * kScale, 18 * kScale, 10 * kScale, 0}},
+    {{"", "linha sem código encerra os dados", "UN", "", "", "", ""}, {}},
+    {{"P009", "depois da linha vazia", "UN", "73181500", "18", "04", ""}, {0, 0, 0, 73181500 * kScale, 18 * kScale, 4 * kScale, 0}},
+};
+
+TEST_F(SheetTest, AnswersEveryCellOfTheProductsWorkbook) {
+  for (const char* file : {"products.xlsx", "products.xls"}) {
+    SCOPED_TRACE(file);
+    std::string error;
+    auto wb = Workbook::open(fixture(file), 1, &error);
+    ASSERT_TRUE(wb) << error;
+    EXPECT_EQ(wb->lastRow(), 9);
+    EXPECT_EQ(wb->lastColumn(), 7);
+    for (int r = 0; r < 9; ++r) {
+      for (int c = 0; c < 7; ++c) {
+        SCOPED_TRACE(testing::Message() << "row " << r + 1 << " column " << c + 1);
+        std::string want = shown(kProducts[r].text[c]);
+        // Calc saved the .xls without the text result of the formula in B7: its cached value is 0.
+        if (r == 6 && c == 1 && std::string(file) == "products.xls") want = "0";
+        EXPECT_EQ(wb->cellText(r + 1, c + 1), want);
+        EXPECT_EQ(wb->cellValue(r + 1, c + 1), kProducts[r].value[c]);
+      }
+    }
+  }
+}
+
+TEST_F(SheetTest, OpensTheSheetOfTheWorkbooksOwnOrder) {
+  for (const char* file : {"products.xlsx", "products.xls"}) {
+    SCOPED_TRACE(file);
+    auto wb = Workbook::open(fixture(file), 2);
+    ASSERT_TRUE(wb);
+    EXPECT_EQ(wb->cellText(1, 1), "Outra planilha");
+    EXPECT_EQ(wb->cellValue(2, 2), kScale);
+    std::string error;
+    EXPECT_FALSE(Workbook::open(root + "/" + file, 3, &error));
+    EXPECT_NE(error, "");
+  }
+  // Inline strings, no shared strings, parts with their own names; the first sheet in the
+  // workbook's order is not the one with the lowest id.
+  std::string path = fixture("inline-first-sheet.xlsx");
+  auto first = Workbook::open(path);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->cellText(1, 1), shown("Código Produto"));
+  EXPECT_EQ(first->cellText(2, 1), "PRIMEIRA");
+  EXPECT_EQ(first->cellText(2, 2), shown("esta é a primeira planilha"));
+  EXPECT_EQ(first->cellText(3, 1), "");
+  EXPECT_EQ(first->cellText(4, 1), "");
+  EXPECT_EQ(first->cellText(4, 2), "");
+  EXPECT_EQ(first->cellText(4, 3), "linha 3 falta; coluna A e B vazias na linha 4");
+  EXPECT_EQ(first->lastRow(), 4);
+  EXPECT_EQ(first->lastColumn(), 3);
+  auto second = Workbook::open(path, 2);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->cellText(2, 1), "NAO LER");
+}
+
+// A zip holding one entry, as a file that is a zip but not a workbook.
+std::string zipWith(const std::string& path, const char* name, const std::string& content) {
+  int err = 0;
+  zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  zip_source_t* src = zip_source_buffer(z, content.data(), content.size(), 0);
+  zip_file_add(z, name, src, ZIP_FL_OVERWRITE);
+  zip_close(z);
+  return path;
+}
+
+TEST_F(SheetTest, RefusesWhatIsNoSoundWorkbook) {
+  std::string products = bytesOf(fixture("products.xls"));
+  std::string cells = bytesOf(fixture("cells.xlsx"));
+  fs::create_directory(root + "/folder.xlsx");
+  const std::pair<const char*, std::string> cases[] = {
+      {"truncated.xlsx", fixture("truncated.xlsx")},
+      {"not a workbook", fixture("not-a-workbook.xlsx")},
+      {"empty file", write("empty.xlsx", "")},
+      {"missing file", root + "/missing.xlsx"},
+      {"a folder", root + "/folder.xlsx"},
+      {"truncated .xls", write("truncated.xls", products.substr(0, 3000))},
+      {".xls header alone", write("header.xls", products.substr(0, 512))},
+      {".xlsx cut before its end", write("cut.xlsx", cells.substr(0, cells.size() - 100))},
+      {"a zip of something else", zipWith(root + "/other.xlsx", "readme.txt", "hello")},
+      {"a sheet part that is not XML", zipWith(root + "/bad.xlsx", "xl/workbook.xml", "<workbook><sheets>")},
+  };
+  for (const auto& [what, path] : cases) {
+    SCOPED_TRACE(what);
+    std::string error;
+    EXPECT_FALSE(Workbook::open(path, 1, &error));
+    EXPECT_NE(error, "");
+  }
+  EXPECT_FALSE(Workbook::open(fixture("cells.xls"), 0));
+}
+
+// Extra workbooks written by libxlsxwriter.
+class Writer {
+ public:
+  explicit Writer(const std::string& path, bool constantMemory = false) {
+    lxw_workbook_options options = {};
+    options.constant_memory = constantMemory;
+    m_book = workbook_new_opt(path.c_str(), &options);
+    sheet = workbook_add_worksheet(m_book, nullptr);
+  }
+  ~Writer() { close(); }
+  lxw_format* format(const char* code) {
+    lxw_format* f = workbook_add_format(m_book);
+    format_set_num_format(f, code);
+    return f;
+  }
+  void close() {
+    if (m_book) workbook_close(m_book);
+    m_book = nullptr;
+  }
+  lxw_worksheet* sheet;
+
+ private:
+  lxw_workbook* m_book;
+};
+
+TEST_F(SheetTest, ReadsWhatAnotherWriterProduces) {
+  std::string path = root + "/writer.xlsx";
+  {
+    Writer w(path);
+    lxw_datetime when = {2024, 3, 5, 18, 30, 0};
+    worksheet_write_datetime(w.sheet, 0, 0, &when, w.format("dd/mm/yyyy hh:mm"));
+    worksheet_write_boolean(w.sheet, 1, 0, 1, nullptr);
+    worksheet_write_boolean(w.sheet, 2, 0, 0, nullptr);
+    worksheet_write_formula_num(w.sheet, 3, 0, "=2*3", nullptr, 6);
+    worksheet_write_formula_str(w.sheet, 4, 0, "=\"a\"&\"b\"", nullptr, "ab");
+    worksheet_write_number(w.sheet, 5, 0, 0.18, w.format("0%"));
+    worksheet_write_number(w.sheet, 6, 0, 1234.5, w.format("#,##0.00"));
+    worksheet_write_string(w.sheet, 7, 0, "A\x01" "B", nullptr);
+    lxw_rich_string_tuple plain = {nullptr, const_cast<char*>("meio ")};
+    lxw_format* b = w.format("General");
+    format_set_bold(b);
+    lxw_rich_string_tuple strong = {b, const_cast<char*>("negrito")};
+    lxw_rich_string_tuple* rich[] = {&plain, &strong, nullptr};
+    worksheet_write_rich_string(w.sheet, 8, 0, rich, nullptr);
+    worksheet_write_number(w.sheet, 1048575, 16383, 7, nullptr);
+  }
+  std::string error;
+  auto wb = Workbook::open(path, 1, &error);
+  ASSERT_TRUE(wb) << error;
+  const std::pair<const char*, Scaled> cases[] = {
+      {"05/03/2024 18:30", Scaled(453567708)},
+      {"VERDADEIRO", kScale},
+      {"FALSO", 0},
+      {"6", 6 * kScale},
+      {"ab", 0},
+      {"18%", 1800},
+      {"1.234,50", 12345000},
+      {"A\x01" "B", 0},
+      {"meio negrito", 0},
+  };
+  int row = 0;
+  for (const auto& [text, value] : cases) {
+    ++row;
+    EXPECT_EQ(wb->cellText(row, 1), text) << "row " << row;
+    EXPECT_EQ(wb->cellValue(row, 1), value) << "row " << row;
+  }
+  EXPECT_EQ(wb->lastRow(), 1048576);
+  EXPECT_EQ(wb->lastColumn(), 16384);
+  EXPECT_EQ(wb->cellText(1048576, 16384), "7");
+}
+
+long peakMegabytes() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss / 1024;
+}
+
+TEST_F(SheetTest, ReadsAMillionRowsInBoundedMemory) {
+  std::string path = root + "/million.xlsx";
+  {
+    Writer w(path, true);
+    for (int r = 0; r < 1'000'000; ++r) worksheet_write_number(w.sheet, lxw_row_t(r), 0, r + 0.5, nullptr);
+  }
+  std::string error;
+  auto wb = Workbook::open(path, 1, &error);
+  ASSERT_TRUE(wb) << error;
+  EXPECT_EQ(wb->lastRow(), 1'000'000);
+  EXPECT_EQ(wb->cellText(1'000'000, 1), "999999,5");
+  EXPECT_EQ(wb->cellValue(2, 1), 15000);
+  EXPECT_LT(peakMegabytes(), 1536);  // under AddressSanitizer; about 60 MB without it
+}
+
+TEST(SheetData, HoldsNoMoreCellsThanTheCap) {
+  sheet::SheetData data;
+  for (size_t i = 0; i < sheet::kMaxCells; ++i) ASSERT_TRUE(data.addNumber(int(i / 1000) + 1, int(i % 1000) + 1, 1, 0));
+  EXPECT_FALSE(data.addNumber(5000, 1, 1, 0));
+  EXPECT_FALSE(data.addText(5000, 1, data.strings.add("x")));
+  EXPECT_FALSE(data.addBoolean(5000, 1, true));
+}
+
+// Rows without end, past the cap of a part.
+zip_int64_t bombSource(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+  auto* left = static_cast<uint64_t*>(state);
+  switch (cmd) {
+    case ZIP_SOURCE_OPEN: *left = sheet::kMaxPartBytes + (1 << 20); return 0;
+    case ZIP_SOURCE_READ: {
+      static const std::string kRows = [] {
+        std::string s;
+        while (s.size() < (1 << 16)) s += "<row/>";
+        return s;
+      }();
+      uint64_t n = std::min<uint64_t>({len, *left, kRows.size()});
+      std::memcpy(data, kRows.data(), size_t(n));
+      *left -= n;
+      return zip_int64_t(n);
+    }
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE: return 0;
+    case ZIP_SOURCE_STAT: {
+      auto* st = static_cast<zip_stat_t*>(data);
+      zip_stat_init(st);
+      return sizeof(*st);
+    }
+    case ZIP_SOURCE_ERROR: return 2 * sizeof(int);
+    case ZIP_SOURCE_SUPPORTS:
+      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                            ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default: return -1;
+  }
+}
+
+// A workbook by libxlsxwriter whose sheet part is then replaced with `content`.
+std::string withSheet(const std::string& path, const std::string& content, zip_source_t* (*source)(zip_t*) = nullptr) {
+  {
+    Writer w(path);
+    worksheet_write_string(w.sheet, 0, 0, "original", nullptr);
+  }
+  int err = 0;
+  zip_t* z = zip_open(path.c_str(), 0, &err);
+  zip_source_t* src = source ? source(z) : zip_source_buffer(z, content.data(), content.size(), 0);
+  zip_int64_t index = zip_file_add(z, "xl/worksheets/sheet1.xml", src, ZIP_FL_OVERWRITE);
+  zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 9);
+  zip_close(z);
+  return path;
+}
+
+zip_source_t* bomb(zip_t* z) {
+  static uint64_t state = 0;
+  return zip_source_function(z, bombSource, &state);
+}
+
+TEST_F(SheetTest, RefusesHostileSheetParts) {
+  const std::string head = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+  const std::string tail = "</sheetData></worksheet>";
+  const struct {
+    const char* what;
+    std::string content;
+    const char* reason;
+  } cases[] = {
+      {"a comment", head + "<!-- x -->" + tail, "comment"},
+      {"a DTD with entities", "<!DOCTYPE w [<!ENTITY a \"aaaa\">]>" + head + "<row><c t=\"str\"><v>&a;</v></c></row>" + tail, "declaration"},
+      {"a text of 5 MiB", head + "<row><c t=\"str\"><v>" + std::string(5 << 20, 'x') + "</v></c></row>" + tail, "longer than"},
+      {"a cell beyond the last row", head + "<row><c r=\"A1048577\"><v>1</v></c></row>" + tail, "reference"},
+      {"a cell beyond the last column", head + "<row><c r=\"XFE1\"><v>1</v></c></row>" + tail, "reference"},
+      {"a shared text that does not exist", head + "<row><c r=\"A1\" t=\"s\"><v>7</v></c></row>" + tail, "shared text"},
+      {"a number that is not one", head + "<row><c r=\"A1\"><v>1,5</v></c></row>" + tail, "number"},
+      {"an unclosed element", head + "<row><c r=\"A1\"><v>1</v>", "part"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    EXPECT_FALSE(Workbook::open(withSheet(root + "/hostile" + std::to_string(++n) + ".xlsx", c.content), 1, &error));
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+  // A sheet part that inflates far beyond the cap from a small file.
+  std::string path = withSheet(root + "/bomb.xlsx", {}, bomb);
+  ASSERT_LT(fs::file_size(path), 4u << 20);
+  std::string error;
+  EXPECT_FALSE(Workbook::open(path, 1, &error));
+  EXPECT_NE(error.find("larger than"), std::string::npos) << error;
+}
+
+// A reader that sizes its cell table by the dimensions a sheet declares (libfreexl does) can be
+// made to take gigabytes by a small file; these dimensions are not trusted.
+TEST_F(SheetTest, ReadsAnXlsWhateverDimensionsItDeclares) {
+  std::string bytes = bytesOf(fixture("products.xls"));
+  // DIMENSIONS of "Produtos": rows 0 to 9, columns 0 to 7.
+  const std::string dims("\x00\x02\x0e\x00\x00\x00\x00\x00\x09\x00\x00\x00\x00\x00\x07\x00", 16);
+  size_t at = bytes.find(dims);
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at + 8, 4, std::string("\x00\x00\x01\x00", 4));  // 65,536 rows
+  bytes.replace(at + 14, 2, std::string("\x00\x01", 2));         // 256 columns
+  long before = peakMegabytes();
+  std::string error;
+  auto wb = Workbook::open(write("huge.xls", bytes), 1, &error);
+  ASSERT_TRUE(wb) << error;
+  EXPECT_EQ(wb->lastRow(), 9);
+  EXPECT_EQ(wb->cellText(2, 1), "P001");
+  EXPECT_LT(peakMegabytes() - before, 64);
+}
+
+}  // namespace
+}  // namespace vlm

@@ -1,0 +1,121 @@
+#include "common/sheet/sheetdata.h"
+
+#include <algorithm>
+
+#include "common/sheet/numfmt.h"
+#include "common/text/text.h"
+
+namespace vlm::sheet {
+
+uint32_t Strings::add(std::string_view utf8) {
+  m_bytes.append(utf8);
+  m_ends.push_back(m_bytes.size());
+  return uint32_t(m_ends.size() - 1);
+}
+
+std::string_view Strings::get(uint32_t id) const {
+  if (id >= m_ends.size()) return {};
+  uint64_t start = id == 0 ? 0 : m_ends[id - 1];
+  return std::string_view(m_bytes).substr(size_t(start), size_t(m_ends[id] - start));
+}
+
+SheetData::SheetData() { addFormat("General"); }
+
+uint32_t SheetData::addFormat(const std::string& code) {
+  auto [it, added] = m_formatIds.try_emplace(code, uint32_t(m_formats.size()));
+  if (added) m_formats.push_back(code);
+  return it->second;
+}
+
+bool SheetData::add(const Cell& cell) {
+  if (m_cells.size() >= kMaxCells) return false;
+  m_cells.push_back(cell);
+  return true;
+}
+
+bool SheetData::addNumber(int row, int column, double value, uint32_t format) {
+  Cell c{uint32_t(row), uint16_t(column), CellKind::Number, format < m_formats.size() ? format : 0, {}};
+  c.number = value;
+  return add(c);
+}
+
+bool SheetData::addText(int row, int column, uint32_t text) {
+  Cell c{uint32_t(row), uint16_t(column), CellKind::Text, 0, {}};
+  c.text = text;
+  return add(c);
+}
+
+bool SheetData::addBoolean(int row, int column, bool value) {
+  Cell c{uint32_t(row), uint16_t(column), CellKind::Boolean, 0, {}};
+  c.flag = value;
+  return add(c);
+}
+
+bool SheetData::addError(int row, int column, std::string_view code) {
+  std::string text = errorText(code);
+  auto it = m_errorIds.find(text);
+  if (it == m_errorIds.end()) it = m_errorIds.emplace(text, strings.add(text)).first;
+  Cell c{uint32_t(row), uint16_t(column), CellKind::Error, 0, {}};
+  c.text = it->second;
+  return add(c);
+}
+
+namespace {
+bool before(const Cell& a, const Cell& b) { return a.row != b.row ? a.row < b.row : a.column < b.column; }
+}  // namespace
+
+void SheetData::finish() {
+  if (!std::is_sorted(m_cells.begin(), m_cells.end(), before))
+    std::stable_sort(m_cells.begin(), m_cells.end(), before);
+  size_t kept = 0;
+  for (size_t i = 0; i < m_cells.size(); ++i) {
+    if (kept > 0 && m_cells[kept - 1].row == m_cells[i].row && m_cells[kept - 1].column == m_cells[i].column)
+      m_cells[kept - 1] = m_cells[i];
+    else
+      m_cells[kept++] = m_cells[i];
+  }
+  m_cells.resize(kept);
+  m_cells.shrink_to_fit();
+  m_lastRow = m_cells.empty() ? 0 : int(m_cells.back().row);
+  m_lastColumn = 0;
+  for (const Cell& c : m_cells) m_lastColumn = std::max(m_lastColumn, int(c.column));
+}
+
+const Cell* SheetData::find(int row, int column) const {
+  if (row < 1 || column < 1 || row > kMaxRow || column > kMaxColumn) return nullptr;
+  Cell key{uint32_t(row), uint16_t(column), CellKind::Number, 0, {}};
+  auto it = std::lower_bound(m_cells.begin(), m_cells.end(), key, before);
+  if (it == m_cells.end() || it->row != key.row || it->column != key.column) return nullptr;
+  return &*it;
+}
+
+std::string SheetData::display(const Cell& cell) const {
+  switch (cell.kind) {
+    case CellKind::Number: return formatNumber(cell.number, m_formats[cell.format], date1904);
+    case CellKind::Text:
+    case CellKind::Error: return std::string(strings.get(cell.text));
+    case CellKind::Boolean: return cell.flag ? "VERDADEIRO" : "FALSO";
+  }
+  return {};
+}
+
+Scaled SheetData::value(const Cell& cell) const {
+  switch (cell.kind) {
+    case CellKind::Number: return toScaled(cell.number);
+    case CellKind::Text: return parseNumber(strings.get(cell.text)).value_or(0);
+    case CellKind::Boolean: return cell.flag ? kScale : 0;
+    case CellKind::Error: return 0;
+  }
+  return 0;
+}
+
+std::string errorText(std::string_view code) {
+  static const std::pair<std::string_view, std::string_view> kNames[] = {
+      {"#NULL!", "#NULO!"}, {"#VALUE!", "#VALOR!"}, {"#NAME?", "#NOME?"},
+      {"#NUM!", "#NÚM!"},   {"#N/A", "#N/D"},       {"#GETTING_DATA", "#OBTENDO_DADOS"}};
+  for (const auto& [file, shown] : kNames)
+    if (code == file) return std::string(shown);
+  return std::string(code);
+}
+
+}  // namespace vlm::sheet

@@ -1,0 +1,478 @@
+// The .xls reader (Excel 97-2003, BIFF8): the workbook stream's records, read here. libfreexl
+// gives neither the cells' number formats nor the cached results of formulas, and reads out of
+// bounds on damaged files, so it is not used.
+#include <cstring>
+#include <fstream>
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "common/sheet/compound.h"
+#include "common/sheet/numfmt.h"
+#include "common/sheet/sheetdata.h"
+
+namespace vlm::sheet {
+namespace {
+
+constexpr uint16_t kBof = 0x0809, kEof = 0x000A, kFormat = 0x041E, kXf = 0x00E0, kDateMode = 0x0022,
+                   kBoundSheet = 0x0085, kSst = 0x00FC, kFilePass = 0x002F,
+                   kNumber = 0x0203, kRk = 0x027E, kMulRk = 0x00BD, kLabelSst = 0x00FD, kLabel = 0x0204,
+                   kRString = 0x00D6, kBoolErr = 0x0205, kFormula = 0x0006, kString = 0x0207,
+                   kContinue = 0x003C;
+constexpr int kXlsRows = 65536, kXlsColumns = 256;
+
+uint16_t u16(std::string_view s, size_t at) { return uint16_t(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8); }
+uint32_t u32(std::string_view s, size_t at) { return uint32_t(u16(s, at)) | uint32_t(u16(s, at + 2)) << 16; }
+double f64(std::string_view s, size_t at) {
+  uint64_t bits = uint64_t(u32(s, at)) | uint64_t(u32(s, at + 4)) << 32;
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+
+// The file's code of an error value.
+std::string errorCode(uint8_t code) {
+  switch (code) {
+    case 0x00: return "#NULL!";
+    case 0x07: return "#DIV/0!";
+    case 0x0F: return "#VALUE!";
+    case 0x17: return "#REF!";
+    case 0x1D: return "#NAME?";
+    case 0x24: return "#NUM!";
+    case 0x2A: return "#N/A";
+    default: return "#N/A";
+  }
+}
+
+double rkValue(uint32_t rk) {
+  double v;
+  if (rk & 2) {
+    v = double(int32_t(rk) >> 2);
+  } else {
+    uint64_t bits = uint64_t(rk & 0xFFFFFFFCu) << 32;
+    std::memcpy(&v, &bits, sizeof v);
+  }
+  return rk & 1 ? v / 100 : v;
+}
+
+void appendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += char(cp);
+  } else if (cp < 0x800) {
+    out += char(0xC0 | cp >> 6);
+    out += char(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += char(0xE0 | cp >> 12);
+    out += char(0x80 | (cp >> 6 & 0x3F));
+    out += char(0x80 | (cp & 0x3F));
+  } else {
+    out += char(0xF0 | cp >> 18);
+    out += char(0x80 | (cp >> 12 & 0x3F));
+    out += char(0x80 | (cp >> 6 & 0x3F));
+    out += char(0x80 | (cp & 0x3F));
+  }
+}
+
+// Characters of a BIFF8 string, one byte each (Latin-1) or UTF-16LE, as UTF-8. Returns the
+// characters taken, which may be fewer than `count` when the bytes run out.
+size_t takeChars(std::string_view bytes, size_t count, bool wide, std::string& out, uint16_t& highSurrogate) {
+  size_t taken = 0;
+  size_t width = wide ? 2 : 1;
+  for (size_t at = 0; taken < count && at + width <= bytes.size(); at += width, ++taken) {
+    uint32_t ch = wide ? u16(bytes, at) : uint8_t(bytes[at]);
+    if (ch >= 0xD800 && ch < 0xDC00) {
+      highSurrogate = uint16_t(ch);
+      continue;
+    }
+    if (ch >= 0xDC00 && ch < 0xE000) {
+      if (highSurrogate) appendUtf8(out, 0x10000 + ((uint32_t(highSurrogate) - 0xD800) << 10) + (ch - 0xDC00));
+      highSurrogate = 0;
+      continue;
+    }
+    highSurrogate = 0;
+    appendUtf8(out, ch);
+  }
+  return taken;
+}
+
+// A string with a character count of `countBytes` bytes, its flags and optional rich-text and
+// extension headers, at `at` of one record. Returns false when the record is too short.
+bool readString(std::string_view body, size_t at, size_t countBytes, std::string& out) {
+  if (at + countBytes + 1 > body.size()) return false;
+  size_t count = countBytes == 1 ? uint8_t(body[at]) : u16(body, at);
+  uint8_t flags = uint8_t(body[at + countBytes]);
+  at += countBytes + 1;
+  if (flags & 0x08) at += 2;
+  if (flags & 0x04) at += 4;
+  if (at > body.size()) return false;
+  uint16_t high = 0;
+  out.clear();
+  return takeChars(body.substr(at), count, flags & 1, out, high) == count;
+}
+
+struct Record {
+  uint16_t type = 0;
+  std::string_view body;
+};
+
+class Records {
+ public:
+  Records(std::string_view stream, size_t at) : m_s(stream), m_at(at) {}
+  // False at the end of the stream or at a record that runs past it.
+  bool next(Record& r) {
+    if (m_at + 4 > m_s.size()) return false;
+    size_t len = u16(m_s, m_at + 2);
+    if (m_at + 4 + len > m_s.size()) return false;
+    r.type = u16(m_s, m_at);
+    r.body = m_s.substr(m_at + 4, len);
+    m_at += 4 + len;
+    return true;
+  }
+
+ private:
+  std::string_view m_s;
+  size_t m_at;
+};
+
+struct SheetEntry {
+  uint32_t offset = 0;
+  int kind = 0;  // 0 worksheet, 2 chart, 6 macro sheet
+  std::string name;
+};
+
+struct Globals {
+  std::map<uint16_t, std::string> formats;
+  std::vector<uint16_t> xfFormat;
+  std::vector<SheetEntry> sheets;
+  uint32_t sharedCount = 0;  // shared texts read, the first strings of the sheet's data
+  bool date1904 = false;
+};
+
+// A record's body and the CONTINUE bodies after it, read as one run, except that characters of a
+// string that cross into the next record restart there with a new flags byte.
+class Continued {
+ public:
+  explicit Continued(std::vector<std::string_view> parts) : m_parts(std::move(parts)) {}
+  bool byte(uint8_t& v) {
+    if (!settle()) return false;
+    v = uint8_t(m_parts[m_part][m_pos++]);
+    return true;
+  }
+  bool word(uint16_t& v) {
+    uint8_t a, b;
+    if (!byte(a) || !byte(b)) return false;
+    v = uint16_t(a | b << 8);
+    return true;
+  }
+  bool dword(uint32_t& v) {
+    uint16_t a, b;
+    if (!word(a) || !word(b)) return false;
+    v = uint32_t(a) | uint32_t(b) << 16;
+    return true;
+  }
+  bool skip(uint64_t n) {
+    while (n > 0) {
+      if (!settle()) return false;
+      size_t take = size_t(std::min<uint64_t>(n, m_parts[m_part].size() - m_pos));
+      m_pos += take;
+      n -= take;
+    }
+    return true;
+  }
+  bool chars(size_t count, bool wide, std::string& out) {
+    uint16_t high = 0;
+    while (count > 0) {
+      if (m_part >= m_parts.size()) return false;
+      if (m_pos >= m_parts[m_part].size()) {
+        if (++m_part >= m_parts.size() || m_parts[m_part].empty()) return false;
+        wide = m_parts[m_part][0] & 1;
+        m_pos = 1;
+        continue;
+      }
+      size_t taken = takeChars(m_parts[m_part].substr(m_pos), count, wide, out, high);
+      if (taken == 0) return false;  // half a character before the record ends
+      m_pos += taken * (wide ? 2 : 1);
+      count -= taken;
+    }
+    return true;
+  }
+
+ private:
+  bool settle() {
+    while (m_part < m_parts.size() && m_pos >= m_parts[m_part].size()) {
+      ++m_part;
+      m_pos = 0;
+    }
+    return m_part < m_parts.size();
+  }
+  std::vector<std::string_view> m_parts;
+  size_t m_part = 0, m_pos = 0;
+};
+
+// The shared texts: the first strings of `out`, so a text cell's index is its string id.
+bool readShared(std::vector<std::string_view> parts, Globals& g, SheetData& out, std::string& error) {
+  Continued in(std::move(parts));
+  uint32_t total, unique;
+  if (!in.dword(total) || !in.dword(unique)) return true;
+  if (unique > kMaxCells) {
+    error = "more than " + std::to_string(kMaxCells) + " shared texts";
+    return false;
+  }
+  std::string text;
+  for (uint32_t i = 0; i < unique; ++i) {
+    uint16_t count, runs = 0;
+    uint8_t flags;
+    uint32_t extra = 0;
+    if (!in.word(count) || !in.byte(flags)) break;
+    if ((flags & 0x08) && !in.word(runs)) break;
+    if ((flags & 0x04) && !in.dword(extra)) break;
+    text.clear();
+    if (!in.chars(count, flags & 1, text) || !in.skip(4ull * runs + extra)) break;
+    out.strings.add(text);
+    g.sharedCount = i + 1;
+  }
+  return true;
+}
+
+bool readGlobals(std::string_view stream, Globals& g, SheetData& out, std::string& error) {
+  Records records(stream, 0);
+  Record r;
+  if (!records.next(r) || r.type != kBof || r.body.size() < 4) {
+    error = "not an Excel workbook";
+    return false;
+  }
+  if (u16(r.body, 0) != 0x0600 || u16(r.body, 2) != 0x0005) {
+    error = "Excel workbook older than Excel 97";
+    return false;
+  }
+  while (records.next(r)) {
+    const auto& b = r.body;
+    switch (r.type) {
+      case kEof: return true;
+      case kFilePass: error = "workbook protected by a password"; return false;
+      case kFormat: {
+        std::string code;
+        if (b.size() >= 2 && readString(b, 2, 2, code)) g.formats[u16(b, 0)] = code;
+        break;
+      }
+      case kXf:
+        if (b.size() >= 4) g.xfFormat.push_back(u16(b, 2));
+        break;
+      case kDateMode:
+        if (b.size() >= 2) g.date1904 = u16(b, 0) != 0;
+        break;
+      case kBoundSheet: {
+        SheetEntry e;
+        if (b.size() < 6) break;
+        e.offset = u32(b, 0);
+        e.kind = uint8_t(b[5]);
+        readString(b, 6, 1, e.name);
+        g.sheets.push_back(std::move(e));
+        break;
+      }
+      case kSst: {
+        if (out.strings.size() > 0) break;  // one table of shared texts per workbook
+        std::vector<std::string_view> parts{b};
+        for (Records ahead = records; ahead.next(r) && r.type == kContinue; records = ahead) parts.push_back(r.body);
+        if (!readShared(parts, g, out, error)) return false;
+        break;
+      }
+      default: break;
+    }
+  }
+  error = "workbook globals without an end";
+  return false;
+}
+
+class SheetReader {
+ public:
+  SheetReader(const Globals& g, SheetData& out) : m_g(g), m_out(out) {}
+
+  bool read(std::string_view stream, uint32_t offset, std::string& error);
+
+ private:
+  uint32_t format(uint16_t xf);
+  bool number(size_t row, size_t column, uint16_t xf, double v);
+  bool position(std::string_view b, size_t& row, size_t& column) const;
+
+  const Globals& m_g;
+  SheetData& m_out;
+  std::map<uint16_t, uint32_t> m_formatOfIfmt;
+  bool m_full = false;
+};
+
+uint32_t SheetReader::format(uint16_t xf) {
+  uint16_t ifmt = xf < m_g.xfFormat.size() ? m_g.xfFormat[xf] : 0;
+  auto it = m_formatOfIfmt.find(ifmt);
+  if (it != m_formatOfIfmt.end()) return it->second;
+  auto custom = m_g.formats.find(ifmt);
+  uint32_t id = m_out.addFormat(custom != m_g.formats.end() ? custom->second : builtinFormat(ifmt));
+  m_formatOfIfmt.emplace(ifmt, id);
+  return id;
+}
+
+bool SheetReader::position(std::string_view b, size_t& row, size_t& column) const {
+  if (b.size() < 6) return false;
+  row = u16(b, 0) + 1u;
+  column = u16(b, 2) + 1u;
+  return column <= kXlsColumns;
+}
+
+bool SheetReader::number(size_t row, size_t column, uint16_t xf, double v) {
+  if (!m_out.addNumber(int(row), int(column), v, format(xf))) m_full = true;
+  return !m_full;
+}
+
+bool SheetReader::read(std::string_view stream, uint32_t offset, std::string& error) {
+  Records records(stream, offset);
+  Record r;
+  if (!records.next(r) || r.type != kBof || r.body.size() < 4 || u16(r.body, 2) != 0x0010) {
+    error = "sheet not found where the workbook places it";
+    return false;
+  }
+  // A formula whose text result follows in a STRING record (and its CONTINUE records).
+  bool pendingString = false, continuing = false;
+  size_t pendingRow = 0, pendingColumn = 0, remaining = 0;
+  std::string text;
+  uint16_t high = 0;
+  int nested = 0;
+  auto commitString = [&] {
+    continuing = false;
+    if (!m_out.addText(int(pendingRow), int(pendingColumn), m_out.strings.add(text))) m_full = true;
+  };
+  while (!m_full && records.next(r)) {
+    const auto& b = r.body;
+    if (continuing && r.type != kContinue) commitString();
+    size_t row = 0, column = 0;
+    switch (r.type) {
+      case kBof: ++nested; break;  // a chart inside the sheet
+      case kEof:
+        if (nested == 0) return true;
+        --nested;
+        break;
+      case kNumber:
+        if (nested == 0 && b.size() >= 14 && position(b, row, column)) number(row, column, u16(b, 4), f64(b, 6));
+        break;
+      case kRk:
+        if (nested == 0 && b.size() >= 10 && position(b, row, column)) number(row, column, u16(b, 4), rkValue(u32(b, 6)));
+        break;
+      case kMulRk:
+        if (nested == 0 && b.size() >= 6 && position(b, row, column)) {
+          for (size_t at = 4; at + 6 + 2 <= b.size() && column <= kXlsColumns && !m_full; at += 6, ++column)
+            number(row, column, u16(b, at), rkValue(u32(b, at + 2)));
+        }
+        break;
+      case kLabelSst:
+        if (nested == 0 && b.size() >= 10 && position(b, row, column)) {
+          uint32_t index = u32(b, 6);
+          if (index >= m_g.sharedCount) {
+            error = "damaged workbook: shared text " + std::to_string(index) + " missing";
+            return false;
+          }
+          m_full = !m_out.addText(int(row), int(column), index);
+        }
+        break;
+      case kLabel:
+      case kRString:
+        if (nested == 0 && position(b, row, column) && readString(b, 6, 2, text))
+          m_full = !m_out.addText(int(row), int(column), m_out.strings.add(text));
+        break;
+      case kBoolErr:
+        if (nested == 0 && b.size() >= 8 && position(b, row, column)) {
+          bool ok = b[7] == 0 ? m_out.addBoolean(int(row), int(column), b[6] != 0)
+                              : m_out.addError(int(row), int(column), errorCode(uint8_t(b[6])));
+          m_full = !ok;
+        }
+        break;
+      case kFormula:
+        if (nested == 0 && b.size() >= 20 && position(b, row, column)) {
+          pendingString = false;
+          if (u16(b, 12) != 0xFFFF) {
+            number(row, column, u16(b, 4), f64(b, 6));
+          } else if (b[6] == 0) {
+            pendingString = true;
+            pendingRow = row;
+            pendingColumn = column;
+          } else if (b[6] == 1) {
+            m_full = !m_out.addBoolean(int(row), int(column), b[8] != 0);
+          } else if (b[6] == 2) {
+            m_full = !m_out.addError(int(row), int(column), errorCode(uint8_t(b[8])));
+          } else if (b[6] == 3) {
+            m_full = !m_out.addText(int(row), int(column), m_out.strings.add(""));
+          }
+        }
+        break;
+      case kString:
+        if (nested == 0 && pendingString && b.size() >= 3) {
+          pendingString = false;
+          size_t count = u16(b, 0);
+          text.clear();
+          high = 0;
+          size_t taken = takeChars(b.substr(3), count, b[2] & 1, text, high);
+          remaining = count - taken;
+          continuing = true;
+          if (remaining == 0) commitString();
+        }
+        break;
+      case kContinue:
+        if (continuing && !b.empty()) {
+          remaining -= takeChars(b.substr(1), remaining, b[0] & 1, text, high);
+          if (remaining == 0) commitString();
+        }
+        break;
+      default: break;
+    }
+  }
+  if (m_full) {
+    error = "sheet larger than " + std::to_string(kMaxCells) + " cells";
+    return false;
+  }
+  error = "sheet without an end";
+  return false;
+}
+
+}  // namespace
+
+bool readXls(const std::string& path, int sheet, SheetData& out, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read the file";
+    return false;
+  }
+  in.seekg(0, std::ios::end);
+  std::streamoff size = in.tellg();
+  if (size < 0 || uint64_t(size) > kMaxFileBytes) {
+    error = "file larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
+    return false;
+  }
+  std::string file(size_t(size), '\0');
+  in.seekg(0);
+  if (!in.read(file.data(), size)) {
+    error = "cannot read the file";
+    return false;
+  }
+  std::string stream;
+  if (!readCompoundStream(file, "Workbook", stream, error)) {
+    if (hasCompoundStream(file, "Book")) error = "Excel workbook older than Excel 97";
+    return false;
+  }
+  file = std::string();
+  Globals g;
+  if (!readGlobals(stream, g, out, error)) return false;
+  if (sheet < 1 || size_t(sheet) > g.sheets.size()) {
+    error = "the workbook has no sheet " + std::to_string(sheet);
+    return false;
+  }
+  out.date1904 = g.date1904;
+  const SheetEntry& entry = g.sheets[size_t(sheet) - 1];
+  if (entry.kind != 0) {  // a chart or macro sheet holds no cells
+    out.finish();
+    return true;
+  }
+  SheetReader reader(g, out);
+  if (!reader.read(stream, entry.offset, error)) return false;
+  out.finish();
+  return true;
+}
+
+}  // namespace vlm::sheet

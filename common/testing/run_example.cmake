@@ -1,0 +1,21 @@
+# Plays one example script with tarnel-script on a fresh drive root and compares the transcript
+# with the script's .expected file. -DTOOL=tarnel-script -DSCRIPT=x.script -DWORK=folder
+get_filename_component(dir "${SCRIPT}" DIRECTORY)
+get_filename_component(name "${SCRIPT}" NAME_WE)
+set(expected_file "${dir}/${name}.expected")
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+set(ENV{VELMOR_DRIVE} "${WORK}")
+set(ENV{QT_QPA_PLATFORM} "offscreen")
+execute_process(COMMAND "${TOOL}" "${SCRIPT}" OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+file(REMOVE_RECURSE "${WORK}")
+file(READ "${expected_file}" expected)
+if(NOT out STREQUAL expected)
+  file(WRITE "${WORK}.actual" "${out}")
+  message(FATAL_ERROR "${name}: the transcript differs from ${expected_file}; got (also in ${WORK}.actual):\n${out}\nstderr:\n${err}")
+endif()
+# Exit status 1 exactly when the transcript ends in an error line.
+string(REGEX MATCH "(^|\n)error [^\n]*\n$" failed "${out}")
+if((failed AND NOT rc EQUAL 1) OR (NOT failed AND NOT rc EQUAL 0))
+  message(FATAL_ERROR "${name}: exit status ${rc} does not fit the transcript")
+endif()

@@ -1,0 +1,10 @@
+// 99-Lookups: the search dialogs and the print entry that the register and listing forms open.
+#include "common/forms/forms.h"
+#include "modules/lookups/programs.h"
+
+extern "C" void vlm_register_programs() {
+  using vlm::forms::registerFormProgram;
+  registerFormProgram("99-Pes_Produtos", ":/lookups/forms/99-Pes_Produtos.ui", vlm::lookups::makeProductSearch);
+  registerFormProgram("99-Pes_Unidades", ":/lookups/forms/99-Pes_Unidades.ui", vlm::lookups::makeUnitSearch);
+  registerFormProgram("99-Lib_Formprt", ":/lookups/forms/99-Lib_Formprt.ui", vlm::lookups::makePrintEntry);
+}

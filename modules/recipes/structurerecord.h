@@ -1,0 +1,64 @@
+// EST-REGISTRO: one product structure (bill of materials) of ESTRUTN, keyed by the product's
+// code, with 99 component slots used contiguously from slot 1. Written by the structure
+// module; read by the consumption and the generation; deleted with its product.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/records/record.h"
+
+namespace vlm::recipes {
+
+struct StructureRecord : FixedRecord<3883> {
+  static constexpr int kSlots = 99;
+  static constexpr size_t kSlotWidth = 37;
+
+  std::string codiprod() const { return text(0, 20); }
+  void setCodiprod(std::string_view v) { setText(0, 20, v); }
+
+  // Slots are numbered 1 to 99.
+  static constexpr size_t slotOffset(int i) { return 20 + kSlotWidth * static_cast<size_t>(i - 1); }
+  std::string codiprs(int i) const { return text(slotOffset(i), 20); }
+  void setCodiprs(int i, std::string_view v) { setText(slotOffset(i), 20, v); }
+  // Millionths (7 integer and 6 decimal digits).
+  int64_t quantid(int i) const { return number(slotOffset(i) + 20, 13); }
+  void setQuantid(int i, int64_t v) { setNumber(slotOffset(i) + 20, 13, v); }
+  // Hundredths (2 integer and 2 decimal digits).
+  int64_t percper(int i) const { return number(slotOffset(i) + 33, 4); }
+  void setPercper(int i, int64_t v) { setNumber(slotOffset(i) + 33, 4, v); }
+  std::string slot(int i) const { return text(slotOffset(i), kSlotWidth); }
+  void setSlot(int i, std::string_view bytes) { setText(slotOffset(i), kSlotWidth, bytes); }
+
+  bool slotUsed(int i) const { return !isBlank(codiprs(i)); }
+  void freeSlot(int i) { setSlot(i, kFreeSlot()); }
+  // Used slots, counted from slot 1 up to the first free one.
+  int usedSlots() const {
+    int n = 0;
+    while (n < kSlots && slotUsed(n + 1)) ++n;
+    return n;
+  }
+
+  std::string reservaN() const { return text(3683, 100); }
+  void setReservaN(std::string_view v) { setText(3683, 100, v); }
+  std::string reservaX() const { return text(3783, 100); }
+  void setReservaX(std::string_view v) { setText(3783, 100, v); }
+
+  static std::string kFreeSlot() { return std::string(20, ' ') + std::string(17, '0'); }
+
+  // A new record: its key, 99 free slots, the reserves.
+  static StructureRecord fresh(std::string_view code) {
+    StructureRecord r;
+    r.setCodiprod(code);
+    for (int i = 1; i <= kSlots; ++i) r.freeSlot(i);
+    r.setReservaN(std::string(100, '0'));
+    return r;
+  }
+  static StructureRecord key(std::string_view code) {
+    StructureRecord r;
+    r.setCodiprod(code);
+    return r;
+  }
+};
+
+}  // namespace vlm::recipes

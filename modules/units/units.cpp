@@ -1,0 +1,72 @@
+// 03-Units: the units-of-measure register over UNIDATN, on the shared register machine.
+#include <memory>
+
+#include "common/forms/forms.h"
+#include "common/items/items.h"
+#include "common/records/datafiles.h"
+#include "common/register/register.h"
+#include "common/text/text.h"
+#include "modules/units/unitrecord.h"
+
+namespace vlm::units {
+namespace {
+
+const std::string kInvalidUnit = cp1252("Unidade inválida !!!");
+constexpr const char* kCode = "Ed_CODIUNI";
+constexpr const char* kDescription = "Ed_DESCRIC";
+
+reg::RegisterSpec unitsSpec() {
+  reg::RegisterSpec s;
+  s.file = files::UNIDATN();
+  s.fileName = "UNIDATN.VLM";
+  s.keyFocus = kCode;
+  s.dataFocus = kDescription;
+  s.invalidKey = kInvalidUnit;
+  s.searchProgram = "99-Pes_Unidades";
+  s.searchLibrary = "99-Lookups.DLL";
+  s.resultItem = &wUtnKey;
+  return s;
+}
+
+class UnitsProgram : public reg::RegisterProgram {
+ public:
+  UnitsProgram() : RegisterProgram(unitsSpec()) {}
+
+ protected:
+  void ABRAR() override {
+    if (!openParams() || !openFile(dataFile(), Open::Update)) return;
+    form().PanelLeft("Frm_Bloq", 128);
+    form().PanelTop("Frm_Bloq", 91);
+    startRegister();
+  }
+
+  std::string& area() override { return m_rec.raw; }
+
+  void clearForm() override {
+    form().SetText(kCode, "");
+    form().SetText(kDescription, "");
+  }
+
+  void showRecord() override {
+    form().SetText(kCode, m_rec.codiunid());
+    form().SetText(kDescription, m_rec.descric());
+  }
+
+  void takeForm() override {
+    m_rec.setCodiunid(screenKey());
+    m_rec.setDescric(pad(form().GetText(kDescription), 25));
+  }
+
+  std::string screenKey() override { return pad(form().GetText(kCode), 3); }
+
+ private:
+  UnitRecord m_rec;
+};
+
+}  // namespace
+}  // namespace vlm::units
+
+extern "C" void vlm_register_programs() {
+  vlm::forms::registerFormProgram("03-Units", ":/units/03-Units.ui",
+                                  [] { return std::make_unique<vlm::units::UnitsProgram>(); });
+}

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Fuzzes the workbook readers (common/sheet) with libFuzzer under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the workbook fixtures as seeds. Fails on any crash, leak, hang or
+# runaway allocation. FUZZ_SECONDS sets the run time (default 60); FUZZ_BUILD the build folder.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+build="${FUZZ_BUILD:-$here/build/fuzz-sheet}"
+seconds="${FUZZ_SECONDS:-60}"
+fixtures="${VLM_SHEET_FIXTURES:-$here/../shared/fixtures/sheets}"
+
+CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVLM_SANITIZE=ON -DVLM_FUZZ=ON -DVLM_TESTS=OFF >"$build.configure.log" 2>&1 \
+  || { cat "$build.configure.log"; exit 1; }
+cmake --build "$build" --target sheet_fuzz
+
+corpus="$build/corpus"
+mkdir -p "$corpus"
+cp -f "$fixtures"/*.xls "$fixtures"/*.xlsx "$corpus"/ 2>/dev/null || true
+
+export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+cd "$build"
+./bin/sheet_fuzz "$corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -max_len=262144 -print_final_stats=1 -artifact_prefix="$build/crash-"

@@ -1,0 +1,173 @@
+#include "shell/tarnel.h"
+
+#include <array>
+#include <memory>
+
+#include "common/forms/app.h"
+#include "common/items/items.h"
+#include "common/items/runtime.h"
+#include "common/records/datafiles.h"
+#include "common/text/numbers.h"
+#include "common/text/text.h"
+#include "modules/settings/paramrecord.h"
+#include "shell/site.h"
+
+namespace vlm::shell {
+namespace {
+
+struct Module {
+  const char* program;
+  const char* library;
+};
+
+// CHAMADA's table: entry Pnn opens module nn.
+constexpr std::array<Module, 9> kModules{{
+    {"01-Settings", "01-Settings.DLL"},
+    {"02-Items", "02-Items.DLL"},
+    {"03-Units", "03-Units.DLL"},
+    {"04-Recipes", "04-Recipes.DLL"},
+    {"05-Entities", "05-Entities.DLL"},
+    {"06-Postings", "06-Postings.DLL"},
+    {"07-Consumption", "07-Consumption.DLL"},
+    {"08-Stocktake", "08-Stocktake.DLL"},
+    {"09-Generator", "09-Generator.DLL"},
+}};
+
+constexpr const char* kCaptionLabel = " Empresa: ";
+constexpr size_t kMessageWidth = 120;
+
+}  // namespace
+
+TarnelProgram::TarnelProgram() : m_paramtn(files::PARAMTN()) {}
+
+void TarnelProgram::event(forms::Event& e) {
+  forms::Form& f = form();
+  if (e.is("Cm_Inicio", "TimerTick")) {
+    f.TimerEnabled("Cm_Inicio", false);
+    m_focusState = 'E';
+    ABRAR();
+  } else if (e.object == f.name()) {
+    if (e.name == "FormKeyPress") {
+      if (e.key == 13 && m_focusState == 'E') e.key = 9;
+    } else if (e.name == "FormClosed") {
+      if (!f.Visible("Frm_Sair")) f.Visible("Frm_Sair", true);
+      if (m_paramtn.isOpen()) m_paramtn.CloseFile();
+    }
+  } else if (e.is("MENU", "MenuBarClick")) {
+    f.Visible("Frm_Sair", false);
+    f.Refresh();
+  } else if (e.name == "MenuClick") {
+    if (e.object.size() == 3 && e.object[0] == 'P' && e.object[1] == '0' && e.object[2] >= '1' && e.object[2] <= '9') {
+      m_module = e.object[2] - '0';
+      CHAMADA();
+    } else if (e.object == "Sair") {
+      f.Visible("Frm_Sair", true);
+    } else if (e.object == "Menu5") {
+      f.RunCommand("cmd /c Remota.exe", 0);
+    }
+  } else if (e.is("Bt_Link", "Click")) {
+    f.RunCommand(std::string("C:\\Arquivos de Programas\\Internet Explorer\\IEXPLORE.EXE ") + site::kHost, 3);
+  } else if (e.is("Bt_Link1", "Click")) {
+    f.RunCommand("cmd /c start \"" + cp1252(site::kMakerTitle) + "\" \"" + site::kAddress + "\"");
+  } else if (e.is("Bt_Link", "MouseMove") || e.is("Bt_Link1", "MouseMove")) {
+    handPointer();
+  } else if (e.is("Cm_Fundo", "MouseMove")) {
+    f.MousePointer(0);
+  } else if (e.is("Bt_Atualiza2", "Click")) {
+    f.CloseForm();
+  }
+}
+
+void TarnelProgram::handPointer() {
+  form().MousePointer(99);
+  form().CursorName("Mao");
+}
+
+void TarnelProgram::CHAMADA() {
+  if (m_module < 1 || m_module > int(kModules.size())) return;
+  const Module& m = kModules[size_t(m_module - 1)];
+  m_called = form().CallProgram(m.program, m.library);
+}
+
+void TarnelProgram::ABRAR() {
+  if (!openParameters()) return;
+  checkDataFiles();
+}
+
+bool TarnelProgram::openParameters() {
+  forms::Form& f = form();
+  for (bool created = false;;) {
+    CreateFolder("C:\\VelmorInformatica");
+    CreateFolder("C:\\VelmorInformatica\\Temp");
+    f.PanelLeft("Frm_Sair", 19);
+    f.PanelTop("Frm_Sair", 45);
+    Status st = m_paramtn.OpenUpdate();
+    if (st == "00") break;
+    if (st == "35" && !created) {
+      // A new parameters file starts with the default record; the next open tells whether that worked.
+      m_paramtn.CloseFile();
+      m_paramtn.OpenOutput();
+      m_paramtn.WriteRecord(settings::ParamRecord::defaults().raw);
+      m_paramtn.CloseFile();
+      created = true;
+      continue;
+    }
+    f.MessageBox("Erro " + st.str() + " na abertura do arquivo PARAMTN.VLM !!!", forms::mb::kInformation);
+    f.CloseForm();
+    return false;
+  }
+
+  settings::ParamRecord prm = settings::ParamRecord::key();
+  Status read = m_paramtn.ReadByKey(prm.raw);
+  if (read == "99") {
+    f.MessageBox(cp1252("Arquivo de Parâmetros sendo acessado !!!"), forms::mb::kInformation);
+    m_paramtn.CloseFile();
+    f.CloseForm();
+    return false;
+  }
+
+  LLink link;
+  link.blank(llink::TEXTO);
+  link.set(llink::TEXTO, kCaptionLabel + prm.razasoc());
+  f.FormCaption(link.get(llink::TEXTO));
+
+  link.set(llink::DATA1, f.GetDate("Ed_DTSIS"));
+  // Only a record that was read is rewritten: without record 1 there is nothing to keep the date in.
+  if (read == "00" && zonedValue(link.get(llink::DATA1)) != zonedValue(prm.datasis())) {
+    prm.setDatasis(link.get(llink::DATA1));
+    m_paramtn.RewriteRecord(prm.raw);
+  }
+  m_paramtn.CloseFile();
+  return true;
+}
+
+void TarnelProgram::checkDataFiles() {
+  forms::Form& f = form();
+  LLink link;
+  for (FileDef def : {files::PRODUTN(), files::ESTRUTN(), files::INVENTN(), files::MOVIMTN(), files::PARTITN(),
+                      files::UNIDATN()}) {
+    IndexedFile file(def);
+    Status st = file.OpenInput();
+    link.blank(llink::TEXTO);
+    link.set(llink::TEXTO, def.assignName + ".VLM");
+    bool create = false;
+    if (st == "35") {
+      std::string text = "Arquivo " + std::string(firstWord(link.get(llink::TEXTO))) +
+                         cp1252(" inexistente. Deseja criar o arquivo ?");
+      if (text.size() > kMessageWidth) text.resize(kMessageWidth);
+      create = f.MessageBox(text, forms::mb::kYesNo) == forms::mb::kYes;
+    }
+    if (create) {
+      file.CloseFile();
+      file.OpenOutput();
+    }
+    file.CloseFile();
+  }
+}
+
+}  // namespace vlm::shell
+
+extern "C" void vlm_register_programs() {
+  vlm::forms::registerFormProgram(vlm::forms::kShellProgram, ":/shell/Main.MainForm.ui",
+                                  [] { return std::make_unique<vlm::shell::TarnelProgram>(); });
+}
