@@ -21,6 +21,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QUiLoader>
 #include <QValidator>
 #include <QWindow>
@@ -154,7 +155,7 @@ void Form::Impl::classify(QObject* o) {
   } else if (qobject_cast<QComboBox*>(o)) {
     c->kind = Kind::Combo;
   } else if (auto* tv = qobject_cast<QTreeView*>(o)) {
-    if (tv->model() && tv->model()->columnCount() > 0 && !o->property("columns").isValid())
+    if (qobject_cast<QTreeWidget*>(o) || !o->property("columns").isValid())
       throw FormError("list " + c->name + " must be a QTreeView with a columns property");
     c->kind = Kind::List;
     c->list = std::make_unique<ListControl>(tv, parseColumns(o->property("columns").toStringList()));
@@ -162,11 +163,9 @@ void Form::Impl::classify(QObject* o) {
     c->kind = Kind::Toolbar;
   } else if (qobject_cast<QMenuBar*>(o)) {
     c->kind = Kind::MenuBar;
-  } else if (auto* m = qobject_cast<QMenu*>(o)) {
+  } else if (qobject_cast<QMenu*>(o)) {
     c->kind = Kind::Menu;
     c->popupFor = o->property("popupFor").toString();
-    // The item names are the Part's names: the menu's own action must not shadow them.
-    (void)m;
   } else if (qobject_cast<QAction*>(o)) {
     c->kind = Kind::Action;
   } else {

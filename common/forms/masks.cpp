@@ -62,24 +62,10 @@ std::string Mask::show(Scaled value, bool blankZero) const {
 Scaled Mask::value(std::string_view text) const {
   switch (m_kind) {
     case Kind::Digits: {
-      // By position: a blank digit position counts as 0.
+      // The digits shown, in order, without separators and blanks ("499   " in "9(06)" is 499).
       int64_t v = 0;
-      size_t k = 0;
-      for (char c : m_expanded) {
-        if (c != '9') {
-          ++k;
-          continue;
-        }
-        char d = k < text.size() ? text[k] : ' ';
-        v = v * 10 + (isDigit(d) ? d - '0' : 0);
-        ++k;
-      }
-      if (k != text.size()) {
-        // Not in the mask's shape: the digits in order.
-        v = 0;
-        for (char c : text)
-          if (isDigit(c)) v = (v * 10 + (c - '0')) % pow10(m_integers);
-      }
+      for (char c : text)
+        if (isDigit(c)) v = (v * 10 + (c - '0')) % pow10(m_integers);
       return v * kScale;
     }
     case Kind::Numeric: {

@@ -88,10 +88,10 @@ TEST(MaskTest, KeepsOfASetTextWhatTheMaskAllows) {
   for (const Case& c : cases) EXPECT_EQ(Mask(c.picture).fit(c.text), c.kept) << c.picture << " " << c.text;
 }
 
-TEST(MaskTest, PartlyTypedDigitsCountByPosition) {
-  Mask m("99/99/9999");
-  EXPECT_EQ(m.value("12/03/    "), 12030000 * k);
-  EXPECT_EQ(m.value("1 /  /    "), 10000000 * k);
+TEST(MaskTest, PartlyFilledDigitBoxesReadTheDigitsShown) {
+  EXPECT_EQ(Mask("9(06)").value("499   "), 499 * k);
+  EXPECT_EQ(Mask("99/99/9999").value("12/03/    "), 1203 * k);
+  EXPECT_EQ(Mask("99/9999").value("0 /2024"), 2024 * k);
 }
 
 TEST(MaskTest, TypingIntoNumericBoxes) {
