@@ -90,7 +90,7 @@ bool openFileDialog(Form::Impl* form, std::string& name, std::string_view title,
   Runtime& rt = Runtime::get();
   if (Driver* d = rt.driver()) return d->openFileDialog(name, std::string(rtrim(title)), std::string(rtrim(filter)));
   QString start;
-  if (!isBlank(name)) start = QString::fromStdString(localPath(utf8(rtrim(name))));
+  if (!isBlank(name)) start = QString::fromStdString(localPath(rtrim(name)));
   QString chosen = QFileDialog::getOpenFileName(form ? form->root() : nullptr, toQt(rtrim(title)), start,
                                                 qtFilter(filter), nullptr, QFileDialog::DontUseNativeDialog);
   if (chosen.isEmpty()) return false;

@@ -432,7 +432,7 @@ int Form::SheetOpen(std::string_view control, std::string_view fileName, int she
   std::string_view name = trim(fileName);
   if (name.empty()) return -1;
   std::string error;
-  c.sheet = Workbook::open(localPath(utf8(name)), sheet, &error);
+  c.sheet = Workbook::open(localPath(name), sheet, &error);
   if (!c.sheet) {
     std::fprintf(stderr, "SheetOpen %s: %s\n", utf8(name).c_str(), error.c_str());
     return -1;

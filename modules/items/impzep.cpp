@@ -1,0 +1,343 @@
+// 02-Items-Imp-ZEP: products picked out of the ERP's PRODUTO file by brand, class, group, cost
+// centre, state and type, listed, and written into PRODUTN (added or replaced).
+#include <set>
+
+#include "common/frame/frame.h"
+#include "common/items/items.h"
+#include "common/records/datafiles.h"
+#include "common/text/text.h"
+#include "modules/items/erp/zepfiles.h"
+#include "modules/items/productrecord.h"
+#include "modules/items/progress.h"
+#include "modules/items/programs.h"
+#include "modules/items/storing.h"
+
+namespace vlm::items {
+namespace {
+
+namespace mb = forms::mb;
+
+const std::string kNoRecords = cp1252("Registros inexistentes !!!");
+const std::string kStopped = cp1252("Carga de produtos interrompida !!!");
+const std::string kLoading = cp1252("Aguarde, carregando informações ...");
+
+// One of the four ERP code tables with its box, display, search id and message.
+struct CodeTable {
+  const char* id;
+  const char* box;
+  const char* display;
+  const char* invalid;  // UTF-8
+  IndexedFile file;
+};
+
+// A numeric ERP field as plain digits: each character by its low four bits, so blanks read "0".
+std::string plainDigits(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c < '0' || c > '9') c = (c & 0x0F) <= 9 ? char('0' + (c & 0x0F)) : '0';
+  return out;
+}
+
+// A numeric ERP field counts as zero when every character's low four bits are 0.
+bool zeroField(std::string_view s) {
+  for (char c : s)
+    if ((c & 0x0F) != 0) return false;
+  return true;
+}
+
+class ZepImport : public frame::ModuleProgram {
+ public:
+  ZepImport() { trackFocus({"CmCommand1", "CmCommand3", "CmCommand7", "Bt_PesqCec", "Bt_CARREGA", "Bt_SAIR"}); }
+
+ protected:
+  void ABRAR() override;
+  void handle(forms::Event& e) override;
+
+ private:
+  void startUp();
+  // LERMAR, LERCLA, LERGRU, LERCCU: the code in L-LINK-CODTAB looked up in its table.
+  void lookup(CodeTable& t);
+  void fieldExit(CodeTable& t);
+  void search(CodeTable& t);
+  void VALIDA();
+  void CARREGA();
+  void IMPORTA();
+  void filterState();
+  // The CEST of a listed row; false when the load must stop (lock given up, file failure).
+  bool rowCest(int row, const zep::ZepProduct& p);
+  bool passes(const zep::ZepProduct& p);
+
+  IndexedFile m_produtn{files::PRODUTN()};
+  IndexedFile m_tabencm{zep::TABENCM(), zep::zepFilePath("TABENCM")};
+  IndexedFile m_produto{zep::PRODUTO(), zep::zepFilePath("PRODUTO")};
+  CodeTable m_tables[4] = {
+      {"MAR", "Ed_CODIMAR", "Dsp_MAR", "Marca inválida !!!", {zep::TABEMAR(), zep::zepFilePath("TABEMAR")}},
+      {"CLA", "Ed_CODICLA", "Dsp_CLA", "Classe inválida !!!", {zep::TABECLA(), zep::zepFilePath("TABECLA")}},
+      {"GRU", "Ed_CODIGRU", "Dsp_GRU", "Grupo inválido !!!", {zep::TABEGRU(), zep::zepFilePath("TABEGRU")}},
+      {"CCU", "Ed_CODICCU", "Dsp_CCU", "Centro de Custo inválido !!!", {zep::TABECCU(), zep::zepFilePath("TABECCU")}},
+  };
+  char m_flag = ' ';    // filter-validity flag
+  char m_listed = ' ';  // listed flag
+  std::string m_description = std::string(25, ' ');
+  std::string m_failure;  // why a load stopped on a file error
+
+  // The filters of one load, read from the form when it starts (the form is disabled meanwhile).
+  struct Filters {
+    std::string codes[4];  // brand, class, group, cost centre: the boxes' texts
+    bool ativos = false, inativos = false, bloqueados = false, desbloqueados = false;
+    std::string type;  // "" or the two digits of the chosen type
+    int codeOption = 0;  // 1 reduced, 2 main, 3 bar code
+  } m_filters;
+};
+
+void ZepImport::handle(forms::Event& e) {
+  for (CodeTable& t : m_tables) {
+    if (e.is(t.box, "LostFocus")) return fieldExit(t);
+  }
+  if (e.name != "Click") return;
+  if (e.object == "CmCommand1") search(m_tables[0]);
+  else if (e.object == "CmCommand3") search(m_tables[1]);
+  else if (e.object == "CmCommand7") search(m_tables[2]);
+  else if (e.object == "Bt_PesqCec") search(m_tables[3]);
+  else if (e.object == "Bt_CARREGA") CARREGA();
+  else if (e.object == "Bt_SAIR") form().CloseForm();
+  else if (e.object == "CmCommand8") IMPORTA();
+  else if (e.object == "CmCommand9") filterState();
+}
+
+void ZepImport::ABRAR() {
+  if (!openParams()) return;
+  if (!openFile(m_produtn, Open::Update)) return;
+  for (CodeTable& t : m_tables)
+    if (!openFile(t.file, Open::Input)) return;
+  if (!openFile(m_tabencm, Open::Input)) return;
+  if (!openFile(m_produto, Open::Input)) return;
+  startUp();
+}
+
+void ZepImport::startUp() {
+  form().PanelLeft("Frm_Dsp", 206);
+  form().PanelTop("Frm_Dsp", 264);
+  form().ComboAddItem("Cb_TIPPROD", "Todos");
+  for (std::string_view t : kProductTypes) form().ComboAddItem("Cb_TIPPROD", cp1252(t));
+  form().ComboIndex("Cb_TIPPROD", 1);
+  form().SetFocus("Lv_Produtos");
+  for (int style : {forms::lvs::kFullRowSelect, forms::lvs::kGridLines, forms::lvs::kOneClickActivate})
+    form().SendMessageA("Lv_Produtos", forms::lvs::kSetExtendedListViewStyle, style, style);
+  form().Enabled("Frm_Produtos", false);
+}
+
+void ZepImport::lookup(CodeTable& t) {
+  LLink link;
+  m_flag = ' ';
+  std::string code = link.get(llink::CODTAB);
+  if (isBlank(code)) {
+    m_description.assign(25, ' ');
+  } else {
+    zep::ZepCode r;
+    r.setCodigo(code);
+    Status st = t.file.ReadByKey(r.raw);
+    if (st == "00") m_description = r.descricao().substr(0, 25);
+    else if (st == "23") m_description = pad("*** Inexistente ***", 25);
+    else if (st == "99") m_description = pad("*** Sendo Acessado ***", 25);
+    if (!(st == "00")) m_flag = 'N';
+    t.file.UnlockRecord();
+  }
+  form().SetText(t.display, m_description);
+}
+
+void ZepImport::fieldExit(CodeTable& t) {
+  LLink().set(llink::CODTAB, pad(form().GetText(t.box), 3));
+  lookup(t);
+}
+
+void ZepImport::search(CodeTable& t) {
+  LLink link;
+  link.set(llink::TABELA, t.id);
+  link.blank(llink::CODTAB);
+  form().CallProgram("99-Pes_Tabelas", "999999-Lookups.DLL");
+  form().SetText(t.box, link.get(llink::CODTAB));
+  lookup(t);
+  form().SetFocus(t.box);
+}
+
+void ZepImport::VALIDA() {
+  std::string text;
+  m_flag = ' ';
+  m_listed = ' ';
+  for (CodeTable& t : m_tables) {
+    LLink().set(llink::CODTAB, pad(form().GetText(t.box), 3));
+    lookup(t);
+    if (m_flag == 'N') {
+      text = cp1252(t.invalid);
+      form().SetFocus(t.box);
+      break;
+    }
+  }
+  if (!text.empty()) {
+    m_flag = 'N';
+    message(text, mb::kWarning);
+  }
+}
+
+bool ZepImport::passes(const zep::ZepProduct& p) {
+  const std::string fields[4] = {p.marca(), p.classe(), p.grupo(), p.ccusto()};
+  for (int i = 0; i < 4; ++i)
+    if (!isBlank(m_filters.codes[i]) && pad(m_filters.codes[i], 256) != pad(fields[i], 256)) return false;
+  if (m_filters.ativos && p.inativo() == "S") return false;
+  if (m_filters.inativos && p.inativo() != "S") return false;
+  if (m_filters.bloqueados && p.bloqueado() != "S") return false;
+  if (m_filters.desbloqueados && p.bloqueado() == "S") return false;
+  if (!m_filters.type.empty() && p.tipo() != m_filters.type) return false;
+  return true;
+}
+
+bool ZepImport::rowCest(int row, const zep::ZepProduct& p) {
+  if (!zeroField(p.cest())) {
+    form().SetCellText("Lv_Produtos", row, 7, p.cest());
+    return true;
+  }
+  if (zeroField(p.ncm())) return true;
+  zep::ZepNcm n;
+  n.setChave(plainDigits(p.ncm()) + p.complemento());
+  Status st = askWhileLocked([&] { return m_tabencm.ReadByKey(n.raw); });
+  if (st == "99") return false;
+  m_tabencm.UnlockRecord();
+  if (st == "23") return true;
+  if (!st.ok()) {
+    m_failure = "Erro " + st.str() + " leitura TABENCM.VLM";
+    return false;
+  }
+  if (!zeroField(n.cest())) form().SetCellText("Lv_Produtos", row, 7, n.cest());
+  return true;
+}
+
+void ZepImport::CARREGA() {
+  VALIDA();
+  if (m_flag == 'N') return;
+  // Every load starts from an empty list, so an earlier stopped load leaves nothing behind.
+  form().ListClear("Lv_Produtos");
+  m_failure.clear();
+  for (int i = 0; i < 4; ++i) m_filters.codes[i] = form().GetText(m_tables[i].box);
+  m_filters.ativos = form().Value("Rbt_Ativos") != 0;
+  m_filters.inativos = form().Value("Rbt_Inativos") != 0;
+  m_filters.bloqueados = form().Value("Rbt_Bloqueados") != 0;
+  m_filters.desbloqueados = form().Value("Rbt_Desbloqueados") != 0;
+  int typeIndex = form().ComboIndex("Cb_TIPPROD");
+  m_filters.type = typeIndex > 1 ? form().ComboItemText("Cb_TIPPROD", typeIndex).substr(0, 2) : "";
+  m_filters.codeOption = form().Value("Rbt_Reduzido") ? 1 : form().Value("Rbt_Principal") ? 2
+                         : form().Value("Rbt_Barras")  ? 3
+                                                       : 0;
+
+  zep::ZepProduct p;
+  bool stopped = false;
+  if (m_produto.StartAt(p.raw, Rel::NotLess).ok()) {
+    form().Enabled("Bt_CARREGA", false);
+    form().Enabled("Bt_SAIR", false);
+    form().Caption("Frm_Dsp", kLoading);
+    form().Visible("Frm_Dsp", true);
+    form().Refresh("Frm_Dsp");
+    form().Enabled(form().name(), false);
+    LLink link;
+    Progress progress;
+    for (;;) {
+      Status st = askWhileLocked([&] { return m_produto.ReadNext(p.raw); });
+      if (m_produto.atEnd()) break;
+      if (st == "99" || !st.ok()) {
+        if (!(st == "99")) m_failure = "Erro " + st.str() + " leitura PRODUTO.VLM";
+        stopped = true;
+        break;
+      }
+      m_produto.UnlockRecord();
+      link.set(llink::TEXTO, kLoading + " " + p.numero());
+      if (progress.due()) {
+        form().Caption("Frm_Dsp", link.get(llink::TEXTO).substr(0, 42));
+        form().Refresh("Frm_Dsp");
+      }
+      if (!passes(p)) continue;
+
+      int row = form().ListAddRow("Lv_Produtos", 1, 1);
+      std::string code = m_filters.codeOption == 1   ? p.numero()
+                         : m_filters.codeOption == 2 ? p.principal()
+                         : m_filters.codeOption == 3 ? p.barras()
+                                                     : std::string();
+      std::string ncm = plainDigits(p.ncm()), icms = plainDigits(p.aliqicm());
+      form().SetCellText("Lv_Produtos", row, 1, pad(code, 20));
+      form().SetCellText("Lv_Produtos", row, 2, p.descricao());
+      form().SetCellText("Lv_Produtos", row, 3, p.unidade());
+      form().SetCellText("Lv_Produtos", row, 4, ncm.substr(0, 4) + "." + ncm.substr(4, 2) + "." + ncm.substr(6, 2));
+      form().SetCellText("Lv_Produtos", row, 5, icms.substr(0, 2) + "," + icms.substr(2, 2));
+      form().SetCellText("Lv_Produtos", row, 6, plainDigits(p.tipo()));
+      form().SetCellText("Lv_Produtos", row, 7, "");
+      m_listed = '*';
+      if (!rowCest(row, p)) {
+        stopped = true;
+        break;
+      }
+    }
+  }
+  form().Visible("Frm_Dsp", false);
+  form().Enabled(form().name(), true);
+  if (stopped) {
+    // A stopped load lists nothing to import: the rows it had read go with it.
+    form().ListClear("Lv_Produtos");
+    m_listed = ' ';
+    message(m_failure.empty() ? kStopped : cp1252(m_failure), mb::kWarning);
+    form().Enabled("Bt_CARREGA", true);
+    form().Enabled("Bt_SAIR", true);
+  } else if (m_listed == ' ') {
+    message(kNoRecords, mb::kWarning);
+    form().Enabled("Bt_CARREGA", true);
+    form().Enabled("Bt_SAIR", true);
+  } else {
+    form().Enabled("Frm_Produtos", true);
+    form().Enabled("Frm_Config", false);
+  }
+}
+
+void ZepImport::IMPORTA() {
+  m_listed = ' ';
+  int count = form().ListCount("Lv_Produtos");
+  ImportTally tally;
+  std::set<int> kept;  // rows not stored for a reason that a later try may overcome
+  for (int row = 1; row <= count; ++row) {
+    auto cell = [&](int column, size_t width) { return pad(form().GetCellText("Lv_Produtos", row, column), width); };
+    std::string code = cell(1, 20);
+    if (isBlank(code)) {
+      ++tally.refused;  // a product without the chosen code is never stored under a blank key
+      continue;
+    }
+    ProductRecord r = ProductRecord::imported(code);
+    r.setDescric(cell(2, 40));
+    r.setUnidade(cell(3, 2));
+    r.setTipoprod(cell(6, 2));
+    std::string ncm = cell(4, 10), icms = cell(5, 5);
+    r.setCodincm(zonedValue(ncm.substr(0, 4) + ncm.substr(5, 2) + ncm.substr(8, 2)));
+    r.setAliqicm(zonedValue(icms.substr(0, 2) + icms.substr(3, 2)));
+    r.setCodcest(cell(7, 7));
+    Status st = storeProduct(m_produtn, r);
+    tally.count(st);
+    if (!st.ok()) kept.insert(row);
+  }
+  if (kept.empty())
+    form().ListClear("Lv_Produtos");
+  else
+    for (int row = count; row >= 1; --row)
+      if (!kept.count(row)) form().ListRemoveRow("Lv_Produtos", row);
+  message(tally.message("sem código"), tally.complete() ? mb::kInformation : mb::kWarning);
+  if (kept.empty()) filterState();
+}
+
+void ZepImport::filterState() {
+  form().ListClear("Lv_Produtos");
+  form().Enabled("Frm_Produtos", false);
+  form().Enabled("Frm_Config", true);
+  form().Enabled("Bt_CARREGA", true);
+  form().Enabled("Bt_SAIR", true);
+}
+
+}  // namespace
+
+std::unique_ptr<forms::Program> makeZepImport() { return std::make_unique<ZepImport>(); }
+
+}  // namespace vlm::items

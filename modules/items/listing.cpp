@@ -1,0 +1,242 @@
+// 02-Items-Lis: the product listing. A code range, in code or description order, of all types
+// or one, printed through the report form F020000 with the settings the print entry wrote.
+#include "common/frame/frame.h"
+#include "common/items/items.h"
+#include "common/items/runtime.h"
+#include "common/print/print.h"
+#include "common/records/datafiles.h"
+#include "common/text/text.h"
+#include "modules/items/productrecord.h"
+#include "modules/items/programs.h"
+
+namespace vlm::items {
+namespace {
+
+namespace mb = forms::mb;
+
+const std::string kRangeError = cp1252("Código inicial superior ao código final !!!");
+const std::string kNoRecords = cp1252("Registros inexistentes !!!");
+const std::string kTooManyPages = cp1252("A listagem passa de 9999 folhas: escolha uma faixa menor de códigos !!!");
+const std::string kPrinting = cp1252("Aguarde, imprimindo...");
+const std::string kPrintingPage = cp1252("Aguarde, imprimindo folha ");
+constexpr const char* kReportForm = "F020000";
+constexpr const char* kReportTitle = "F020000-Listagem de Produtos";
+
+// The print record of IMPRESSAO (217 bytes); each field follows 5 bytes the listing never sets.
+constexpr size_t kRecordLength = 217;
+struct Field {
+  size_t offset, width;
+};
+constexpr Field DT2_CODIPROD{5, 18};
+constexpr Field CAB_RAZASOC{28, 45};
+constexpr Field CAB_DATA{78, 10};
+constexpr Field CAB_HORA{93, 5};
+constexpr Field CAB_FOLHA{103, 4};
+constexpr Field DT2_UNIDADE{112, 2};
+constexpr Field DT2_ALIQICM{119, 5};
+constexpr Field DT2_TIPOPROD{129, 28};
+constexpr Field DT2_DESCRIC{162, 40};
+constexpr Field DT2_CODINCM{207, 10};
+
+// A page: the heading and its DET01 count 5 lines, then details while the count stays within 66.
+constexpr int kPageLines = 66;
+constexpr int kHeadingLines = 5;
+constexpr int kMaxPages = 9999;
+
+class ItemsListing : public frame::ModuleProgram {
+ public:
+  ItemsListing() { trackFocus({"Bt_Imprimir", "CmCommand6"}); }
+
+ protected:
+  void ABRAR() override;
+  void handle(forms::Event& e) override;
+
+ private:
+  void IMPRIMIR();
+  // false: the run cannot go on (page limit, print file failure).
+  bool heading();
+  bool selected(const ProductRecord& p, bool codeOrder, const std::string& ini, const std::string& fin, int type);
+  void detail(const ProductRecord& p);
+  void put(Field f, std::string_view v) { putField(m_record, f.offset, f.width, v); }
+
+  IndexedFile m_produtn{files::PRODUTN()};
+  PrintFile m_print{kRecordLength};
+  std::string m_record = std::string(kRecordLength, '\0');
+  int m_linhas = 0;
+  int m_folha = 0;
+  bool m_stopped = false;
+};
+
+void ItemsListing::handle(forms::Event& e) {
+  if (e.is("Ed_CODINI", "Change")) {
+    form().SetText("Ed_CODFIN", form().GetText("Ed_CODINI"));
+  } else if (e.is("Bt_Imprimir", "Click")) {
+    IMPRIMIR();
+  } else if (e.is("CmCommand6", "Click")) {
+    form().CloseForm();
+  }
+}
+
+void ItemsListing::ABRAR() {
+  if (!openParams()) return;
+  if (!openFile(m_produtn, Open::Input)) return;
+  form().PanelLeft("Frm_Dsp", 12);
+  form().PanelTop("Frm_Dsp", 106);
+  form().ComboAddItem("Cb_TIPOPRO", cp1252(kAllProductTypes));
+  for (std::string_view t : kProductTypes) form().ComboAddItem("Cb_TIPOPRO", cp1252(t));
+  form().ComboIndex("Cb_TIPOPRO", 1);
+
+  std::string d = params().datasis();
+  put(CAB_DATA, d.substr(0, 2) + "/" + d.substr(2, 2) + "/" + d.substr(4, 4));
+  m_print.setFormName(kReportForm);
+  put(CAB_RAZASOC, params().razasoc() + "     ");
+
+  std::string& forms = lFormularios();
+  forms.assign(lform::kSize, ' ');
+  putField(forms, lform::RELATORIO.offset, lform::RELATORIO.width, kReportTitle);
+  form().CallProgram("99-Lib_Formprt", "99-Lookups.DLL");
+}
+
+bool ItemsListing::selected(const ProductRecord& p, bool codeOrder, const std::string& ini, const std::string& fin,
+                            int type) {
+  std::string code = p.codiprod();
+  if (!isBlank(fin)) {
+    if (codeOrder && code > fin) {
+      m_stopped = true;  // the rest of the file lies beyond the range
+      return false;
+    }
+    if (!codeOrder && (code < ini || code > fin)) return false;
+  }
+  if (type >= 2) {
+    std::string_view item = kProductTypes[static_cast<size_t>(type - 2)];
+    if (p.tipoprod() != item.substr(0, 2)) return false;
+  }
+  return true;
+}
+
+void ItemsListing::detail(const ProductRecord& p) {
+  int type = productTypeIndex(p.tipoprod());
+  // A type outside the table prints as stored, never as the line before's text.
+  put(DT2_TIPOPROD, type >= 0 ? cp1252(kProductTypes[static_cast<size_t>(type)]) : p.tipoprod());
+  put(DT2_CODIPROD, p.codiprod());
+  put(DT2_DESCRIC, p.descric());
+  put(DT2_UNIDADE, p.unidade());
+  std::string ncm = zoned(p.codincm(), 8);
+  put(DT2_CODINCM, ncm.substr(0, 4) + "." + ncm.substr(4, 2) + "." + ncm.substr(6, 2));
+  put(DT2_ALIQICM, editNumber(p.aliqicm(), 2, "Z9,99"));
+}
+
+bool ItemsListing::heading() {
+  if (m_folha >= kMaxPages) {
+    message(kTooManyPages, mb::kWarning);
+    return false;
+  }
+  m_print.setGroupName("CABEC");
+  std::string t = CurrentTime();
+  put(CAB_HORA, t.substr(0, 2) + "." + t.substr(2, 2));
+  ++m_folha;
+  put(CAB_FOLHA, zoned(m_folha, 4));
+  Status st;
+  if (m_folha == 1) {
+    st = m_print.OpenOutput();
+    if (st.ok()) st = m_print.PrintLine(m_record, false);
+  } else {
+    st = m_print.PrintLine(m_record, true);
+  }
+  m_linhas = kHeadingLines;
+  m_print.setGroupName("DET01");
+  if (st.ok()) st = m_print.PrintLine(m_record, false);
+  if (!st.ok()) {
+    message("Erro " + st.str() + cp1252(" impressão ") + kReportForm, mb::kStop);
+    return false;
+  }
+  form().Caption("Frm_Dsp", kPrintingPage + zoned(m_folha, 4));
+  form().Refresh("Frm_Dsp");
+  return true;
+}
+
+void ItemsListing::IMPRIMIR() {
+  std::string fin = pad(form().GetText("Ed_CODFIN"), 256);
+  std::string ini = pad(form().GetText("Ed_CODINI"), 256);
+  if (fin < ini) {
+    form().SetFocus("Ed_CODINI");
+    message(kRangeError, mb::kWarning);
+    return;
+  }
+  ini.resize(ProductRecord::kCodeWidth);
+  fin.resize(ProductRecord::kCodeWidth);
+  m_folha = 0;
+  m_stopped = false;
+  bool codeOrder = form().Value("Rbt_CODI") != 0;
+  int type = form().ComboIndex("Cb_TIPOPRO");
+
+  ProductRecord p = ProductRecord::key(ini);
+  Status positioned =
+      codeOrder ? m_produtn.StartAt(p.raw, Rel::NotLess) : m_produtn.StartAt(ProductRecord().raw, Rel::NotLess, 1);
+  if (positioned.ok()) {
+    m_linhas = kPageLines;
+    form().Caption("Frm_Dsp", kPrinting);
+    form().Visible("Frm_Dsp", true);
+    form().Refresh("Frm_Dsp");
+    form().Enabled(form().name(), false);
+    for (;;) {
+      Status st = askWhileLocked([&] { return m_produtn.ReadNext(p.raw); });
+      if (m_produtn.atEnd() || !st.ok()) break;
+      m_produtn.UnlockRecord();
+      if (!selected(p, codeOrder, ini, fin, type)) {
+        if (m_stopped) break;
+        continue;
+      }
+      detail(p);
+      if (++m_linhas > kPageLines) {
+        if (!heading()) break;
+        ++m_linhas;
+      }
+      m_print.setGroupName("DET02");
+      if (!m_print.PrintLine(m_record, false).ok()) break;
+    }
+    m_produtn.UnlockRecord();
+  }
+  form().Visible("Frm_Dsp", false);
+  form().Enabled(form().name(), true);
+  if (m_folha == 0) {
+    message(kNoRecords, mb::kInformation);
+  } else if (m_print.isOpen()) {
+    Status st = m_print.CloseFile();
+    if (!st.ok()) message("Erro " + st.str() + cp1252(" impressão ") + kReportForm, mb::kStop);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<forms::Program> makeListing() { return std::make_unique<ItemsListing>(); }
+
+void registerProductListingForm() {
+  using P = PrintPiece;
+  ReportForm f;
+  f.name = kReportForm;
+  const std::string rule(110, '-');
+  f.groups = {
+      {"CABEC",
+       {{P::field(0, CAB_RAZASOC.offset, CAB_RAZASOC.width), P::literal(50, "Data: "),
+         P::field(56, CAB_DATA.offset, CAB_DATA.width), P::literal(68, "Hora: "),
+         P::field(74, CAB_HORA.offset, CAB_HORA.width), P::literal(81, "Folha: "),
+         P::field(88, CAB_FOLHA.offset, CAB_FOLHA.width)},
+        {P::literal(0, "Listagem de Produtos")},
+        {}}},
+      {"DET01",
+       {{P::literal(0, cp1252("Código")), P::literal(19, cp1252("Descrição")), P::literal(60, "Un"),
+         P::literal(63, "NCM"), P::literal(73, "% ICMS"), P::literal(81, "Tipo")},
+        {P::literal(0, rule)}}},
+      {"DET02",
+       {{P::field(0, DT2_CODIPROD.offset, DT2_CODIPROD.width), P::field(19, DT2_DESCRIC.offset, DT2_DESCRIC.width),
+         P::field(60, DT2_UNIDADE.offset, DT2_UNIDADE.width), P::field(63, DT2_CODINCM.offset, DT2_CODINCM.width),
+         P::field(74, DT2_ALIQICM.offset, DT2_ALIQICM.width),
+         P::field(81, DT2_TIPOPROD.offset, DT2_TIPOPROD.width)}}},
+  };
+  f.pageLines = kPageLines;
+  f.columns = rule.size();
+  registerReportForm(std::move(f));
+}
+
+}  // namespace vlm::items

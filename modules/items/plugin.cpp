@@ -1,0 +1,11 @@
+// The products library 02-Items: its four form programs and the report form of its listing.
+#include "modules/items/programs.h"
+
+extern "C" void vlm_register_programs() {
+  using vlm::forms::registerFormProgram;
+  registerFormProgram("02-Items", ":/items/02-Items.ui", vlm::items::makeRegister);
+  registerFormProgram("02-Items-Lis", ":/items/02-Items-Lis.ui", vlm::items::makeListing);
+  registerFormProgram("02-Items-Imp-ZEP", ":/items/02-Items-Imp-ZEP.ui", vlm::items::makeZepImport);
+  registerFormProgram("02-Items-Imp-Excel", ":/items/02-Items-Imp-Excel.ui", vlm::items::makeSheetImport);
+  vlm::items::registerProductListingForm();
+}

@@ -1,0 +1,241 @@
+// 02-Items: the product register, on the shared register machine. Shows one PRODUTN record at a
+// time; besides the machine's modes it opens the listing and the import panel, and deleting a
+// product also deletes its inventory records and its structure.
+#include <vector>
+
+#include "common/items/items.h"
+#include "common/records/datafiles.h"
+#include "common/register/register.h"
+#include "common/text/text.h"
+#include "modules/items/productrecord.h"
+#include "modules/items/programs.h"
+#include "modules/recipes/structurerecord.h"
+#include "modules/stocktake/inventoryrecord.h"
+
+namespace vlm::items {
+namespace {
+
+namespace mb = forms::mb;
+
+enum Button { kIncluir = 1, kAlterar, kExcluir, kAnterior, kProximo, kPesquisa, kImprimir, kImportar, kSalvar,
+              kCancelar, kSair };
+constexpr int kButtons = 11;
+
+reg::RegisterSpec itemsSpec() {
+  reg::RegisterSpec s;
+  s.file = files::PRODUTN();
+  s.fileName = "PRODUTN.VLM";
+  s.keyFocus = "Ed_CODIPRO";
+  s.dataFocus = "Ed_DESCRIC";
+  s.invalidKey = cp1252("Código inválido !!!");
+  s.searchProgram = "99-Pes_Produtos";
+  s.searchLibrary = "99-Lookups.DLL";
+  s.resultItem = &wPtnKey;
+  s.buttons = {kIncluir, kAlterar, kExcluir, kAnterior, kProximo, kPesquisa, kSalvar, kCancelar, kSair,
+               {kImprimir, kImportar}};
+  return s;
+}
+
+class ItemsRegister : public reg::RegisterProgram {
+ public:
+  ItemsRegister() : RegisterProgram(itemsSpec()) {}
+
+ protected:
+  void ABRAR() override;
+  void handle(forms::Event& e) override;
+  void toolbarOther(int index) override;
+
+  std::string& area() override { return m_pro.raw; }
+  void newRecord() override { m_pro = ProductRecord::fresh(""); }
+  void clearForm() override;
+  void showRecord() override;
+  void takeForm() override;
+  std::string screenKey() override { return pad(form().GetText("Ed_CODIPRO"), ProductRecord::kCodeWidth); }
+
+ private:
+  void Importa();
+  void ExcluirProduto();
+  bool cascadeLocks(const std::string& code, std::vector<std::string>& inventories, bool& structure);
+  void showFirst();
+
+  IndexedFile m_inventn{files::INVENTN()};
+  IndexedFile m_estrutn{files::ESTRUTN()};
+  ProductRecord m_pro = ProductRecord::fresh("");  // record area
+  bool m_starting = false;
+};
+
+void ItemsRegister::ABRAR() {
+  if (!openParams()) return;
+  if (!openFile(dataFile(), Open::Update)) return;
+  if (!openFile(m_inventn, Open::Update)) return;
+  if (!openFile(m_estrutn, Open::Update)) return;
+  form().PanelLeft("Frm_Bloq", 162);
+  form().PanelTop("Frm_Bloq", 154);
+  form().PanelLeft("Frm_Importa", 199);
+  form().PanelTop("Frm_Importa", 110);
+  for (std::string_view t : kProductTypes) form().ComboAddItem("Cb_TIPOPRO", cp1252(t));
+  // The form opens with no type selected until a product is shown.
+  form().ComboIndex("Cb_TIPOPRO", 0);
+  m_starting = true;
+  startRegister();
+  m_starting = false;
+}
+
+void ItemsRegister::handle(forms::Event& e) {
+  if (e.is("Bt_ZEP", "Click") || e.is("Bt_EXCEL", "Click")) {
+    form().CallProgram(e.object == "Bt_ZEP" ? "02-Items-Imp-ZEP" : "02-Items-Imp-Excel");
+    form().Visible("Frm_Importa", false);
+    idleSet();
+  } else if (e.is("Bt_RET", "Click")) {
+    form().Visible("Frm_Importa", false);
+    idleSet();
+  } else if (e.name == "ToolbarClick" && e.index == kExcluir) {
+    ExcluirProduto();
+  } else {
+    RegisterProgram::handle(e);
+  }
+}
+
+void ItemsRegister::toolbarOther(int index) {
+  if (index == kImprimir) form().CallProgram("02-Items-Lis");
+  if (index == kImportar) Importa();
+}
+
+void ItemsRegister::Importa() {
+  for (int i = 1; i <= kButtons; ++i) form().ButtonEnabled(i, false);
+  form().Visible("Frm_Importa", true);
+}
+
+// LIMPA-TELA
+void ItemsRegister::clearForm() {
+  for (const char* box : {"Ed_CODIPRO", "Ed_DESCRIC", "Ed_UNIDADE", "Ed_CODINCM", "Ed_ALIQICM", "Ed_CODCEST"})
+    form().SetText(box, "");
+  if (!m_starting) form().ComboIndex("Cb_TIPOPRO", 1);
+}
+
+// MOSTRA-REG
+void ItemsRegister::showRecord() {
+  // A stored type outside the table selects nothing, so the form never claims another type.
+  form().ComboIndex("Cb_TIPOPRO", productTypeIndex(m_pro.tipoprod()) + 1);
+  form().SetText("Ed_CODIPRO", m_pro.codiprod());
+  form().SetText("Ed_DESCRIC", m_pro.descric());
+  form().SetText("Ed_UNIDADE", m_pro.unidade());
+  form().SetNumber("Ed_CODINCM", m_pro.codincm() * kScale);
+  form().SetNumber("Ed_ALIQICM", m_pro.aliqicm() * (kScale / 100));
+  form().SetText("Ed_CODCEST", m_pro.codcest());
+}
+
+// TELA-P-REG
+void ItemsRegister::takeForm() {
+  // No type selected (a stored type outside the table): the stored code stays.
+  int type = form().ComboIndex("Cb_TIPOPRO");
+  if (type >= 1) m_pro.setTipoprod(form().ComboItemText("Cb_TIPOPRO", type).substr(0, 2));
+  // A new record takes the typed code; a record read keeps its own, in both copies.
+  if (isBlank(m_pro.codiprod())) m_pro.setCodiprod(screenKey());
+  m_pro.setCodiprod2(m_pro.codiprod());
+  m_pro.setDescric(form().GetText("Ed_DESCRIC"));
+  m_pro.setUnidade(form().GetText("Ed_UNIDADE"));
+  Scaled ncm = form().GetNumber("Ed_CODINCM");
+  m_pro.setCodincm((ncm < 0 ? -ncm : ncm) / kScale % 100000000);
+  Scaled icms = form().GetNumber("Ed_ALIQICM");
+  m_pro.setAliqicm((icms < 0 ? -icms : icms) / (kScale / 100) % 10000);
+  m_pro.setCodcest(form().GetText("Ed_CODCEST"));
+}
+
+// Reads with lock every INVENTN record of the product and its ESTRUTN record, so that the
+// deletes that follow cannot half fail on a lock. false: the user gave up waiting (or a file
+// failed); every lock taken is released and nothing has been deleted.
+bool ItemsRegister::cascadeLocks(const std::string& code, std::vector<std::string>& inventories, bool& structure) {
+  auto giveUp = [&](Status st, const char* file) {
+    m_inventn.UnlockRecord();
+    m_estrutn.UnlockRecord();
+    if (!(st == "99")) message(reg::fileErrorText(st, reg::kReading, file), mb::kStop);
+    return false;
+  };
+  stocktake::InventoryRecord inv = stocktake::InventoryRecord::productKey(code);
+  if (m_inventn.StartAt(inv.raw, Rel::NotLess, 1).ok()) {
+    for (;;) {
+      std::string rec = inv.raw;
+      Status st = waitWhileLocked([&] { return m_inventn.ReadNext(rec); });
+      if (m_inventn.atEnd()) break;
+      if (!st.ok()) return giveUp(st, "INVENTN.VLM");
+      stocktake::InventoryRecord read;
+      read.raw = rec;
+      if (read.codipro() != code) break;
+      inventories.push_back(rec);
+    }
+  }
+  recipes::StructureRecord est = recipes::StructureRecord::key(code);
+  Status st = waitWhileLocked([&] { return m_estrutn.ReadByKey(est.raw); });
+  if (!st.ok() && !(st == "23")) return giveUp(st, "ESTRUTN.VLM");
+  structure = st.ok();
+  return true;
+}
+
+void ItemsRegister::ExcluirProduto() {
+  std::string code = screenKey();
+  if (isBlank(code)) return;
+  putField(wPtnKey(), 0, wPtnKey().size(), code);
+  // Only the product read and shown is deleted, with its own inventories and structure; a code
+  // typed over it and not confirmed deletes nothing.
+  if (m_pro.codiprod() != code) return;
+  if (message(reg::kDeleteQuestion, mb::kYesNoDefaultNo) != mb::kYes) {
+    dataFile().UnlockRecord();
+    return;
+  }
+  std::vector<std::string> inventories;
+  bool structure = false;
+  if (!cascadeLocks(code, inventories, structure)) {
+    dataFile().UnlockRecord();
+    return;
+  }
+  Status st = dataFile().DeleteRecord(m_pro.raw);
+  if (!(st == "00")) {
+    m_inventn.UnlockRecord();
+    m_estrutn.UnlockRecord();
+    message(reg::fileErrorText(st, reg::kDeleting, "PRODUTN.VLM"), mb::kStop);
+    return;
+  }
+  dataFile().UnlockRecord();
+  Status bad = st::kOk;
+  const char* badFile = "";
+  for (const std::string& rec : inventories) {
+    Status d = m_inventn.DeleteRecord(rec);
+    if (!(d == "00")) bad = d, badFile = "INVENTN.VLM";
+  }
+  if (structure) {
+    Status d = m_estrutn.DeleteRecord(recipes::StructureRecord::key(code).raw);
+    if (!(d == "00")) bad = d, badFile = "ESTRUTN.VLM";
+  }
+  m_inventn.UnlockRecord();
+  m_estrutn.UnlockRecord();
+  if (!(bad == "00")) message(reg::fileErrorText(bad, reg::kDeleting, badFile), mb::kStop);
+  showFirst();
+}
+
+// After a delete: the product with the lowest code, or an empty form.
+void ItemsRegister::showFirst() {
+  for (;;) {
+    clearForm();
+    ProductRecord r = ProductRecord::key("");
+    if (!dataFile().StartAt(r.raw, Rel::NotLess).ok()) break;
+    Status st = dataFile().ReadNext(r.raw);
+    if (st == "99") {
+      if (message(frame::kLockQuestion, mb::kYesNo) == mb::kYes) continue;
+      break;
+    }
+    if (!st.ok()) break;
+    m_pro = r;
+    showRecord();
+    dataFile().UnlockRecord();
+    return;
+  }
+  dataFile().UnlockRecord();
+  newRecord();
+}
+
+}  // namespace
+
+std::unique_ptr<forms::Program> makeRegister() { return std::make_unique<ItemsRegister>(); }
+
+}  // namespace vlm::items
