@@ -1,0 +1,265 @@
+// The load (CARREGA) and the generation (GERAMOV) of the automatic consumption.
+#include <string>
+
+#include "common/items/runtime.h"
+#include "common/records/paths.h"
+#include "common/text/numbers.h"
+#include "common/text/text.h"
+#include "modules/consumption/consumption.h"
+#include "modules/items/productrecord.h"
+#include "modules/recipes/structurerecord.h"
+
+namespace vlm::consumption {
+namespace {
+
+namespace mb = forms::mb;
+using postings::PostingRecord;
+
+const std::string kNothing = cp1252("Movimentos inexistentes !!!");
+const std::string kGenerated = cp1252("Movimentos gerados !!!");
+const std::string kUnregistered(40, '*');
+constexpr const char* kQuantityMask = "Z.ZZZ.ZZ9,9999";
+constexpr int kItens = 0, kInsumos = 1;
+const char* const kLists[] = {"Lv_Itens", "Lv_Insumos"};
+
+// One posting's part of a component: quantity produced (4 decimals) times the quantity per
+// unit (6 decimals), the digits after the fourth decimal dropped. The product needs up to 24
+// digits; the result fits an int64.
+int64_t consumptionOf(int64_t produced, int64_t perUnit) {
+  return static_cast<int64_t>(static_cast<unsigned __int128>(produced) * static_cast<uint64_t>(perUnit) / 1000000);
+}
+
+std::string quantityText(int64_t tenThousandths) {
+  return std::string(trim(editNumber(tenThousandths, 4, kQuantityMask)));
+}
+
+// What became of the generated postings, so success is said only when every one was stored.
+struct Tally {
+  int stored = 0;
+  int kept = 0;    // an existing posting the user chose not to replace
+  int locked = 0;  // held by another workstation
+  int failed = 0;
+  Status failure = "00";
+
+  bool complete() const { return kept == 0 && locked == 0 && failed == 0; }
+  std::string message() const {
+    if (complete()) return kGenerated;
+    std::string reasons;
+    auto add = [&](int n, const std::string& why) {
+      if (n == 0) return;
+      if (!reasons.empty()) reasons += ", ";
+      reasons += std::to_string(n) + " " + why;
+    };
+    add(kept, cp1252("mantido(s) sem substituição"));
+    add(locked, cp1252("sendo acessado(s) por outro usuário"));
+    add(failed, cp1252("com erro ") + failure.str() + cp1252(" na gravação de MOVIMTN.VLM"));
+    return cp1252("Movimentos gerados: ") + std::to_string(stored) + cp1252(". Não gerados: ") +
+           std::to_string(kept + locked + failed) + " (" + reasons + ") !!!";
+  }
+};
+
+}  // namespace
+
+void ConsumptionProgram::CARREGA() {
+  if (!selectionAndDateValid()) return;
+  forms::Form& f = form();
+  f.ListClear(kLists[kItens]);
+  f.ListClear(kLists[kInsumos]);
+
+  m_datamov = postings::dmyToYmd(f.GetNumber("Ed_DATAMOV") / kScale % 100000000);
+  m_numerop = f.GetText("Ed_NUMEROP");
+  m_opTicked = f.CheckValue("Chk_OP") != 0;
+  m_indTicked = f.CheckValue("Chk_IND") != 0;
+
+  // Whatever layout another program left in the work file, it starts empty.
+  CreateFolder(kWorkFolder);
+  Status st = m_arqsor.OpenOutput();
+  if (st.ok()) {
+    m_arqsor.CloseFile();
+    st = m_arqsor.OpenUpdate();
+  }
+  if (!st.ok()) {
+    message(frame::openFailureText("ARQSOR", st), mb::kStop);
+    return;
+  }
+
+  Load result = selectPostings();
+  if (result == Load::Done) result = m_loaded ? listSums() : Load::Nothing;
+  m_arqsor.CloseFile();
+
+  if (result == Load::Nothing) {
+    message(kNothing, mb::kInformation);
+    return;
+  }
+  if (result == Load::Failed) {
+    // Lists of a load that did not end must not look like one that did.
+    f.ListClear(kLists[kItens]);
+    f.ListClear(kLists[kInsumos]);
+    return;
+  }
+  f.Enabled("Frm_Dados", false);
+  f.Enabled("Bt_GERA", true);
+  f.Enabled("Bt_VOLTAR", true);
+}
+
+// The "02" and "04" postings of the chosen date that pass the boxes and the order filter, each
+// with a registered product and a structure, listed and exploded.
+ConsumptionProgram::Load ConsumptionProgram::selectPostings() {
+  PostingRecord start = PostingRecord::dateKey(m_datamov);
+  start.setTipomov("02");
+  Status st = m_movimtn.StartAt(start.raw, Rel::NotLess);
+  if (st == "23") return Load::Done;
+  if (!st.ok()) return readFailed(st, "MOVIMTN");
+  const std::string chosenDate = zoned(m_datamov, 8);
+  const bool byOrder = !isBlank(m_numerop);
+  const std::string order = pad(m_numerop, PostingRecord::kOpWidth);
+
+  for (;;) {
+    PostingRecord posting;
+    st = askWhileLocked([&] { return m_movimtn.ReadNext(posting.raw); });
+    if (st == "10") return Load::Done;
+    if (st == "99") return Load::Nothing;
+    if (!st.ok()) return readFailed(st, "MOVIMTN");
+    m_movimtn.UnlockRecord();
+    // The key orders by the date's bytes, so the scan ends by the same comparison.
+    if (posting.datamovText() > chosenDate) return Load::Done;
+
+    std::string tipoInsumo;
+    if (posting.tipomov() == "02") {
+      if (!m_opTicked || (byOrder && posting.numerop() != order)) continue;
+      tipoInsumo = "03";
+    } else if (posting.tipomov() == "04") {
+      if (!m_indTicked) continue;
+      tipoInsumo = "05";
+    } else {
+      continue;
+    }
+
+    items::ProductRecord product = items::ProductRecord::key(posting.codiprod());
+    st = askWhileLocked([&] { return m_produtn.ReadByKey(product.raw); });
+    if (st == "23") continue;
+    if (st == "99") return Load::Nothing;
+    if (!st.ok()) return readFailed(st, "PRODUTN");
+
+    recipes::StructureRecord structure = recipes::StructureRecord::key(posting.codiprod());
+    st = askWhileLocked([&] { return m_estrutn.ReadByKey(structure.raw); });
+    if (st == "23") continue;
+    if (st == "99") return Load::Nothing;
+    if (!st.ok()) return readFailed(st, "ESTRUTN");
+
+    forms::Form& f = form();
+    int row = f.ListAddRow(kLists[kItens], 1, 1);
+    f.SetCellText(kLists[kItens], row, 1, posting.numerop());
+    f.SetCellText(kLists[kItens], row, 2, product.codiprod());
+    f.SetCellText(kLists[kItens], row, 3, product.descric());
+    f.SetCellNumber(kLists[kItens], row, 4, posting.quantid());
+
+    for (int slot = 1; slot <= recipes::StructureRecord::kSlots && structure.slotUsed(slot); ++slot) {
+      InsumoRecord sum = InsumoRecord::key(structure.codiprs(slot), tipoInsumo);
+      st = m_arqsor.ReadByKey(sum.raw);
+      const bool first = st == "23";
+      if (!first && !st.ok()) return readFailed(st, "ARQSOR");
+      int64_t total = (first ? 0 : sum.quantid()) + consumptionOf(posting.quantid(), structure.quantid(slot));
+      if (total > InsumoRecord::kMaxQuantid) {
+        message(cp1252("Consumo do insumo ") + std::string(rtrim(sum.codiprs())) + " (" + tipoInsumo +
+                    cp1252(") passa de 9.999.999,9999 !!!"),
+                mb::kWarning);
+        return Load::Failed;
+      }
+      sum.setQuantid(total);
+      st = first ? m_arqsor.WriteRecord(sum.raw) : m_arqsor.RewriteRecord(sum.raw);
+      if (!st.ok()) {
+        message("Erro " + st.str() + cp1252(" gravação ARQSOR.VLM"), mb::kStop);
+        return Load::Failed;
+      }
+      m_loaded = true;
+    }
+  }
+}
+
+// The sums in key order (component, then type), each with its product's description.
+ConsumptionProgram::Load ConsumptionProgram::listSums() {
+  InsumoRecord sum;
+  Status st = m_arqsor.StartAt(sum.raw, Rel::NotLess);
+  if (st == "23") return Load::Done;
+  if (!st.ok()) return readFailed(st, "ARQSOR");
+  forms::Form& f = form();
+  for (;;) {
+    st = m_arqsor.ReadNext(sum.raw);
+    if (st == "10") return Load::Done;
+    if (!st.ok()) return readFailed(st, "ARQSOR");
+
+    items::ProductRecord product = items::ProductRecord::key(sum.codiprs());
+    st = askWhileLocked([&] { return m_produtn.ReadByKey(product.raw); });
+    if (st == "99") return Load::Nothing;
+    if (!st.ok() && !(st == "23")) return readFailed(st, "PRODUTN");
+    // An unregistered component is listed, and generated, all the same.
+    const std::string descric = st == "23" ? kUnregistered : product.descric();
+
+    int row = f.ListAddRow(kLists[kInsumos], 1, 1);
+    f.SetCellText(kLists[kInsumos], row, 1, sum.tipomov());
+    f.SetCellText(kLists[kInsumos], row, 2, sum.codiprs());
+    f.SetCellText(kLists[kInsumos], row, 3, descric);
+    f.SetCellNumber(kLists[kInsumos], row, 4, sum.quantid());
+  }
+}
+
+ConsumptionProgram::Load ConsumptionProgram::readFailed(Status st, const char* file) {
+  message("Erro " + st.str() + " leitura " + file + ".VLM", mb::kStop);
+  return Load::Failed;
+}
+
+// One posting per row of Lv_Insumos, on the date of the load. A posting already on file (an
+// earlier run, or a run for another production order) is replaced only when the user says so.
+void ConsumptionProgram::GERAMOV() {
+  forms::Form& f = form();
+  const char* list = kLists[kInsumos];
+  Tally tally;
+  const int rows = f.ListCount(list);
+  for (int row = 1; row <= rows; ++row) {
+    PostingRecord posting = PostingRecord::fresh();
+    posting.setDatamov(m_datamov);
+    posting.setTipomov(f.GetCellText(list, row, 1));
+    posting.setCodiprod(f.GetCellText(list, row, 2));
+    posting.setQuantid(f.GetCellNumber(list, row, 4));
+
+    PostingRecord stored = posting;
+    Status st = askWhileLocked([&] { return m_movimtn.ReadByKey(stored.raw); });
+    if (st == "99") {
+      ++tally.locked;
+      continue;
+    }
+    if (st == "23") {
+      st = m_movimtn.WriteRecord(posting.raw);
+    } else if (st.ok()) {
+      // The stored posting is now locked by this form until it is replaced or kept.
+      if (stored.raw != posting.raw) {
+        std::string question = cp1252("Já existe movimento ") + posting.tipomov() + cp1252(" do insumo ") +
+                               std::string(rtrim(posting.codiprod())) + cp1252(" nesta data, quantidade ") +
+                               quantityText(stored.quantid()) + cp1252(". Substitui pela quantidade ") +
+                               quantityText(posting.quantid()) + " ?";
+        if (message(question, mb::kYesNoDefaultNo) == mb::kYes) {
+          st = m_movimtn.RewriteRecord(posting.raw);
+        } else {
+          m_movimtn.UnlockRecord();
+          ++tally.kept;
+          continue;
+        }
+      }
+      m_movimtn.UnlockRecord();
+    }
+    if (st.ok()) {
+      ++tally.stored;
+    } else if (st == "99") {
+      ++tally.locked;
+    } else {
+      ++tally.failed;
+      tally.failure = st;
+    }
+  }
+  message(tally.message(), tally.complete() ? mb::kInformation : mb::kWarning);
+  ZERATELA();
+  f.SetFocus("Ed_DATAMOV");
+}
+
+}  // namespace vlm::consumption
