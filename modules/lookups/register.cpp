@@ -6,5 +6,8 @@ extern "C" void vlm_register_programs() {
   using vlm::forms::registerFormProgram;
   registerFormProgram("99-Pes_Produtos", ":/lookups/forms/99-Pes_Produtos.ui", vlm::lookups::makeProductSearch);
   registerFormProgram("99-Pes_Unidades", ":/lookups/forms/99-Pes_Unidades.ui", vlm::lookups::makeUnitSearch);
+  registerFormProgram("99-Pes_Movimentos", ":/lookups/forms/99-Pes_Movimentos.ui", vlm::lookups::makeMovementSearch);
+  registerFormProgram("99-Pes_Participantes", ":/lookups/forms/99-Pes_Participantes.ui", vlm::lookups::makeParticipantSearch);
+  registerFormProgram("99-Pes_Estruturas", ":/lookups/forms/99-Pes_Estruturas.ui", vlm::lookups::makeStructureSearch);
   registerFormProgram("99-Lib_Formprt", ":/lookups/forms/99-Lib_Formprt.ui", vlm::lookups::makePrintEntry);
 }

@@ -12,6 +12,7 @@ namespace vlm::recipes {
 
 struct StructureRecord : FixedRecord<3883> {
   static constexpr int kSlots = 99;
+  static constexpr size_t kCodeWidth = 20;
   static constexpr size_t kSlotWidth = 37;
 
   std::string codiprod() const { return text(0, 20); }

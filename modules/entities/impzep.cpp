@@ -1,0 +1,189 @@
+// 05-Entities-Imp-ZEP: customers and suppliers of the ERP's CLIENTE and FORNECE files, picked by
+// file, blocked and inactive state, listed, and written into PARTITN (added or replaced).
+#include <type_traits>
+
+#include "common/frame/frame.h"
+#include "common/items/items.h"
+#include "common/records/datafiles.h"
+#include "common/text/text.h"
+#include "modules/entities/importing.h"
+#include "modules/entities/programs.h"
+#include "modules/entities/zepparties.h"
+
+namespace vlm::entities {
+namespace {
+
+namespace mb = forms::mb;
+
+constexpr const char* kList = "Lv_Participantes";
+const std::string kNoRecords = cp1252("Registros inexistentes !!!");
+const std::string kStopped = cp1252("Carga de participantes interrompida !!!");
+const std::string kLoading = cp1252("Aguarde, carregando informações ...");
+
+// A numeric ERP field counts as zero when every character's low four bits are 0 (blanks too).
+bool zeroField(std::string_view s) {
+  for (char c : s)
+    if ((c & 0x0F) != 0) return false;
+  return true;
+}
+
+// The digits of a registration typed with its punctuation, closed up.
+std::string digitsOf(std::string_view s) {
+  std::string out;
+  for (char c : s)
+    if (c >= '0' && c <= '9') out += c;
+  return out;
+}
+
+class ZepImport : public frame::ModuleProgram {
+ public:
+  ZepImport() { trackFocus({"Bt_CARREGA", "Bt_SAIR"}); }
+
+ protected:
+  void ABRAR() override;
+  void handle(forms::Event& e) override;
+
+ private:
+  struct Filters {
+    bool ativos = false, inativos = false, bloqueados = false, desbloqueados = false;
+  };
+  // One file's loop of CARREGA; false when the load stopped (lock given up, file failure).
+  template <class Party>
+  bool loadFile(IndexedFile& file, const std::string& progress, const Filters& f);
+  void CARREGA();
+  void IMPORTA();
+  void choosing();
+
+  IndexedFile m_partitn{files::PARTITN()};
+  IndexedFile m_cliente{zep::CLIENTE(), zep::kClientePath};
+  IndexedFile m_fornece{zep::FORNECE(), zep::kFornecePath};
+  char m_found = ' ';
+  std::string m_failure;  // why a load stopped on a file error
+};
+
+void ZepImport::handle(forms::Event& e) {
+  if (e.name != "Click") return;
+  if (e.object == "Bt_CARREGA") CARREGA();
+  else if (e.object == "Bt_SAIR") form().CloseForm();
+  else if (e.object == "CmCommand8") IMPORTA();
+  else if (e.object == "CmCommand9") choosing();
+}
+
+void ZepImport::ABRAR() {
+  if (!openParams()) return;
+  if (!openFile(m_partitn, Open::Update)) return;
+  if (!openFile(m_cliente, Open::Input)) return;
+  if (!openFile(m_fornece, Open::Input)) return;
+  form().PanelLeft("Frm_Dsp", 206);
+  form().PanelTop("Frm_Dsp", 264);
+  form().SetFocus(kList);
+  for (int style : {forms::lvs::kFullRowSelect, forms::lvs::kGridLines, forms::lvs::kOneClickActivate})
+    form().SendMessageA(kList, forms::lvs::kSetExtendedListViewStyle, style, style);
+  form().Enabled("Frm_Participantes", false);
+}
+
+template <class Party>
+bool ZepImport::loadFile(IndexedFile& file, const std::string& progress, const Filters& f) {
+  constexpr bool kCustomer = std::is_same_v<Party, zep::ZepCliente>;
+  Party p;
+  if (!file.StartAt(p.raw, Rel::NotLess).ok()) return true;
+  LLink link;
+  for (;;) {
+    Status st = askWhileLocked([&] { return file.ReadNext(p.raw); });
+    if (file.atEnd()) return true;
+    if (!st.ok()) {
+      if (!(st == "99")) m_failure = "Erro " + st.str() + " leitura " + file.def().assignName + ".VLM";
+      return false;
+    }
+    file.UnlockRecord();
+    link.set(llink::TEXTO, progress + " " + p.codigo());
+    form().Caption("Frm_Dsp", link.get(llink::TEXTO).substr(0, progress.size() + 7));
+    form().Refresh("Frm_Dsp");
+
+    const char type = upperChar(p.tipopes()[0]);
+    if (type != 'F' && type != 'J') continue;
+    if (f.ativos && p.inativo() == "S") continue;
+    if (f.inativos && p.inativo() != "S") continue;
+    if (f.bloqueados && p.bloquei() != "S") continue;
+    if (f.desbloqueados && p.bloquei() == "S") continue;
+
+    const int row = form().ListAddRow(kList, 1, 1);
+    form().SetCellText(kList, row, 1, std::string(1, type));
+    form().SetCellText(kList, row, 2, type == 'F' ? p.codicpf() : p.codcnpj());
+    form().SetCellText(kList, row, 3, p.razasoc());
+    form().SetCellText(kList, row, 4, p.enderec());
+    form().SetCellText(kList, row, 5, zeroField(p.nnumero()) ? std::string() : p.nnumero());
+    form().SetCellText(kList, row, 6, p.complem());
+    form().SetCellText(kList, row, 7, p.nbairro());
+    form().SetCellText(kList, row, 8, p.codibge());
+    form().SetCellText(kList, row, 9, p.codpais());
+    if constexpr (kCustomer) {
+      if (!zeroField(p.codisuf())) form().SetCellText(kList, row, 10, p.codisuf());
+    }
+    form().SetCellText(kList, row, 11, digitsOf(p.inscric()));
+    m_found = '*';
+  }
+}
+
+void ZepImport::CARREGA() {
+  // Every load starts from an empty list, so a stopped load leaves nothing behind.
+  form().ListClear(kList);
+  m_found = ' ';
+  m_failure.clear();
+  form().Enabled("Bt_CARREGA", false);
+  form().Enabled("Bt_SAIR", false);
+  form().Caption("Frm_Dsp", kLoading);
+  form().Visible("Frm_Dsp", true);
+  form().Refresh("Frm_Dsp");
+  form().Enabled(form().name(), false);
+
+  const bool ambos = form().Value("Rbt_Ambos") != 0;
+  Filters f;
+  f.ativos = form().Value("Rbt_Ativos") != 0;
+  f.inativos = form().Value("Rbt_Inativos") != 0;
+  f.bloqueados = form().Value("Rbt_Bloqueados") != 0;
+  f.desbloqueados = form().Value("Rbt_Desbloqueados") != 0;
+  bool complete = true;
+  if (ambos || form().Value("Rbt_CLI") != 0)
+    complete = loadFile<zep::ZepCliente>(m_cliente, cp1252("Aguarde, carregando cliente ..."), f);
+  if (complete && (ambos || form().Value("Rbt_FOR") != 0))
+    complete = loadFile<zep::ZepFornece>(m_fornece, cp1252("Aguarde, carregando fornecedor ..."), f);
+
+  form().Visible("Frm_Dsp", false);
+  form().Enabled(form().name(), true);
+  if (!complete) {
+    // A stopped load lists nothing to import: the rows it had read go with it.
+    form().ListClear(kList);
+    m_found = ' ';
+    message(m_failure.empty() ? kStopped : m_failure, mb::kWarning);
+  } else if (m_found == ' ') {
+    message(kNoRecords, mb::kWarning);
+  }
+  if (m_found == ' ') {
+    form().Enabled("Bt_CARREGA", true);
+    form().Enabled("Bt_SAIR", true);
+  } else {
+    form().Enabled("Frm_Participantes", true);
+    form().Enabled("Frm_Config", false);
+  }
+}
+
+void ZepImport::IMPORTA() {
+  const ImportTally tally = importList(form(), kList, m_partitn);
+  message(tally.message(), tally.complete() ? mb::kInformation : mb::kWarning);
+  if (tally.complete()) choosing();
+}
+
+void ZepImport::choosing() {
+  form().ListClear(kList);
+  form().Enabled("Frm_Participantes", false);
+  form().Enabled("Frm_Config", true);
+  form().Enabled("Bt_CARREGA", true);
+  form().Enabled("Bt_SAIR", true);
+}
+
+}  // namespace
+
+std::unique_ptr<forms::Program> makeZepImport() { return std::make_unique<ZepImport>(); }
+
+}  // namespace vlm::entities

@@ -1,0 +1,15 @@
+// The form programs of the participants library 05-Entities, as its registration (plugin.cpp)
+// sees them.
+#pragma once
+
+#include <memory>
+
+#include "common/forms/forms.h"
+
+namespace vlm::entities {
+
+std::unique_ptr<forms::Program> makeRegister();     // 05-Entities, the participants register
+std::unique_ptr<forms::Program> makeZepImport();    // 05-Entities-Imp-ZEP, import from the ERP
+std::unique_ptr<forms::Program> makeSheetImport();  // 05-Entities-Imp-Excel, import from a workbook
+
+}  // namespace vlm::entities

@@ -1,0 +1,245 @@
+// 05-Entities: the participants register over PARTITN, on the shared register machine. The key is
+// the person type of the two radios and the CPF or CNPJ of the document box; the key frame opens
+// only to include, and a new key has its check digits verified by the service library.
+#include <memory>
+
+#include "common/items/items.h"
+#include "common/records/datafiles.h"
+#include "common/register/register.h"
+#include "common/text/text.h"
+#include "modules/entities/participantrecord.h"
+#include "modules/entities/programs.h"
+#include "services/vlmlib.h"
+
+namespace vlm::entities {
+namespace {
+
+namespace mb = forms::mb;
+
+enum Button { kIncluir = 1, kAlterar, kExcluir, kAnterior, kProximo, kPesquisa, kImportar, kSalvar, kCancelar, kSair };
+constexpr int kButtons = 10;
+
+constexpr const char* kDocument = "Ed_DOCUMEN";
+constexpr const char* kName = "Ed_RAZASOC";
+constexpr const char* kJuridica = "Rbt_JUR";
+constexpr const char* kFisica = "Rbt_FIS";
+constexpr const char* kCnpjMask = "99.999.999/9999.99";
+constexpr const char* kCpfMask = "999.999.999.99";
+constexpr int64_t kCpfRange = 100000000000;     // 10^11
+constexpr int64_t kCnpjRange = 100000000000000;  // 10^14
+
+const std::string kCnpjZero = cp1252("CNPJ inválido !!!");
+const std::string kCpfZero = cp1252("CPF inválido !!!");
+const std::string kCnpjAsk = cp1252("CNPJ Inválido. Aceita ?");
+const std::string kCpfAsk = cp1252("CPF Inválido. Aceita ?");
+const std::string kBadName = cp1252("Razão Social inválida !!!");
+
+// The maker's page of municipality codes, opened in the desktop's browser.
+const std::string kIbgeCommand =
+    cp1252("cmd /c start \"Códigos de Municípios - IBGE\" \"https://www.ibge.gov.br/explica/codigos-dos-municipios.php\"");
+
+reg::RegisterSpec entitiesSpec() {
+  reg::RegisterSpec s;
+  s.file = files::PARTITN();
+  s.fileName = "PARTITN.VLM";
+  s.keyFocus = kDocument;
+  s.dataFocus = kName;
+  s.searchProgram = "99-Pes_Participantes";
+  s.searchLibrary = "99-Lookups.DLL";
+  s.resultItem = &wPtcKey;
+  s.buttons = {kIncluir, kAlterar, kExcluir, kAnterior, kProximo, kPesquisa, kSalvar, kCancelar, kSair, {kImportar}};
+  return s;
+}
+
+class EntitiesRegister : public reg::RegisterProgram {
+ public:
+  EntitiesRegister() : RegisterProgram(entitiesSpec()) {}
+
+ protected:
+  void ABRAR() override {
+    if (!openParams() || !openFile(dataFile(), Open::Update)) return;
+    form().PanelLeft("Frm_Bloq", 263);
+    form().PanelTop("Frm_Bloq", 150);
+    form().PanelLeft("Frm_Importa", 300);
+    form().PanelTop("Frm_Importa", 110);
+    startRegister();
+  }
+
+  void handle(forms::Event& e) override {
+    if (e.is(kJuridica, "GotFocus")) {
+      personType('J');
+    } else if (e.is(kFisica, "GotFocus")) {
+      personType('F');
+    } else if (e.is("Bt_KEY4", "Click")) {
+      form().RunCommand(kIbgeCommand);
+    } else if (e.is("Bt_ZEP", "Click") || e.is("Bt_EXCEL", "Click")) {
+      form().CallProgram(e.object == "Bt_ZEP" ? "05-Entities-Imp-ZEP" : "05-Entities-Imp-Excel");
+      leaveImportPanel();
+    } else if (e.is("Bt_RET", "Click")) {
+      leaveImportPanel();
+    } else {
+      RegisterProgram::handle(e);
+    }
+  }
+
+  void toolbarOther(int index) override {
+    if (index == kImportar) Importa();
+  }
+
+  std::string& area() override { return m_rec.raw; }
+  void newRecord() override { m_rec = ParticipantRecord::fresh(); }
+  void clearForm() override { LIMPATELA(); }
+  void showRecord() override { REGTELA(); }
+  void takeForm() override { TELAREG(); }
+  std::string screenKey() override { return ParticipantRecord::keyOf(screenType(), document()); }
+  bool screenKeyBlank() override { return document() == 0; }
+  bool keyAccepted() override;
+  bool dataValid() override;
+  void Incluir() override;
+  void LERKEY() override;
+  void Salvar() override;
+  void Cancelar() override;
+  void closing() override;
+
+ private:
+  // The radio selected: 'J', 'F', or ' ' when neither is.
+  char screenType() {
+    if (form().Value(kJuridica) != 0) return 'J';
+    return form().Value(kFisica) != 0 ? 'F' : ' ';
+  }
+  // The whole-number part of the document box as 14 digits.
+  int64_t document() { return form().GetNumber(kDocument) / kScale % kCnpjRange; }
+
+  void personType(char type);
+  void LIMPATELA();
+  void REGTELA();
+  void TELAREG();
+  void Importa();
+  void leaveImportPanel() {
+    form().Visible("Frm_Importa", false);
+    idleSet();
+  }
+
+  ParticipantRecord m_rec = ParticipantRecord::fresh();  // record area
+  char m_docType = 'J';  // the person type the document box's mask and caption follow
+  bool m_keyOnly = false;  // this include's key-only record is on file and not saved yet
+};
+
+void EntitiesRegister::personType(char type) {
+  form().EditMask(kDocument, type == 'F' ? kCpfMask : kCnpjMask);
+  form().Caption("Cm_CNPJ", type == 'F' ? " CPF" : " CNPJ");
+  form().SetText(kDocument, "");
+  m_docType = type;
+}
+
+void EntitiesRegister::LIMPATELA() {
+  form().Value(kJuridica, -1);
+  for (const char* box : {kName, "Ed_ENDEREC", "Ed_NNUMERO", "Ed_COMPLEM", "Ed_NBAIRRO", "Ed_INSCRIC", "Ed_CODIBGE",
+                          "Ed_CODPAIS", "Ed_CODISUF"})
+    form().SetText(box, "");
+}
+
+void EntitiesRegister::REGTELA() {
+  const std::string type = m_rec.tipopes();
+  if (type == "F" || type == "J") {
+    const bool fisica = type == "F";
+    form().Value(fisica ? kFisica : kJuridica, -1);
+    form().Caption("Cm_CNPJ", fisica ? " CPF" : " CNPJ");
+    form().EditMask(kDocument, fisica ? kCpfMask : kCnpjMask);
+    form().SetNumber(kDocument, (fisica ? m_rec.codicpf() : m_rec.codcnpj()) * kScale);
+    m_docType = type[0];
+  }
+  form().SetText(kName, m_rec.razasoc());
+  form().SetText("Ed_ENDEREC", m_rec.enderec());
+  form().SetText("Ed_NNUMERO", m_rec.nnumero());
+  form().SetText("Ed_COMPLEM", m_rec.complem());
+  form().SetText("Ed_NBAIRRO", m_rec.nbairro());
+  form().SetText("Ed_INSCRIC", m_rec.inscric());
+  form().SetNumber("Ed_CODIBGE", m_rec.codibge() * kScale);
+  form().SetNumber("Ed_CODPAIS", m_rec.codpais() * kScale);
+  form().SetText("Ed_CODISUF", m_rec.codisuf());
+}
+
+void EntitiesRegister::TELAREG() {
+  m_rec.setCodcnpj(0);
+  m_rec.setCodicpf(0);
+  const char type = screenType();
+  if (type == 'J') {
+    m_rec.setTipopes("J");
+    m_rec.setCodcnpj(document());
+  } else if (type == 'F') {
+    m_rec.setTipopes("F");
+    m_rec.setCodicpf(document() % kCpfRange);
+  }
+  m_rec.setRazasoc(form().GetText(kName));
+  m_rec.setEnderec(form().GetText("Ed_ENDEREC"));
+  m_rec.setNnumero(form().GetText("Ed_NNUMERO"));
+  m_rec.setComplem(form().GetText("Ed_COMPLEM"));
+  m_rec.setNbairro(form().GetText("Ed_NBAIRRO"));
+  m_rec.setInscric(form().GetText("Ed_INSCRIC"));
+  m_rec.setCodibge(form().GetNumber("Ed_CODIBGE") / kScale);
+  m_rec.setCodpais(form().GetNumber("Ed_CODPAIS") / kScale);
+  m_rec.setCodisuf(form().GetText("Ed_CODISUF"));
+  // PTC-RESERVA keeps what the record area holds.
+}
+
+bool EntitiesRegister::keyAccepted() {
+  const bool juridica = screenType() == 'J';
+  const int64_t doc = document();
+  if (doc == 0) {
+    form().SetFocus(kDocument);
+    dataFile().UnlockRecord();
+    message(juridica ? kCnpjZero : kCpfZero, mb::kStop);
+    return false;
+  }
+  const bool valid = juridica ? vlmlib::checkDocument('J', zoned(doc, 14))
+                              : vlmlib::checkDocument('F', zoned(doc % kCpfRange, 11));
+  // A number that fails the check digits may still be the participant's: the user decides.
+  return valid || message(juridica ? kCnpjAsk : kCpfAsk, mb::kYesNoDefaultNo) == mb::kYes;
+}
+
+bool EntitiesRegister::dataValid() {
+  if (!isBlank(form().GetText(kName))) return true;
+  form().SetFocus(kName);
+  message(kBadName, mb::kWarning);
+  return false;
+}
+
+void EntitiesRegister::Incluir() {
+  RegisterProgram::Incluir();
+  // The include starts on "Jurídica": the box must not keep the CPF mask of a natural person shown.
+  if (m_docType != 'J') personType('J');
+}
+
+void EntitiesRegister::LERKEY() {
+  RegisterProgram::LERKEY();
+  m_keyOnly = form().Enabled("Frm_Dados");
+  // The confirm button may have lost the focus by being disabled, which raises no focus event.
+  if (form().GetFocus() != "Bt_KEY") focusState('E');
+}
+
+void EntitiesRegister::Salvar() {
+  RegisterProgram::Salvar();
+  if (!form().Enabled("Frm_Dados")) m_keyOnly = false;
+}
+
+void EntitiesRegister::Cancelar() {
+  m_keyOnly = false;
+  RegisterProgram::Cancelar();
+}
+
+void EntitiesRegister::closing() {
+  // A window closed in the middle of an include leaves no participant without a name behind.
+  if (m_keyOnly) dataFile().DeleteRecord(m_rec.raw);
+}
+
+void EntitiesRegister::Importa() {
+  for (int i = 1; i <= kButtons; ++i) form().ButtonEnabled(i, false);
+  form().Visible("Frm_Importa", true);
+}
+
+}  // namespace
+
+std::unique_ptr<forms::Program> makeRegister() { return std::make_unique<EntitiesRegister>(); }
+
+}  // namespace vlm::entities

@@ -1,0 +1,145 @@
+// The structure search driven as a user would: structures listed with their products, the
+// snippet, batches of PRM-REGPESQ rows, choosing and leaving through W-ETN-KEY, and the locks met.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/items/items.h"
+#include "common/records/datafiles.h"
+#include "common/records/records.h"
+#include "common/testing/script.h"
+#include "common/text/text.h"
+#include "modules/items/productrecord.h"
+#include "modules/recipes/structurerecord.h"
+#include "modules/settings/paramrecord.h"
+
+namespace {
+
+using vlm::cp1252;
+using vlm::testing::Script;
+using vlm::testing::TempDrive;
+using Lines = std::vector<std::string>;
+
+const char* const kOpen = "open 99-Pes_Estruturas 99-Lookups.DLL\n";
+
+void write(vlm::FileDef def, const std::vector<std::string>& records) {
+  vlm::IndexedFile f(std::move(def));
+  ASSERT_TRUE(f.OpenOutput() == "00");
+  for (const std::string& r : records) ASSERT_TRUE(f.WriteRecord(r) == "00");
+  ASSERT_TRUE(f.CloseFile() == "00");
+}
+
+class StructureSearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    params(500);
+    vlm::wEtnKey().assign(20, ' ');
+    vlm::LLink().bytes().assign(vlm::llink::kSize, ' ');
+    // The structure of S004 has lost its product.
+    products({{"S001", "Mesa de jantar"}, {"S002", "Cadeira estofada"}, {"S003", "Banco de praça"},
+              {"s005", "mesa de centro"}});
+    structures({"S001", "S002", "S003", "S004", "s005"});
+  }
+  static void params(int64_t batch) {
+    vlm::settings::ParamRecord p = vlm::settings::ParamRecord::defaults();
+    p.setRegpesq(batch);
+    write(vlm::files::PARAMTN(), {p.raw});
+  }
+  static void products(const std::vector<std::pair<std::string, std::string>>& list) {
+    std::vector<std::string> records;
+    for (const auto& [code, description] : list) {
+      vlm::items::ProductRecord r = vlm::items::ProductRecord::fresh(code);
+      r.setDescric(cp1252(description));
+      records.push_back(r.raw);
+    }
+    write(vlm::files::PRODUTN(), records);
+  }
+  static void structures(const std::vector<std::string>& codes) {
+    std::vector<std::string> records;
+    for (const std::string& c : codes) records.push_back(vlm::recipes::StructureRecord::fresh(c).raw);
+    write(vlm::files::ESTRUTN(), records);
+  }
+  static Lines only(const vlm::testing::Transcript& t, std::initializer_list<const char*> prefixes) {
+    Lines out;
+    for (const std::string& l : t.lines)
+      for (const char* p : prefixes)
+        if (l.rfind(p, 0) == 0) out.push_back(l);
+    return out;
+  }
+
+  TempDrive m_drive{true};
+};
+
+TEST_F(StructureSearchTest, ListsEachStructureWithItsProductAndNarrowsBySnippet) {
+  struct Case {
+    const char* snippet;
+    Lines rows;
+  } cases[] = {
+      {"", {"row Lv_Consulta 1 \"S001\" \"Mesa de jantar\"", "row Lv_Consulta 2 \"S002\" \"Cadeira estofada\"",
+            "row Lv_Consulta 3 \"S003\" \"Banco de praça\"", "row Lv_Consulta 4 \"s005\" \"mesa de centro\""}},
+      {"mesa", {"row Lv_Consulta 1 \"S001\" \"Mesa de jantar\"", "row Lv_Consulta 2 \"s005\" \"mesa de centro\""}},
+      {"PRAÇA", {"row Lv_Consulta 1 \"S003\" \"Banco de praça\""}},
+      {"S00", {"row Lv_Consulta 1 \"S001\" \"Mesa de jantar\"", "row Lv_Consulta 2 \"S002\" \"Cadeira estofada\"",
+               "row Lv_Consulta 3 \"S003\" \"Banco de praça\"", "row Lv_Consulta 4 \"s005\" \"mesa de centro\""}},
+      {"S004", {}},  // its product is gone: never listed
+  };
+  for (const Case& c : cases) {
+    Script s;
+    s.steps(std::string(kOpen) + "state Frm_REG\n" + (*c.snippet ? std::string("set Ed_Trecho ") + c.snippet + "\n" : "") +
+            (c.rows.empty() ? "answer ok\n" : "") + "click Bt_OK\nlist Lv_Consulta\nshow Dsp_REG\nstate Bt_Mais\n");
+    Lines expected{"state Frm_REG hidden enabled"};
+    if (c.rows.empty()) expected.push_back("message 64 \"Estruturas inexistentes !!!\"");
+    expected.insert(expected.end(), c.rows.begin(), c.rows.end());
+    // A zero count shows an empty display, as numeric displays do.
+    expected.push_back(c.rows.empty() ? "show Dsp_REG \"\"" : "show Dsp_REG \"00000" + std::to_string(c.rows.size()) + "\"");
+    expected.push_back("state Bt_Mais hidden enabled");
+    EXPECT_EQ(only(s.play(), {"row", "show", "state", "message", "error"}), expected) << c.snippet;
+  }
+}
+
+TEST_F(StructureSearchTest, ChoosingAndLeavingHandBackTheKey) {
+  struct Case {
+    const char* steps;
+    const char* key;
+  } cases[] = {
+      {"pick Lv_Consulta 2\ndblclick Lv_Consulta 2\n", "S002"},
+      {"pick Lv_Consulta 3\nkey Lv_Consulta Enter\n", "S003"},
+      {"pick Lv_Consulta 3\nclose\n", "S003"},   // a row clicked counts when the window is closed
+      {"pick Lv_Consulta 3\nclick Bt_LSair\n", ""},
+  };
+  for (const Case& c : cases) {
+    Script s;
+    s.steps(std::string(kOpen) + "click Bt_OK\n" + c.steps);
+    s.call([&] { EXPECT_EQ(vlm::wEtnKey(), vlm::pad(c.key, 20)) << c.steps; });
+    vlm::testing::Transcript t = s.play();
+    EXPECT_TRUE(t.ok) << t.text();
+    EXPECT_EQ(t.lines.back(), "form \"99-Pes_Estruturas\" closed");
+  }
+}
+
+TEST_F(StructureSearchTest, LoadsInBatchesOfTheParametersSize) {
+  params(2);
+  Script s;
+  s.steps(std::string(kOpen) + "click Bt_OK\nshow Dsp_REG\nstate Bt_Mais\nclick Bt_Mais\nshow Dsp_REG\n"
+                               "state Bt_Mais\nclick Bt_Mais\nshow Dsp_REG\nstate Bt_Mais\n");
+  s.step([](vlm::forms::Form& f) { EXPECT_EQ(f.ListCount("Lv_Consulta"), 4); });
+  EXPECT_EQ(only(s.play(), {"show", "state", "message", "error"}),
+            (Lines{"show Dsp_REG \"000002\"", "state Bt_Mais visible enabled", "show Dsp_REG \"000004\"",
+                   "state Bt_Mais visible enabled", "show Dsp_REG \"000004\"", "state Bt_Mais hidden enabled"}));
+}
+
+TEST_F(StructureSearchTest, ALockedProductAsksAndNoEndsTheLoad) {
+  vlm::IndexedFile other(vlm::files::PRODUTN());
+  ASSERT_EQ(other.OpenUpdate().str(), "00");
+  std::string area = vlm::items::ProductRecord::key("S002").raw;
+  ASSERT_EQ(other.ReadByKey(area).str(), "00");
+  Script s;
+  s.steps(std::string(kOpen) + "answer yes\nanswer no\nclick Bt_OK\nlist Lv_Consulta\nstate Bt_Mais\n");
+  EXPECT_EQ(only(s.play(), {"row", "state", "message", "error"}),
+            (Lines{"message 36 \"Registro sendo acessado. Tenta novamente ?\"",
+                   "message 36 \"Registro sendo acessado. Tenta novamente ?\"",
+                   "row Lv_Consulta 1 \"S001\" \"Mesa de jantar\"", "state Bt_Mais hidden enabled"}));
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+// The form programs of the production-postings library 06-Postings and its report form, as the
+// library's registration (plugin.cpp) sees them.
+#pragma once
+
+#include <memory>
+
+#include "common/forms/forms.h"
+
+namespace vlm::postings {
+
+std::unique_ptr<forms::Program> makeRegister();     // 06-Postings, the postings register
+std::unique_ptr<forms::Program> makeListing();      // 06-Postings-Lis, the postings report
+std::unique_ptr<forms::Program> makeSheetImport();  // 06-Postings-Imp-Excel, import from a workbook
+
+// Registers the report form F060000 that the report prints.
+void registerPostingsReportForm();
+
+}  // namespace vlm::postings
