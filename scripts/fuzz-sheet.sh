@@ -16,6 +16,23 @@ cmake --build "$build" --target sheet_fuzz
 corpus="$build/corpus"
 mkdir -p "$corpus"
 cp -f "$fixtures"/*.xls "$fixtures"/*.xlsx "$corpus"/ 2>/dev/null || true
+# The XML parts of the fixtures as well: the target puts an input that starts with "<" into a
+# workbook of its own, where no zip checksum stands in the way of the mutations.
+if command -v python3 >/dev/null; then
+  python3 - "$fixtures" "$corpus" <<'PY'
+import glob, os, sys, zipfile
+for book in glob.glob(os.path.join(sys.argv[1], "*.xlsx")):
+    try:
+        z = zipfile.ZipFile(book)
+    except zipfile.BadZipFile:
+        continue
+    for name in z.namelist():
+        if name.startswith("xl/") and name.endswith(".xml") and "theme" not in name:
+            seed = os.path.basename(book) + "-" + name.replace("/", "_")
+            with open(os.path.join(sys.argv[2], seed), "wb") as out:
+                out.write(z.read(name).lstrip(b"\xef\xbb\xbf"))
+PY
+fi
 
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

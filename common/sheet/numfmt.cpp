@@ -359,7 +359,8 @@ std::string renderDate(const Section& sec, double serial, bool date1904) {
       case Kind::SubSecond: {
         int64_t cut = 1;
         for (int i = x.count; i < sub; ++i) cut *= 10;
-        out += "," + padded(long(frac / cut), x.count);
+        out += ',';
+        out += padded(long(frac / cut), x.count);
         break;
       }
       case Kind::ElapsedHours: out += padded(long(days * 24 + hour), x.count); break;
@@ -470,7 +471,7 @@ std::string renderNumber(const Section& sec, double a, bool minus) {
   bool trailing = true;
   for (size_t k = fracPlaces.size(); k-- > 0;) {
     char ch = t[fracPlaces[k]].ch;
-    if (trailing && fr[k] == '0' && ch != '0') fracOut[k] = ch == '?' ? " " : "";
+    if (trailing && fr[k] == '0' && ch != '0') fracOut[k] = std::string(ch == '?' ? 1 : 0, ' ');
     else {
       fracOut[k] = std::string(1, fr[k]);
       trailing = false;
@@ -577,7 +578,7 @@ std::string formatGeneral(double value) {
   if (d.point > 15 || d.point < -9) {
     int e = d.point - 1;
     out += d.digits[0];
-    if (d.digits.size() > 1) out += "," + d.digits.substr(1);
+    if (d.digits.size() > 1) out.append(",").append(d.digits, 1);
     out += e < 0 ? "E-" : "E+";
     out += twoDigits(e < 0 ? -e : e);
     return out;
@@ -587,7 +588,7 @@ std::string formatGeneral(double value) {
   std::string frac;
   if (d.point < 0) frac = std::string(size_t(-d.point), '0') + d.digits;
   else if (size_t(d.point) < d.digits.size()) frac = d.digits.substr(size_t(d.point));
-  if (!frac.empty()) out += "," + frac;
+  if (!frac.empty()) out.append(",").append(frac);
   return out;
 }
 

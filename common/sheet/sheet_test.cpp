@@ -205,7 +205,7 @@ TEST_F(SheetTest, RefusesWhatIsNoSoundWorkbook) {
       {".xls header alone", write("header.xls", products.substr(0, 512))},
       {".xlsx cut before its end", write("cut.xlsx", cells.substr(0, cells.size() - 100))},
       {"a zip of something else", zipWith(root + "/other.xlsx", "readme.txt", "hello")},
-      {"a sheet part that is not XML", zipWith(root + "/bad.xlsx", "xl/workbook.xml", "<workbook><sheets>")},
+      {"a workbook part that is not XML", zipWith(root + "/bad.xlsx", "xl/workbook.xml", "<workbook><sheets>")},
   };
   for (const auto& [what, path] : cases) {
     SCOPED_TRACE(what);

@@ -22,8 +22,12 @@ std::string_view Strings::get(uint32_t id) const {
 SheetData::SheetData() { addFormat("General"); }
 
 uint32_t SheetData::addFormat(const std::string& code) {
-  auto [it, added] = m_formatIds.try_emplace(code, uint32_t(m_formats.size()));
-  if (added) m_formats.push_back(code);
+  // Spreadsheets keep format codes under 256 characters; a longer one is shown as General, so
+  // that no cell costs more than that to show.
+  static const std::string kGeneral = "General";
+  const std::string& kept = code.size() > 1024 ? kGeneral : code;
+  auto [it, added] = m_formatIds.try_emplace(kept, uint32_t(m_formats.size()));
+  if (added) m_formats.push_back(kept);
   return it->second;
 }
 

@@ -90,9 +90,9 @@ class Part {
   }
 
   // The parts of a workbook hold elements, attributes and text only. Comments, CDATA sections and
-  // declarations (so DTDs and their entities) are refused, and so is a run of more than kMaxToken bytes without a "<": the
-  // streaming reader holds a token whole (and rescans a long comment for every chunk), so one
-  // endless token would cost memory and time beyond all measure.
+  // declarations (so DTDs and their entities) are refused, and so is a run of more than kMaxToken
+  // bytes without a "<": the streaming reader holds a token whole (and rescans a long comment for
+  // every chunk), so one endless token would cost memory and time beyond all measure.
   bool screen(const char* data, size_t n) {
     for (size_t i = 0; i < n; ++i) {
       char c = data[i];

@@ -1,0 +1,74 @@
+// Block H, the inventory of the period: H001, H005 with the total value and the reason, one
+// H010 per inventory record whose product exists, H990. Without "Gera Registros H" only H001
+// (no data) and H990.
+#include "common/items/items.h"
+#include "common/text/text.h"
+#include "modules/generator/generator.h"
+#include "modules/items/productrecord.h"
+#include "modules/stocktake/inventoryrecord.h"
+
+namespace vlm::generator {
+namespace {
+
+const std::string kInventory = cp1252("Aguarde, gerando dados do inventário ...");
+
+// Quantity (thousandths) times unit value (millionths), cut after the second decimal.
+unsigned __int128 itemValue(const stocktake::InventoryRecord& r) {
+  unsigned __int128 exact = static_cast<unsigned __int128>(r.quantid()) * static_cast<uint64_t>(r.valouni());
+  return exact / 10000000;
+}
+
+}  // namespace
+
+void GeneratorProgram::GERA_H() {
+  if (form().CheckValue("Chk_H") == 0) {
+    fixedLine("|H001|1");
+  } else {
+    progress(kInventory);
+    const stocktake::InventoryRecord start = stocktake::InventoryRecord::fresh(m_ano, m_mes, "0", "", "");
+    stocktake::InventoryRecord inv = start;
+    unsigned __int128 total = 0;
+    if (startAt(m_inventn, inv.raw, 0, 47)) {
+      for (;;) {
+        Status st = readRecord(m_inventn, [&] { return m_inventn.ReadNext(inv.raw); });
+        if (stopped()) return;
+        if (!st.ok() || inv.ano() != m_ano || inv.mes() != m_mes) break;
+        total += itemValue(inv);
+      }
+    }
+    if (stopped()) return;
+
+    fixedLine("|H001|0");
+    LLink link;
+    link.set(llink::TEXTO, form().GetText("Cb_MOTINVE"));
+    std::string reason = link.get(llink::TEXTO).substr(0, 2);
+    m_tarnel.write(sped::Line("H005").field(m_dtfin).field(sped::number(total, 2)).field(reason));
+
+    inv = start;
+    if (startAt(m_inventn, inv.raw, 0, 47)) {
+      for (;;) {
+        Status st = readRecord(m_inventn, [&] { return m_inventn.ReadNext(inv.raw); });
+        if (stopped()) return;
+        if (!st.ok() || inv.ano() != m_ano || inv.mes() != m_mes) break;
+        items::ProductRecord p = items::ProductRecord::key(inv.codipro());
+        st = readRecord(m_produtn, [&] { return m_produtn.ReadByKey(p.raw); });
+        if (stopped()) return;
+        if (st == "23") {
+          GRAVA_ERRO("Produto " + inv.codipro() + " inexistente !!!");
+          continue;
+        }
+        bool own = inv.tipoinv() == "0";
+        sped::Line l("H010");
+        l.field(sped::trimmedCode(inv.codipro())).field(sped::codeField(p.unidade()));
+        l.field(sped::number(inv.quantid(), 3)).field(sped::number(inv.valouni(), 6));
+        l.field(sped::number(itemValue(inv), 2)).field(inv.tipoinv());
+        l.field(own ? "" : ownerCode(ownerKey(inv.codpart()))).empty(3);  // TXT_COMPL, COD_CTA, VL_ITEM_IR
+        m_tarnel.write(l);
+      }
+    }
+    if (stopped()) return;
+  }
+  m_tarnel.write(sped::Line("H990").field(sped::count(m_tarnel.block('H') + 1)));
+}
+
+}  // namespace vlm::generator

@@ -1,0 +1,102 @@
+// Block K: K001, K010, K100, the period's stock in K200 lines, then one pass over the period's
+// postings per movement type (K220, K230, K235, K250, K255), and K990.
+#include <array>
+
+#include "common/text/text.h"
+#include "modules/generator/generator.h"
+#include "modules/items/productrecord.h"
+#include "modules/postings/postingrecord.h"
+#include "modules/stocktake/inventoryrecord.h"
+
+namespace vlm::generator {
+namespace {
+
+const std::string kK200 = cp1252("Aguarde, gerandos registros K200 ...");
+
+struct Pass {
+  const char* tipomov;
+  const char* reg;
+};
+constexpr std::array<Pass, 5> kPasses = {
+    {{"01", "K220"}, {"02", "K230"}, {"03", "K235"}, {"04", "K250"}, {"05", "K255"}}};
+
+// The item types whose stock Block K declares.
+bool inBlockK(std::string_view tipoprod) {
+  for (std::string_view t : {"00", "01", "02", "03", "04", "05", "06", "10"})
+    if (tipoprod == t) return true;
+  return false;
+}
+
+sped::Line postingLine(std::string_view reg, const postings::PostingRecord& m) {
+  using sped::trimmedCode;
+  // Quantities keep three of their four decimals; the fourth is dropped.
+  std::string qtd = sped::number(m.quantid() / 10, 3);
+  std::string date = sped::dmy(m.datamovText());
+  sped::Line l(reg);
+  if (reg == "K220") {
+    l.field(date).field(trimmedCode(m.codiprod())).field(trimmedCode(m.codides())).field(qtd).field(qtd);
+  } else if (reg == "K230") {
+    // An order still open has no end date.
+    l.field(date).field(m.datafin() == 0 ? "" : m.datafinText()).field(sped::nameField(m.numerop()));
+    l.field(trimmedCode(m.codiprod())).field(qtd);
+  } else {
+    l.field(date).field(trimmedCode(m.codiprod())).field(qtd);
+    if (reg == "K235" || reg == "K255") l.empty();  // COD_INS_SUBST
+  }
+  return l;
+}
+
+}  // namespace
+
+void GeneratorProgram::GERA_K() {
+  fixedLine("|K001|0");
+  fixedLine("|K010|2");
+  m_tarnel.write(sped::Line("K100").field(m_dtini).field(m_dtfin));
+
+  progress(kK200);
+  stocktake::InventoryRecord inv = stocktake::InventoryRecord::fresh(m_ano, m_mes, "0", "", "");
+  if (startAt(m_inventn, inv.raw, 0, 47)) {
+    for (;;) {
+      Status st = readRecord(m_inventn, [&] { return m_inventn.ReadNext(inv.raw); });
+      if (stopped()) return;
+      if (!st.ok() || inv.ano() != m_ano || inv.mes() != m_mes) break;
+      items::ProductRecord p = items::ProductRecord::key(inv.codipro());
+      st = readRecord(m_produtn, [&] { return m_produtn.ReadByKey(p.raw); });
+      if (stopped()) return;
+      if (st == "23") {
+        GRAVA_ERRO("Produto " + inv.codipro() + " inexistente !!!");
+        continue;
+      }
+      if (!inBlockK(p.tipoprod())) continue;
+      // The owner as 0150 declares it; own stock names none.
+      std::string owner = inv.tipoinv() == "0" ? "" : ownerCode(ownerKey(inv.codpart()));
+      m_tarnel.write(sped::Line("K200")
+                         .field(m_dtfin)
+                         .field(sped::trimmedCode(inv.codipro()))
+                         .field(sped::number(inv.quantid(), 3))
+                         .field(inv.tipoinv())
+                         .field(owner));
+    }
+  }
+  if (stopped()) return;
+
+  for (const Pass& pass : kPasses) {
+    postings::PostingRecord m = postings::PostingRecord::dateKey(m_dtiniAmd);
+    m.setTipomov(pass.tipomov);
+    progress(cp1252("Aguarde, gerando registros ") + pass.reg + " ...");
+    if (!startAt(m_movimtn, m.raw, 0, postings::PostingRecord::kKeyWidth)) {
+      if (stopped()) return;
+      continue;
+    }
+    for (;;) {
+      Status st = readRecord(m_movimtn, [&] { return m_movimtn.ReadNext(m.raw); });
+      if (stopped()) return;
+      if (!st.ok() || m.datamov() > m_dtfinAmd) break;
+      if (m.tipomov() != pass.tipomov) continue;
+      m_tarnel.write(postingLine(pass.reg, m));
+    }
+  }
+  m_tarnel.write(sped::Line("K990").field(sped::count(m_tarnel.block('K') + 1)));
+}
+
+}  // namespace vlm::generator

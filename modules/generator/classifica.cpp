@@ -1,0 +1,126 @@
+// CLASSIFICA: fills the three work files with what block 0 declares, the items (all products,
+// or only those with an inventory of the period), the units they use and the owners of the
+// period's third-party stock, and lists every unit and owner that its register lacks.
+#include "common/text/text.h"
+#include "modules/entities/participantrecord.h"
+#include "modules/generator/generator.h"
+#include "modules/items/productrecord.h"
+#include "modules/stocktake/inventoryrecord.h"
+#include "modules/units/unitrecord.h"
+
+namespace vlm::generator {
+namespace {
+
+const std::string kClassifying = cp1252("Aguarde, classificando produtos ...");
+const std::string kOwner = cp1252("Proprietário ");
+
+ItemRecord itemOf(const items::ProductRecord& p) {
+  ItemRecord r;
+  r.setCodigo(p.codiprod());
+  r.setDescric(p.descric());
+  r.setUnidade(p.unidade());
+  r.setTipo(p.tipoprod());
+  r.setAliqicm(p.aliqicm() == 0 ? "" : sped::number(p.aliqicm(), 2));
+  r.setCest(p.codcest());
+  bool service = p.tipoprod() == "09";
+  r.setNcm(service ? "" : p.codincmText());
+  r.setCodgen(service ? "00" : p.codincmText().substr(0, 2));
+  return r;
+}
+
+OwnerRecord ownerOf(const entities::ParticipantRecord& p) {
+  OwnerRecord r;
+  r.setCodpart(p.tipopes() == "F" ? p.codicpfText() : p.codcnpjText());
+  r.setCpf(p.codicpf() == 0 ? "" : p.codicpfText());
+  r.setCnpj(p.codcnpj() == 0 ? "" : p.codcnpjText());
+  r.setNome(p.razasoc());
+  r.setEnderec(p.enderec());
+  r.setNumero(p.nnumero());
+  r.setComplem(p.complem());
+  r.setBairro(p.nbairro());
+  r.setCodibge(p.text(276, 7));
+  r.setCodpais(p.text(283, 4));
+  r.setSuframa(p.codisuf());
+  r.setInscric(p.inscric());
+  return r;
+}
+
+}  // namespace
+
+bool GeneratorProgram::hasInventory(const std::string& codiprod) {
+  stocktake::InventoryRecord inv = stocktake::InventoryRecord::productKey(codiprod);
+  if (!startAt(m_inventn, inv.raw, 1, 20)) return false;
+  for (;;) {
+    Status st = readRecord(m_inventn, [&] { return m_inventn.ReadNext(inv.raw); });
+    if (stopped() || !st.ok() || inv.codipro() != codiprod) return false;
+    if (inv.ano() == m_ano && inv.mes() == m_mes) return true;
+  }
+}
+
+void GeneratorProgram::CLASSIFICA() {
+  for (IndexedFile* f : {&m_arqsor1, &m_arqsor2, &m_arqsor3}) {
+    f->CloseFile();
+    Status st = f->OpenOutput();
+    f->CloseFile();
+    if (st.ok()) st = f->OpenUpdate();
+    if (!st.ok()) return failed(cp1252(" gravação "), workPath(f->def()), st);
+  }
+
+  // Items and their units.
+  if (form().CheckValue("Chk_200") != 0) {
+    bool onlyStocked = form().CheckValue("Chk_GERA") != 0;
+    items::ProductRecord p;
+    if (startAt(m_produtn, p.raw)) {
+      progress(kClassifying);
+      for (;;) {
+        Status st = readRecord(m_produtn, [&] { return m_produtn.ReadNext(p.raw); });
+        if (stopped()) return;
+        if (!st.ok()) break;
+        std::string code = p.codiprod();
+        if (onlyStocked) {
+          bool stocked = hasInventory(code);
+          if (stopped()) return;
+          if (!stocked) continue;
+        }
+        writeWork(m_arqsor1, itemOf(p).raw);
+        units::UnitRecord u;
+        u.setCodiunid(p.unidade() + " ");
+        st = readRecord(m_unidatn, [&] { return m_unidatn.ReadByKey(u.raw); });
+        if (stopped()) return;
+        if (st == "23") {
+          GRAVA_ERRO("Unidade de medida " + p.unidade() + " inexistente !!!");
+          continue;
+        }
+        UnitUsedRecord used;
+        used.setCodiunid(u.codiunid().substr(0, 2));
+        used.setDescric(u.descric());
+        writeWork(m_arqsor2, used.raw);
+        if (stopped()) return;
+      }
+      if (stopped()) return;
+    }
+  }
+  if (stopped()) return;
+
+  // Owners of the period's stock of types 1 and 2.
+  stocktake::InventoryRecord inv = stocktake::InventoryRecord::fresh(m_ano, m_mes, "1", "", "");
+  if (!startAt(m_inventn, inv.raw, 0, 47)) return;
+  for (;;) {
+    Status st = readRecord(m_inventn, [&] { return m_inventn.ReadNext(inv.raw); });
+    if (stopped() || !st.ok()) return;
+    if (inv.ano() != m_ano || inv.mes() != m_mes) return;
+    if (isBlank(inv.codpart())) continue;
+    entities::ParticipantRecord ptc;
+    ptc.setChave(ownerKey(inv.codpart()));
+    st = readRecord(m_partitn, [&] { return m_partitn.ReadByKey(ptc.raw); });
+    if (stopped()) return;
+    if (st == "23") {
+      GRAVA_ERRO(kOwner + inv.codpart() + " do produto " + inv.codipro() + " inexistente !!!");
+      continue;
+    }
+    writeWork(m_arqsor3, ownerOf(ptc).raw);
+    if (stopped()) return;
+  }
+}
+
+}  // namespace vlm::generator

@@ -1,0 +1,156 @@
+// The generation form: opening the seven data files, the period field and its default file
+// name, the rules of the check boxes, the period check every run begins with, the events.
+#include "modules/generator/generator.h"
+
+#include <array>
+#include <memory>
+
+#include "common/forms/forms.h"
+#include "common/text/text.h"
+#include "modules/generator/fresumo.h"
+#include "services/vlmlib.h"
+
+namespace vlm::generator {
+namespace {
+
+namespace mb = forms::mb;
+
+const std::string kInvalidPeriod = cp1252("Período inválido !!!");
+constexpr const char* kNamePrefix = "C:\\VelmorInformatica\\TEMP\\TARNEL-";
+
+// The inventory reasons of H005; the first two characters are the code.
+const std::array<std::string, 5> kReasons = {
+    cp1252("01-No final do período"),
+    cp1252("02-Na mudança de forma de tributação da mercadoria (ICMS)"),
+    cp1252("03-Na solicitação da baixa cadastral, paralisação temporária, outras situações"),
+    cp1252("04-Na alteração de regime de pagamento - condição do contribuinte"),
+    cp1252("05-Por determinação dos fiscos")};
+
+}  // namespace
+
+GeneratorProgram::GeneratorProgram() { trackFocus({"CmCommand4", "CmCommand5"}); }
+
+void GeneratorProgram::ABRAR() {
+  if (!openParams()) return;
+  for (IndexedFile* f : {&m_produtn, &m_unidatn, &m_partitn, &m_estrutn, &m_inventn, &m_movimtn})
+    if (!openFile(*f, Open::Input)) return;
+  initialState();
+}
+
+void GeneratorProgram::initialState() {
+  forms::Form& f = form();
+  f.PanelLeft("Frm_Erro", 11);
+  f.PanelTop("Frm_Erro", 11);
+  for (const std::string& r : kReasons) f.ComboAddItem("Cb_MOTINVE", r);
+  f.ComboIndex("Cb_MOTINVE", 0);
+  f.Enabled("Frm_MOT", false);
+  // The month and year of the last start; a record without a start date gives 00/0000.
+  std::string datasis = pad(params().datasis(), 8);
+  f.SetNumber("Ed_PERIODO", zonedValue(std::string_view(datasis).substr(2, 6)) * kScale);
+  defaultName(f.GetNumber("Ed_PERIODO") / kScale);
+}
+
+void GeneratorProgram::defaultName(int64_t mmyyyy) {
+  std::string period = zoned(mmyyyy, 6);
+  form().SetText("Ds_NTARNEL", kNamePrefix + period.substr(2, 4) + "-" + period.substr(0, 2) + ".TXT");
+}
+
+void GeneratorProgram::periodLeft() {
+  int64_t mmyyyy = form().GetNumber("Ed_PERIODO") / kScale;
+  int64_t mm = mmyyyy / 10000, yyyy = mmyyyy % 10000;
+  if (mm < 1 || mm > 12 || yyyy == 0) {
+    form().SetFocus("Ed_PERIODO");
+    return;
+  }
+  defaultName(mmyyyy);
+}
+
+void GeneratorProgram::rule200() {
+  forms::Form& f = form();
+  bool on = f.CheckValue("Chk_200") != 0;
+  if (!on) {
+    f.CheckValue("Chk_GERA", 0);
+    f.CheckValue("Chk_EST", 0);
+  }
+  f.Enabled("Chk_GERA", on);
+  f.Enabled("Chk_EST", on);
+}
+
+void GeneratorProgram::ruleH() {
+  forms::Form& f = form();
+  if (f.CheckValue("Chk_H") == 0) {
+    f.ComboIndex("Cb_MOTINVE", 0);
+    f.Enabled("Frm_MOT", false);
+  } else {
+    f.Enabled("Frm_MOT", true);
+    f.ComboIndex("Cb_MOTINVE", 1);
+  }
+}
+
+bool GeneratorProgram::VERIFICA_PERIODO() {
+  m_prossegue = true;
+  int64_t mmyyyy = form().GetNumber("Ed_PERIODO") / kScale;
+  int64_t mm = mmyyyy / 10000, yyyy = mmyyyy % 10000;
+  int day = 0;
+  if (mmyyyy != 0) {
+    // The last day: the first of 31, 30, 29 and 28 that the date service takes.
+    std::string period = zoned(mmyyyy, 6);
+    for (int d : {31, 30, 29, 28}) {
+      if (vlmlib::checkDate(zoned(d, 2) + period)) {
+        day = d;
+        break;
+      }
+    }
+  }
+  if (day == 0) {
+    form().SetFocus("Ed_PERIODO");
+    m_prossegue = false;
+    message(kInvalidPeriod, mb::kWarning);
+    return false;
+  }
+  m_ano = yyyy;
+  m_mes = mm;
+  m_dtini = "01" + zoned(mm, 2) + zoned(yyyy, 4);
+  m_dtfin = zoned(day, 2) + zoned(mm, 2) + zoned(yyyy, 4);
+  m_dtiniAmd = yyyy * 10000 + mm * 100 + 1;
+  m_dtfinAmd = yyyy * 10000 + mm * 100 + day;
+  return true;
+}
+
+void GeneratorProgram::progress(std::string_view text) {
+  form().Caption("Frm_Dsp", text);
+  form().Refresh("Frm_Dsp");
+}
+
+void GeneratorProgram::handle(forms::Event& e) {
+  forms::Form& f = form();
+  if (e.is("CmCommand4", "Click")) {
+    GERAR();
+  } else if (e.is("CmCommand5", "Click")) {
+    f.CloseForm();
+  } else if (e.is("Ed_PERIODO", "GotFocus")) {
+    // Every visit to the period switches block H off until the user ticks it again.
+    f.CheckValue("Chk_H", 0);
+    ruleH();
+  } else if (e.is("Ed_PERIODO", "LostFocus")) {
+    periodLeft();
+  } else if (e.is("Chk_200", "Click")) {
+    rule200();
+  } else if (e.is("Chk_H", "Click")) {
+    ruleH();
+  } else if (e.is("CmCommand6", "Click")) {
+    f.Visible("Frm_Erro", false);
+  } else if (e.is("CmCommand7", "LostFocus")) {
+    focusState('E');
+  } else if (e.is("CmCommand7", "Click")) {
+    IMPRIMIR();
+  }
+}
+
+}  // namespace vlm::generator
+
+extern "C" void vlm_register_programs() {
+  vlm::fresumo::registerFresumo();
+  vlm::forms::registerFormProgram("09-Generator", ":/generator/09-Generator.ui",
+                                  [] { return std::make_unique<vlm::generator::GeneratorProgram>(); });
+}

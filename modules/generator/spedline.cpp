@@ -1,0 +1,121 @@
+#include "modules/generator/spedline.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "common/records/paths.h"
+#include "common/text/numbers.h"
+#include "common/text/text.h"
+
+namespace vlm::sped {
+
+std::string codeField(std::string_view stored) { return std::string(stored.substr(0, stored.find(' '))); }
+
+std::string nameField(std::string_view stored) { return std::string(stored.substr(0, stored.find("  "))); }
+
+std::string trimmedCode(std::string_view stored) { return std::string(rtrim(stored)); }
+
+std::string clean(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c == '|' || c == '\r' || c == '\n') c = ' ';
+  return out;
+}
+
+std::string number(unsigned __int128 value, int decimals) {
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(value % 10)));
+    value /= 10;
+  } while (value != 0);
+  if (digits.size() <= static_cast<size_t>(decimals))
+    digits.insert(0, static_cast<size_t>(decimals) + 1 - digits.size(), '0');
+  if (decimals <= 0) return digits;
+  size_t point = digits.size() - static_cast<size_t>(decimals);
+  return digits.substr(0, point) + "," + digits.substr(point);
+}
+
+std::string count(int64_t n) {
+  std::string s = std::to_string(n < 0 ? 0 : n);
+  return s.size() < 6 ? std::string(6 - s.size(), '0') + s : s;
+}
+
+std::string dmy(std::string_view yyyymmdd) {
+  std::string d = pad(yyyymmdd, 8);
+  return d.substr(6, 2) + d.substr(4, 2) + d.substr(0, 4);
+}
+
+std::string layoutVersion(int year) {
+  // One layout a year: 015 was the layout of 2021.
+  return zoned(std::clamp(year - 2006, 2, 999), 3);
+}
+
+Line::Line(std::string_view reg) : m_reg(reg), m_text("|" + std::string(reg)) {}
+
+Line& Line::field(std::string_view text) {
+  m_text += '|';
+  m_text += clean(text);
+  return *this;
+}
+
+Line& Line::empty(int n) {
+  m_text.append(static_cast<size_t>(n), '|');
+  return *this;
+}
+
+Status SpedFile::open(std::string_view systemPath) {
+  m_path = std::string(rtrim(systemPath));
+  m_counts.clear();
+  m_blocks.clear();
+  m_lines = 0;
+  m_error = st::kOk;
+  m_tempPath.clear();
+  Status s = m_file.OpenByteFile(m_path + ".part");
+  if (s.ok())
+    m_tempPath = m_file.localPath();
+  else
+    m_error = s;
+  return s;
+}
+
+void SpedFile::write(const Line& line) {
+  Status s = m_file.WriteBytes(line.bytes());
+  if (!s.ok() && m_error.ok()) m_error = s;
+  ++m_counts[line.reg()];
+  ++m_blocks[line.reg().empty() ? ' ' : line.reg()[0]];
+  ++m_lines;
+}
+
+int64_t SpedFile::count(std::string_view reg) const {
+  auto it = m_counts.find(reg);
+  return it == m_counts.end() ? 0 : it->second;
+}
+
+int64_t SpedFile::block(char b) const {
+  auto it = m_blocks.find(b);
+  return it == m_blocks.end() ? 0 : it->second;
+}
+
+Status SpedFile::commit() {
+  Status s = m_file.CloseByteFile();
+  if (m_error.ok() && !s.ok()) m_error = s;
+  if (m_error.ok()) {
+    std::error_code ec;
+    std::filesystem::rename(m_tempPath, localPath(m_path), ec);
+    if (ec) m_error = ec == std::errc::permission_denied ? st::kNoPermission : st::kUnreachable;
+  }
+  if (!m_error.ok() && !m_tempPath.empty()) std::remove(m_tempPath.c_str());
+  m_tempPath.clear();
+  return m_error;
+}
+
+void SpedFile::discard() {
+  if (m_file.isOpen()) m_file.CloseByteFile();
+  if (!m_tempPath.empty()) std::remove(m_tempPath.c_str());
+  m_tempPath.clear();
+}
+
+}  // namespace vlm::sped

@@ -1,0 +1,83 @@
+// The SPED text file of the Block K generation: how stored fields become field texts (code,
+// name, number, count rules), how a line is put together, and the output file that counts its
+// lines per register and only replaces the file of its path when the run completes.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "common/records/seqfiles.h"
+#include "common/records/status.h"
+
+namespace vlm::sped {
+
+// The stored text up to its first blank; nothing when it starts with one.
+std::string codeField(std::string_view stored);
+// The stored text up to its first pair of blanks; single blanks inside stay.
+std::string nameField(std::string_view stored);
+// The stored text without its trailing blanks (item and participant codes).
+std::string trimmedCode(std::string_view stored);
+// A field text as the file may carry it: "|", CR and LF become blanks.
+std::string clean(std::string_view text);
+// An unsigned value with `decimals` implied decimals: no leading zeros ("0" when the integer
+// part is zero), a decimal comma and every decimal, no grouping. Wide values are written whole.
+std::string number(unsigned __int128 value, int decimals);
+inline std::string number(int64_t value, int decimals) {
+  return number(static_cast<unsigned __int128>(value < 0 ? 0 : value), decimals);
+}
+// A line count: six digits with leading zeros, more digits when it needs them.
+std::string count(int64_t n);
+// YYYYMMDD as DDMMYYYY.
+std::string dmy(std::string_view yyyymmdd);
+// The layout version (COD_VER) of a period's year: 015 for 2021 ... 020 for 2026.
+std::string layoutVersion(int year);
+
+// One line: "|", the register type, each field after a "|" (cleaned), then "|" CR LF.
+class Line {
+ public:
+  explicit Line(std::string_view reg);
+  Line& field(std::string_view text);
+  // Several empty fields.
+  Line& empty(int n = 1);
+  const std::string& reg() const { return m_reg; }
+  std::string bytes() const { return m_text + "|\r\n"; }
+
+ private:
+  std::string m_reg;
+  std::string m_text;
+};
+
+// The output file TARNEL. It is written under the target path plus ".part" and renamed over
+// the target only by commit(), so a stopped or failed run leaves the previous file as it was.
+class SpedFile {
+ public:
+  // Creates the temporary file beside `systemPath` and zeroes the counts.
+  Status open(std::string_view systemPath);
+  // Writes the line and counts it under its register type and its block.
+  void write(const Line& line);
+  int64_t count(std::string_view reg) const;
+  // Lines of a block so far ('0', 'H', 'K', '9' ...).
+  int64_t block(char b) const;
+  int64_t lines() const { return m_lines; }
+
+  // Closes and renames over the target; the first failure of the run's writes, the close or
+  // the rename ("30" and the like); the temporary file is gone either way.
+  Status commit();
+  // Closes and removes the temporary file; the target is not touched.
+  void discard();
+  bool isOpen() const { return m_file.isOpen(); }
+  const std::string& path() const { return m_path; }
+
+ private:
+  ByteFile m_file;
+  std::string m_path;      // the target, as a system path
+  std::string m_tempPath;  // local
+  std::map<std::string, int64_t, std::less<>> m_counts;
+  std::map<char, int64_t> m_blocks;
+  int64_t m_lines = 0;
+  Status m_error;
+};
+
+}  // namespace vlm::sped
