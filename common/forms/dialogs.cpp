@@ -12,6 +12,7 @@
 #include "common/forms/driving.h"
 #include "common/forms/qtext.h"
 #include "common/records/paths.h"
+#include "common/records/records.h"
 #include "common/text/text.h"
 
 namespace vlm::forms {
@@ -66,6 +67,8 @@ QString qtFilter(std::string_view filter) {
 
 int Runtime::messageBox(Form::Impl* form, const std::string& text, int style) {
   const std::string shown(rtrim(text));
+  // No scan snapshot nor reserved database may stay held while the box waits for the user.
+  flushRecordFiles();
   if (m_driver) return m_driver->messageBox(shown, style);
   QWidget* parent = form ? form->root() : nullptr;
   QString title = parent ? parent->windowTitle().trimmed() : QString();
@@ -88,6 +91,7 @@ int Runtime::messageBox(Form::Impl* form, const std::string& text, int style) {
 
 bool openFileDialog(Form::Impl* form, std::string& name, std::string_view title, std::string_view filter) {
   Runtime& rt = Runtime::get();
+  flushRecordFiles();  // as before a message box
   if (Driver* d = rt.driver()) return d->openFileDialog(name, std::string(rtrim(title)), std::string(rtrim(filter)));
   QString start;
   if (!isBlank(name)) start = QString::fromStdString(localPath(rtrim(name)));

@@ -54,6 +54,9 @@ bool fireTimer(std::vector<const void*>& fired);
 bool canOpen(const std::string& program, const std::string& library, std::string* why);
 // Closes the active form without waiting for its program (a form whose close does not end).
 void forceClose();
+// Makes the topmost open form the active window again, where a late window-system event (the
+// activation of a called form that closed before its loop ran) left none active.
+void activateTopForm();
 
 void type(const std::string& control, const std::string& text);  // focus, select all, type
 void clear(const std::string& control);
@@ -67,6 +70,8 @@ void dblclick(const std::string& list, int row);
 void heading(const std::string& list, int column);
 void combo(const std::string& control, int item);
 void menu(const std::string& item);
+// A right click at the control's middle: the focus moves to it, then its MouseUp with button 2.
+void rightClick(const std::string& control);
 void close();  // as the window's close box
 // Moves the mouse over the control (its MouseMove event, no button).
 void hover(const std::string& control);

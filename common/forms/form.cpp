@@ -156,7 +156,14 @@ void Form::Enabled(std::string_view control, bool on) {
     TimerEnabled(control, on);
     return;
   }
-  widgetOf(*m_impl, c, "Enabled")->setEnabled(on);
+  QWidget* w = widgetOf(*m_impl, c, "Enabled");
+  if (!on) {
+    // As on Windows the focus goes to no control; Qt would hand it on to the next one and raise
+    // that control's GotFocus.
+    QWidget* focused = m_impl->root()->focusWidget();
+    if (focused && (focused == w || w->isAncestorOf(focused))) focused->clearFocus();
+  }
+  w->setEnabled(on);
 }
 
 std::string Form::Caption(std::string_view control) {

@@ -1,7 +1,9 @@
 // The form runtime through the test forms of tests/testforms.cpp, played by the script driver.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +11,8 @@
 #include "common/forms/dialogs.h"
 #include "common/forms/forms.h"
 #include "common/items/items.h"
+#include "common/records/paths.h"
+#include "common/records/records.h"
 #include "common/sheet/sheet.h"
 #include "common/testing/script.h"
 #include "common/text/text.h"
@@ -52,6 +56,8 @@ TEST_F(FormsTest, MaskedBoxesTakeWhatIsTypedAsTheirMasksShow) {
       {"Ed_ICMS", "7", "7,00", 70000},
       {"Ed_ICMS", "123", "12,00", 120000},  // a third integer digit does not fit "Z9,99"
       {"Ed_QTDE", "1234,5", "1.234,500000", 12345000},
+      {"Ed_QTDE", "0,000001", "0,000001", 0},  // GetNumber reads four decimals
+      {"Ed_QTDE", "1,123456", "1,123456", 11234},
       {"Ed_CNPJ", "12345678000195", "12.345.678/0001-95", 12345678000195 * k},
       {"Ed_TEXTO", "ABCDEFGHIJKL", "ABCDEFGHIJ", 0},
   };
@@ -90,6 +96,9 @@ TEST_F(FormsTest, NumbersSetIntoBoxesShowThroughTheMaskAndZeroEmptiesThem) {
     EXPECT_EQ(f.GetText("Ed_TEXTO"), "");
     f.SetText("Ed_ICMS", "7,5");
     EXPECT_EQ(f.GetText("Ed_ICMS"), "7,50");
+    f.SetText("Ed_QTDE", "2,000075");
+    EXPECT_EQ(f.GetText("Ed_QTDE"), "2,000075");
+    EXPECT_EQ(f.GetNumber("Ed_QTDE"), 20000);
     // A new mask takes effect at once (the document box of the participants).
     f.EditMask("Ed_CNPJ", "999.999.999-99");
     f.SetNumber("Ed_CNPJ", 12345678909 * k);
@@ -123,6 +132,67 @@ TEST_F(FormsTest, FocusLeavesTheBoxBeforeTheButtonIsClicked) {
   s.call(clearLog);
   s.steps("click Bt_KEY");
   s.call([] { EXPECT_EQ(eventLog(), "Ed_TEXTO:LostFocus;Bt_KEY:GotFocus;Bt_KEY:Click;"); });
+  Transcript t = s.play();
+  EXPECT_TRUE(t.ok) << t.text();
+}
+
+TEST_F(FormsTest, AFocusedControlThatIsDisabledOrHiddenLosesTheFocus) {
+  struct Case {
+    const char* control;  // made unusable while Bt_KEY holds the focus
+    bool hide;
+    const char* events;  // what follows
+    const char* focus;
+  } cases[] = {
+      // Disabled: the focus goes to no control, as on Windows.
+      {"Frm_Dados", false, "Bt_KEY:LostFocus;", ""},
+      {"Bt_KEY", false, "Bt_KEY:LostFocus;", ""},
+      // Hidden: it moves on to the next control.
+      {"Frm_Dados", true, "Bt_KEY:LostFocus;Bt_Filho:GotFocus;", "Bt_Filho"},
+      {"Bt_KEY", true, "Bt_KEY:LostFocus;Cb_TIPO:GotFocus;", "Cb_TIPO"},
+  };
+  for (const Case& c : cases) {
+    Script s;
+    s.steps(std::string(kOpen) + "focus Bt_KEY");
+    s.call(clearLog);
+    s.step([&](Form& f) {
+      c.hide ? f.Visible(c.control, false) : f.Enabled(c.control, false);
+      EXPECT_EQ(eventLog(), c.events) << c.control << " " << c.hide;
+      EXPECT_EQ(f.GetFocus(), c.focus) << c.control << " " << c.hide;
+      c.hide ? f.Visible(c.control, true) : f.Enabled(c.control, true);
+      clearLog();
+      f.SetFocus("Ed_TEXTO");
+      const std::string gained = std::string(c.focus).empty() ? "" : std::string(c.focus) + ":LostFocus;";
+      EXPECT_EQ(eventLog(), gained + "Ed_TEXTO:GotFocus;") << c.control << " " << c.hide;
+    });
+    Transcript t = s.play();
+    EXPECT_TRUE(t.ok) << t.text();
+  }
+}
+
+// A called form that closes in its own FormOpened, and the caller that sets the focus after the call.
+class ClosesAtOnce : public Program {
+ public:
+  void event(Event& e) override {
+    if (e.name == "FormOpened") form().CloseForm();
+  }
+};
+class CallsAndFocuses : public Program {
+ public:
+  void event(Event& e) override {
+    if (e.is("Bt_OK", "Click")) {
+      form().CallProgram("Forms-Fecha");
+      form().SetFocus("Ed_NOME");
+    }
+  }
+};
+
+TEST_F(FormsTest, TheCallerHoldsTheFocusItSetsAfterACalledFormThatClosedAtOnce) {
+  registerFormProgram("Forms-Fecha", ":/forms-test/Forms-Test-Filho.ui", [] { return std::make_unique<ClosesAtOnce>(); });
+  registerFormProgram("Forms-Chama", ":/forms-test/Forms-Test-Filho.ui",
+                      [] { return std::make_unique<CallsAndFocuses>(); });
+  Script s;
+  s.steps("open Forms-Chama Forms-Test.DLL\nclick Bt_OK");
+  s.step([](Form& f) { EXPECT_EQ(f.GetFocus(), "Ed_NOME"); });
   Transcript t = s.play();
   EXPECT_TRUE(t.ok) << t.text();
 }
@@ -253,8 +323,12 @@ TEST_F(FormsTest, ToolbarButtonsCountSeparatorsAndDisabledOnesTakeNoClick) {
 }
 
 TEST_F(FormsTest, CallProgramIsModalAndReturnsAfterFormClosed) {
-  Transcript t = testing::runScript(std::string(kOpen) +
-                                    "click Bt_Filho\nset Ed_NOME ANA\nclick Bt_OK\nshow Ds_RET\nclose");
+  Script s;
+  s.steps(std::string(kOpen) + "click Bt_Filho\nset Ed_NOME ANA\nclick Bt_OK\nshow Ds_RET");
+  // The caller is active again: the focus its program gave after the call holds.
+  s.step([](Form& f) { EXPECT_EQ(f.GetFocus(), "Ed_TEXTO"); });
+  s.steps("close");
+  Transcript t = s.play();
   const std::vector<std::string> expected = {
       "form \"Forms-Test\" opened", "form \"Forms-Test-Filho\" opened", "form \"Forms-Test-Filho\" closed",
       "show Ds_RET \"voltou ANA\"",  "form \"Forms-Test\" closed",
@@ -359,6 +433,7 @@ TEST_F(FormsTest, OpenFileDialogAndTheSpreadsheetControl) {
   const std::string fixtures = VLM_SHEET_FIXTURES;
   std::filesystem::copy_file(fixtures + "/products.xlsx", drive.path() + "/prod.xlsx");
   std::filesystem::copy_file(fixtures + "/not-a-workbook.xlsx", drive.path() + "/texto.xlsx");
+  std::filesystem::copy_file(fixtures + "/products.xlsx", drive.path() + "/preços.xlsx");
   const std::string path = drive.path() + "/prod.xlsx";
   auto book = Workbook::open(path);
   ASSERT_NE(book, nullptr);
@@ -377,11 +452,101 @@ TEST_F(FormsTest, OpenFileDialogAndTheSpreadsheetControl) {
     EXPECT_LT(f.SheetOpen("CmExcel", drive.path() + "/nada.xlsx", 1), 0);
   });
   s.steps("file texto.xlsx\nclick Bt_Arquivo\nclick Bt_Planilha\nshow Ds_RET\nfile -\nclick Bt_Arquivo\nshow Ds_RET");
+  s.steps("file preços.xlsx\nclick Bt_Arquivo\nclick Bt_Planilha\nshow Ds_RET");  // a name with an accent
   s.steps("click Bt_Arquivo");
   Transcript t = s.play();
+  EXPECT_TRUE(contains(t, "show Ds_RET \"aberta\"")) << t.text();
   EXPECT_TRUE(contains(t, "show Ds_RET \"falhou\"")) << t.text();
   EXPECT_TRUE(contains(t, "show Ds_RET \"cancelado\""));
-  EXPECT_TRUE(contains(t, "error 13 \"open-file dialog without a file\""));
+  EXPECT_TRUE(contains(t, "error 17 \"open-file dialog without a file\""));
+}
+
+// Another connection to the database: whether it can start writing at once, and how many
+// records it sees ("busy" while this process keeps a run of writes).
+std::string seenByAnother(const std::string& path) {
+  sqlite3* db = nullptr;
+  std::string seen = "no database";
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      seen = "busy";
+    } else {
+      sqlite3_stmt* q = nullptr;
+      sqlite3_prepare_v2(db, "SELECT count(*) FROM records", -1, &q, nullptr);
+      seen = q && sqlite3_step(q) == SQLITE_ROW ? std::to_string(sqlite3_column_int(q, 0)) + " records" : "no table";
+      sqlite3_finalize(q);
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+  }
+  sqlite3_close(db);
+  return seen;
+}
+
+// Writes a record and then waits on the user: a message box, the open-file dialog or a called form.
+class WritesThenWaits : public Program {
+ public:
+  WritesThenWaits(std::string wait, std::string* seen) : m_wait(std::move(wait)), m_seen(seen) {}
+  void event(Event& e) override {
+    if (e.is("Bt_OK", "Click")) {
+      ASSERT_EQ(m_file.OpenOutput(), st::kOk);
+      ASSERT_EQ(m_file.WriteRecord("0001ABCDEF"), st::kOk);
+      std::string name;
+      if (m_wait == "message") form().MessageBox("Gravado", 64);
+      if (m_wait == "file") form().OpenFileDialog(name, "Abrir", "Todos|*.*|", 1);
+      if (m_wait == "call") form().CallProgram("Forms-Test-Filho");
+      if (m_wait != "call") *m_seen = seenByAnother(m_file.path());
+      m_file.CloseFile();
+    }
+  }
+
+ private:
+  std::string m_wait;
+  std::string* m_seen;
+  IndexedFile m_file{FileDef{"TESTE", 10, {0, 4}, {}}};
+};
+
+TEST_F(FormsTest, WritesAreCommittedBeforeAnyWaitOnTheUser) {
+  struct Case {
+    const char* wait;
+    const char* steps;  // what the user does while the program waits
+  } cases[] = {
+      {"message", "answer ok\nclick Bt_OK"},
+      {"file", "file -\nclick Bt_OK"},
+      {"call", "click Bt_OK"},
+  };
+  for (const Case& c : cases) {
+    std::string seen = "not checked";
+    registerFormProgram("Forms-Grava", ":/forms-test/Forms-Test-Filho.ui",
+                        [&] { return std::make_unique<WritesThenWaits>(c.wait, &seen); });
+    Script s;
+    s.steps(std::string("open Forms-Grava Forms-Test.DLL\n") + c.steps);
+    if (std::string(c.wait) == "call")
+      s.call([&] { seen = seenByAnother(dataFilePath("TESTE")); });  // inside the called form
+    s.steps("close");
+    Transcript t = s.play();
+    EXPECT_TRUE(t.ok) << c.wait << "\n" << t.text();
+    EXPECT_EQ(seen, "1 records") << c.wait;
+  }
+}
+
+// A dialog of another layer (the print preview) blocks the forms as it shows.
+TEST_F(FormsTest, AModalDialogOfAnotherLayerFindsTheWritesCommitted) {
+  std::string seen = "not checked";
+  Script s;
+  s.steps(kOpen);
+  s.step([&](Form&) {
+    IndexedFile file(FileDef{"TESTE", 10, {0, 4}, {}});
+    ASSERT_EQ(file.OpenOutput(), st::kOk);
+    ASSERT_EQ(file.WriteRecord("0001ABCDEF"), st::kOk);
+    QDialog dialog(QApplication::activeWindow());
+    QMetaObject::invokeMethod(&dialog, [&] {
+      seen = seenByAnother(file.path());
+      dialog.reject();
+    }, Qt::QueuedConnection);
+    dialog.exec();
+  });
+  Transcript t = s.play();
+  EXPECT_TRUE(t.ok) << t.text();
+  EXPECT_EQ(seen, "1 records");
 }
 
 TEST(RunCommandTest, WebAddressesAndTheSupportToolOnly) {

@@ -452,6 +452,8 @@ int Form::Impl::exec(bool mainWindow) {
     for (auto& [name, c] : m_controls)
       if (c->kind == Kind::Timer && c->timerOn) c->timer->start();
   }
+  // The caller's handler waits inside CallProgram: its writes must not stay pending meanwhile.
+  flushRecordFiles();
   if (!m_closed) m_loop.exec();
   return 0;
 }

@@ -105,6 +105,7 @@ struct Form::Impl : public QObject {
   std::deque<Event> m_queue;
   bool m_closeRequested = false, m_closing = false, m_closed = false;
   bool m_shown = false, m_focusSeen = false;
+  bool m_focusCleared = false;  // its focused control lost the focus to no control (disabled or hidden)
   int m_pointer = 0;
   QCursor m_customCursor;
   bool m_haveCustomCursor = false;

@@ -4,10 +4,12 @@
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 #include "common/forms/forms.h"
 #include "common/forms/qtext.h"
+#include "common/text/text.h"
 
 namespace vlm::forms {
 
@@ -18,27 +20,79 @@ int ListModel::rowCount(const QModelIndex& parent) const { return parent.isValid
 
 int ListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
 
-const ListModel::Cell* ListModel::cell(int row, int column) const {
-  const Row& r = m_rows[size_t(row - 1)];
-  return size_t(column - 1) < r.size() ? &r[size_t(column - 1)] : nullptr;
+namespace {
+
+void putLength(std::string& to, size_t n) {
+  while (n >= 0x80) {
+    to += char(0x80 | (n & 0x7F));
+    n >>= 7;
+  }
+  to += char(n);
 }
 
-ListModel::Cell& ListModel::cellRef(int row, int column) {
+}  // namespace
+
+ListModel::Cell ListModel::parse(const Row& r, size_t at) {
+  Cell e;
+  e.begin = at;
+  e.kind = Cell::Kind(r[at++]);
+  if (e.kind == Cell::Text) {
+    size_t n = 0;
+    for (int shift = 0;; shift += 7) {
+      uint8_t b = uint8_t(r[at++]);
+      n |= size_t(b & 0x7F) << shift;
+      if (!(b & 0x80)) break;
+    }
+    e.text = std::string_view(r).substr(at, n);
+    at += n;
+  } else if (e.kind == Cell::Number) {
+    std::memcpy(&e.number, r.data() + at, sizeof e.number);
+    at += sizeof e.number;
+  }
+  e.end = at;
+  return e;
+}
+
+bool ListModel::cell(int row, int column, Cell& out) const {
+  const Row& r = m_rows[size_t(row - 1)];
+  for (size_t at = 0, c = 1; at < r.size(); ++c) {
+    out = parse(r, at);
+    if (int(c) == column) return true;
+    at = out.end;
+  }
+  return false;
+}
+
+void ListModel::store(int row, int column, std::string_view packed) {
   Row& r = m_rows[size_t(row - 1)];
-  if (r.size() < size_t(column)) r.resize(size_t(column));
-  return r[size_t(column - 1)];
+  size_t at = 0;
+  int c = 1;
+  for (; at < r.size(); ++c) {
+    Cell e = parse(r, at);
+    if (c == column) {
+      r.replace(e.begin, e.end - e.begin, packed);
+      return;
+    }
+    at = e.end;
+  }
+  r.append(size_t(column - c), char(Cell::Empty));
+  r.append(packed);
+}
+
+void ListModel::changed(int row, int column) {
+  if (row <= m_published) emit dataChanged(index(row - 1, column - 1), index(row - 1, column - 1));
 }
 
 QString ListModel::shown(const Cell& c, int column) const {
-  if (!c.number) return c.text;
-  return toQt(m_columns[size_t(column - 1)].mask.show(*c.number, false));
+  if (c.kind == Cell::Number) return toQt(m_columns[size_t(column - 1)].mask.show(c.number, false));
+  return QString::fromUtf8(c.text.data(), qsizetype(c.text.size()));
 }
 
 QVariant ListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= m_published) return {};
   if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
-    const Cell* c = cell(index.row() + 1, index.column() + 1);
-    return c ? shown(*c, index.column() + 1) : QString();
+    Cell c;
+    return cell(index.row() + 1, index.column() + 1, c) ? shown(c, index.column() + 1) : QString();
   }
   if (role == Qt::TextAlignmentRole)
     return QVariant::fromValue(m_columns[size_t(index.column())].align | Qt::AlignVCenter);
@@ -88,30 +142,38 @@ void ListModel::clear() {
 }
 
 QString ListModel::text(int row, int column) const {
-  const Cell* c = cell(row, column);
-  return c ? shown(*c, column) : QString();
+  Cell c;
+  return cell(row, column, c) ? shown(c, column) : QString();
 }
 
 void ListModel::setText(int row, int column, const QString& text) {
-  Cell& c = cellRef(row, column);
-  c.text = text;
-  c.number.reset();
-  if (row <= m_published) emit dataChanged(index(row - 1, column - 1), index(row - 1, column - 1));
+  std::string packed;
+  if (!text.isEmpty()) {
+    QByteArray bytes = text.toUtf8();
+    packed += char(Cell::Text);
+    putLength(packed, size_t(bytes.size()));
+    packed.append(bytes.constData(), size_t(bytes.size()));
+  } else {
+    packed += char(Cell::Empty);
+  }
+  store(row, column, packed);
+  changed(row, column);
 }
 
 Scaled ListModel::number(int row, int column) const {
-  const Cell* c = cell(row, column);
-  if (!c) return 0;
-  if (c->number) return *c->number;
-  auto v = parseNumber(fromQt(c->text));
+  Cell c;
+  if (!cell(row, column, c)) return 0;
+  if (c.kind == Cell::Number) return c.number;
+  auto v = parseNumber(cp1252(c.text));
   return v ? *v : 0;
 }
 
 void ListModel::setNumber(int row, int column, Scaled value) {
-  Cell& c = cellRef(row, column);
-  c.text.clear();
-  c.number = value;
-  if (row <= m_published) emit dataChanged(index(row - 1, column - 1), index(row - 1, column - 1));
+  char packed[1 + sizeof value];
+  packed[0] = char(Cell::Number);
+  std::memcpy(packed + 1, &value, sizeof value);
+  store(row, column, std::string_view(packed, sizeof packed));
+  changed(row, column);
 }
 
 int ListModel::sort(int column, int order, int keep) {

@@ -7,8 +7,8 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTreeView>
-#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/forms/masks.h"
@@ -48,14 +48,22 @@ class ListModel : public QAbstractTableModel {
   void publish();
 
  private:
+  // A row's cells packed in one string, in column order: a tag byte per cell, then for a text
+  // its length (7 bits a byte) and UTF-8 bytes, for a number its 8 bytes. A list of 100,000 rows
+  // costs a string each instead of a QString per cell.
+  using Row = std::string;
   struct Cell {
-    QString text;
-    std::optional<Scaled> number;
+    enum Kind : char { Empty = 0, Text = 1, Number = 2 } kind = Empty;
+    std::string_view text;  // UTF-8
+    Scaled number = 0;
+    size_t begin = 0, end = 0;  // where it lies in its row
   };
-  using Row = std::vector<Cell>;
-  const Cell* cell(int row, int column) const;
-  Cell& cellRef(int row, int column);
+  static Cell parse(const Row& r, size_t at);
+  // False when the row holds no such cell.
+  bool cell(int row, int column, Cell& out) const;
+  void store(int row, int column, std::string_view packed);
   QString shown(const Cell& c, int column) const;
+  void changed(int row, int column);
   void schedulePublish();
 
   std::vector<ListColumn> m_columns;

@@ -15,6 +15,19 @@ int64_t pow10(int n) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The decimal digits a number text shows, read as parseNumber reads the text: after the comma,
+// or after a single point that does not group thousands ("12.5").
+std::string_view fractionDigits(std::string_view text) {
+  text = trim(text);
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+  size_t comma = text.find(',');
+  if (comma != std::string_view::npos) return text.substr(comma + 1);
+  size_t dot = text.find('.');
+  if (dot == std::string_view::npos || text.find('.', dot + 1) != std::string_view::npos) return {};
+  const bool groupsThousands = dot >= 1 && dot <= 3 && text.size() - dot - 1 == 3;
+  return groupsThousands ? std::string_view() : text.substr(dot + 1);
+}
+
 }  // namespace
 
 Mask::Mask(std::string_view picture) : m_picture(rtrim(picture)) {
@@ -106,7 +119,16 @@ std::string Mask::fit(std::string_view text) const {
     case Kind::Numeric: {
       if (isBlank(text)) return "";
       auto v = parseNumber(text);
-      return v ? show(value(text), true) : "";
+      if (!v) return "";
+      // The text's own decimals, as many as the mask shows: a form number keeps only four.
+      if (m_integers + m_decimals > 18) return show(value(text), true);
+      const bool negative = trim(text).front() == '-';  // "-0,000001" too, which reads as 0
+      const int64_t whole = (*v < 0 ? -*v : *v) / kScale % pow10(m_integers);
+      std::string frac(fractionDigits(text).substr(0, size_t(m_decimals)));
+      frac.resize(size_t(m_decimals), '0');
+      int64_t shown = whole * pow10(m_decimals) + (frac.empty() ? 0 : zonedValue(frac));
+      if (shown == 0) return "";
+      return std::string(trim(editNumber(negative ? -shown : shown, m_decimals, m_expanded)));
     }
     default:
       return std::string(text);

@@ -30,7 +30,8 @@ class Mask {
   std::string show(Scaled value, bool blankZero) const;
   // The number a shown or typed text stands for, kept to what the mask can show; "" is 0.
   Scaled value(std::string_view text) const;
-  // What a box with this mask keeps of a text set into it.
+  // What a box with this mask keeps of a text set into it; numeric masks keep every decimal
+  // of the text that they show (more than the four of `value`).
   std::string fit(std::string_view text) const;
   // Numeric masks: whether a text being typed can still become a number the mask shows.
   bool acceptsTyping(std::string_view text) const;

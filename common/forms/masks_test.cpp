@@ -84,6 +84,17 @@ TEST(MaskTest, KeepsOfASetTextWhatTheMaskAllows) {
       {"Z9,99", "7,5", "7,50"},
       {"Z9,99", "abc", ""},
       {"Z.ZZZ.ZZ9,999", "1234,5", "1.234,500"},
+      // Decimals beyond the fourth come from the text itself, not from the four-decimal value.
+      {"Z.ZZZ.ZZ9,999999", "1,123456", "1,123456"},
+      {"Z.ZZZ.ZZ9,999999", "0,000001", "0,000001"},
+      {"Z.ZZZ.ZZ9,999999", "-0,000001", "-0,000001"},
+      {"Z.ZZZ.ZZ9,999999", "1.234,5678919", "1.234,567891"},
+      {"Z.ZZZ.ZZ9,999999", "   1.234,567891", "1.234,567891"},
+      {"Z.ZZZ.ZZ9,999999", "12.000005", "12,000005"},  // a point that groups nothing is the decimal point
+      {"Z.ZZZ.ZZ9,999999", "1.234", "1.234,000000"},
+      {"Z.ZZZ.ZZ9,999999", "0,0000001", ""},
+      {"Z.ZZZ.ZZ9,999999", "12345678,000009", "2.345.678,000009"},
+      {"Z9,99999", "1,2", "1,20000"},
   };
   for (const Case& c : cases) EXPECT_EQ(Mask(c.picture).fit(c.text), c.kept) << c.picture << " " << c.text;
 }

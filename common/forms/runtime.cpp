@@ -20,6 +20,7 @@
 #include "common/forms/driving.h"
 #include "common/forms/formwindow.h"
 #include "common/forms/qtext.h"
+#include "common/records/records.h"
 #include "common/text/text.h"
 
 namespace vlm::forms {
@@ -123,7 +124,19 @@ int Runtime::callProgram(std::string_view programName, std::string_view library,
     messageBox(active(), cp1252("Não foi possível abrir o formulário do programa ") + prog + " !!!", 16);
     return -1;
   }
-  return form->exec(mainWindow);
+  const int result = form->exec(mainWindow);
+  form.reset();
+  // The caller's window is the active one again, so the focus its program sets after the call holds.
+  Form::Impl* caller = active();
+  if (caller && !caller->closed() && caller->root()->isVisible()) {
+    if (m_driver) {
+      QApplication::setActiveWindow(caller->root());
+    } else {
+      caller->root()->raise();
+      caller->root()->activateWindow();
+    }
+  }
+  return result;
 }
 
 Form::Impl* Runtime::formOf(QObject* o) const {
@@ -174,11 +187,21 @@ void Runtime::focusChanged(QWidget* old, QWidget* now) {
     if (co) fo->deliver({co->name, "LostFocus"});
     if (cn) fn->deliver({cn->name, "GotFocus"});
     fn->m_focusSeen = true;
+    fn->m_focusCleared = false;
     return;
   }
-  // Focus that moves between windows raises no events, but a form's first focus does.
-  if (fn && !fn->m_focusSeen) {
+  // A focused control that is disabled or hidden (itself or its frame) while its window stays
+  // active leaves the focus to no control: it still loses the focus, as on Windows.
+  if (fo && !now && !fo->closed() && QApplication::activeWindow() == fo->root()) {
+    if (co) fo->deliver({co->name, "LostFocus"});
+    fo->m_focusCleared = true;
+    return;
+  }
+  // Focus that moves between windows raises no events, but a form's first focus does, and so
+  // does the first after its control lost the focus to none.
+  if (fn && (!fn->m_focusSeen || fn->m_focusCleared)) {
     fn->m_focusSeen = true;
+    fn->m_focusCleared = false;
     if (cn) fn->deliver({cn->name, "GotFocus"});
   }
 }
@@ -303,6 +326,12 @@ bool Runtime::keyPress(Form::Impl* f, QObject* target, QKeyEvent* k) {
 
 bool Runtime::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type t = event->type();
+  // Any modal window (print preview, print dialog, one of Qt's own boxes) stops the forms: a
+  // pending run of writes or a scan's snapshot must not be held while it waits.
+  if (t == QEvent::WindowBlocked) {
+    flushRecordFiles();
+    return false;
+  }
   if (t != QEvent::KeyPress && t != QEvent::MouseButtonRelease && t != QEvent::MouseMove &&
       t != QEvent::MouseButtonPress && t != QEvent::Close)
     return false;

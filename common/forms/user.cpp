@@ -103,6 +103,12 @@ bool canOpen(const std::string& program, const std::string& library, std::string
 
 void forceClose() { top().forceClose(); }
 
+void activateTopForm() {
+  Form::Impl* f = topOrNull();
+  if (f && f->root()->isVisible() && QApplication::activeWindow() != f->root())
+    QApplication::setActiveWindow(f->root());
+}
+
 void type(const std::string& control, const std::string& text) {
   Form::Impl& f = top();
   Control& c = named(f, control);
@@ -278,6 +284,21 @@ void menu(const std::string& item) {
   if (!a->isVisible()) throw Failure("menu item " + item + " is not visible");
   if (!a->isEnabled()) throw Failure("menu item " + item + " is disabled");
   a->trigger();
+}
+
+void rightClick(const std::string& control) {
+  Form::Impl& f = top();
+  Control& c = named(f, control);
+  QWidget* w = usable(f, c);
+  takeFocus(w);
+  if (f.closed()) return;
+  Event up{c.name, "MouseUp"};
+  up.button = 2;
+  up.x = w->width() / 2;
+  up.y = w->height() / 2;
+  f.deliver(up);
+  // A popup menu the program opens here is not chosen from: nothing shows under the driver.
+  f.m_openedPopup.clear();
 }
 
 void close() {

@@ -254,6 +254,7 @@ class Player : public forms::Driver {
   }
 
   void execute(const Script::Step& s) {
+    user::activateTopForm();  // a step acts on the topmost form, as the user at its window
     if (s.fn) {
       forms::Form* f = user::openForms() ? &user::activeFormOperations() : nullptr;
       s.fn(f);
@@ -300,6 +301,9 @@ class Player : public forms::Driver {
     } else if (cmd == "menu") {
       args(1);
       user::menu(arg(1));
+    } else if (cmd == "rightclick") {
+      args(1);
+      user::rightClick(arg(1));
     } else if (cmd == "set") {
       user::type(arg(1), cp1252(p.rest));
     } else if (cmd == "clear") {

@@ -49,6 +49,27 @@ TEST_F(ScriptTest, SharedItemsAreWrittenAndShownWhole) {
   EXPECT_EQ(sharedItem("W-UTN-KEY", 3), " KG");
 }
 
+TEST_F(ScriptTest, RightClickReleasesTheRightButtonAtTheControlsMiddle) {
+  Script s;
+  s.steps(std::string(kOpen) + "focus Ed_TEXTO\nrightclick Lv_Itens\nshow Ds_RET");
+  s.step([](forms::Form& f) {
+    EXPECT_EQ(f.GetFocus(), "Lv_Itens");
+    for (const char* code : {"A", "B"}) f.SetCellText("Lv_Itens", f.ListAddRow("Lv_Itens"), 1, code);
+  });
+  // With a row selected the program opens its popup menu; the step does not choose from it.
+  s.steps("pick Lv_Itens 1\nrightclick Lv_Itens\nlist Lv_Itens\nmenu M_Remover\nlist Lv_Itens\nrightclick Lv_Nada");
+  Transcript t = s.play();
+  const std::vector<std::string> expected = {
+      "form \"Forms-Test\" opened",
+      "show Ds_RET \"solto 2 em 158,180\"",
+      "row Lv_Itens 1 \"A\" \"\" \"\"",
+      "row Lv_Itens 2 \"B\" \"\" \"\"",
+      "row Lv_Itens 1 \"B\" \"\" \"\"",
+      "error 11 \"no control Lv_Nada on form Forms-Test\"",
+  };
+  EXPECT_EQ(t.lines, expected);
+}
+
 TEST_F(ScriptTest, DumpPrintsEveryRecordInKeyOrder) {
   IndexedFile units(FileDef{"UNIDATN", 28, {0, 3}, {}});
   ASSERT_TRUE(units.OpenOutput() == "00");

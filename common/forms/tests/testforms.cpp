@@ -49,6 +49,7 @@ class TestForm : public forms::Program {
       link.blank(llink::TEXTO);
       f.CallProgram("forms-test-filho");
       f.SetText("Ds_RET", "voltou " + std::string(rtrim(link.get(llink::TEXTO))));
+      f.SetFocus("Ed_TEXTO");
     } else if (e.is("Bt_Falta", "Click")) {
       f.CallProgram("Nada", "Nao-Existe.DLL");
       f.SetText("Ds_RET", "continuou");
@@ -77,6 +78,7 @@ class TestForm : public forms::Program {
     } else if (e.is("Lv_Itens", "DblClick")) {
       f.SetText("Ds_RET", "duplo " + std::to_string(f.ListSelected("Lv_Itens")));
     } else if (e.is("Lv_Itens", "MouseUp")) {
+      f.SetText("Ds_RET", "solto " + std::to_string(e.button) + " em " + std::to_string(e.x) + "," + std::to_string(e.y));
       if (e.button == 2 && f.ListSelected("Lv_Itens") > 0) f.PopupMenu("MenuLista", e.x, e.y);
     } else if (e.is("M_Remover", "MenuClick")) {
       if (int r = f.ListSelected("Lv_Itens")) f.ListRemoveRow("Lv_Itens", r);

@@ -1,0 +1,231 @@
+// 04-Recipes: the component list. Row i of Lv_Consulta is slot i of the record; the item panel
+// adds, inserts or alters one row, the context menu removes one, and every change is mirrored in
+// the record's slots, which LISTA-P-REG rebuilds from the rows before a write.
+#include <cstdlib>
+
+#include "common/items/items.h"
+#include "common/text/text.h"
+#include "modules/recipes/register.h"
+
+namespace vlm::recipes {
+namespace {
+
+namespace mb = forms::mb;
+
+const std::string kLimit = cp1252("Limite de 99 itens preenchidos na estrutura !!!");
+const std::string kBadCode = cp1252("Código inválido !!!");
+const std::string kBadQuantity = cp1252("Quantidade inválida !!!");
+const std::string kOwnProduct = cp1252("Produto não pode fazer parte da própria estrutura !!!");
+const std::string kNotOnFile = cp1252("Registro inexistente !!!");
+// What a row shows in place of the description when its product cannot be read.
+const std::string kRowMissing = cp1252("Produto inexistente !!!");
+const std::string kRowLocked = cp1252("Produto sendo acessado !!!");
+const std::string kRowError = cp1252("Erro leitura !!!");
+
+constexpr const char* kList = "Lv_Consulta";
+constexpr const char* kQuantityMask = "Z.ZZZ.ZZ9,999999";
+enum Column { kItem = 1, kCodigo, kDescricao, kUn, kQuantidade, kPerda };
+constexpr int kSalvar = 9, kCancelar = 10;
+
+// A loss as the form passes it (x 10,000) in the slot's 2 integer and 2 decimal digits.
+int64_t lossDigits(Scaled v) { return std::llabs(v) / 100 % 10000; }
+// A quantity shown in the 16-character shape, back in 7 integer and 6 decimal digits.
+int64_t quantityDigits(const std::string& shown) { return deEdit(pad(shown, 16), 7, 6); }
+
+}  // namespace
+
+void RecipesRegister::rightClick(const forms::Event& e) {
+  if (m_modo != "Incluir" && m_modo != "Alterar") return;
+  if (form().Enabled("Frm_KEY") || e.button != 2) return;
+  for (const char* c : {"Ds_EST-INDICE", "Ed_EST-CODIPRS", "Ds_PRO-DESCITE", "Ds_PRO-UNIDITE", "Ed_EST-QUANTID",
+                        "Ed_EST-PERCPER"})
+    form().SetText(c, "");
+  const int selected = form().ListSelected(kList);
+  if (selected == 0 || selected > form().ListCount(kList))
+    enterAdicionar();
+  else
+    form().PopupMenu("MenuFuncoes", e.x + 17, e.y + 200);
+}
+
+bool RecipesRegister::limitReached() {
+  if (form().ListCount(kList) != StructureRecord::kSlots) return false;
+  message(kLimit, mb::kWarning);
+  return true;
+}
+
+void RecipesRegister::openPanel(const char* mode) {
+  m_modoItem = mode;
+  form().Caption("Cm_FLAG", mode);
+  // The focus leaves the list before its frame is disabled, so the list's LostFocus still comes.
+  form().Visible("Frm_Linha", true);
+  form().SetFocus("Ed_EST-CODIPRS");
+  form().Enabled("Frm_Dados2", false);
+  form().ButtonEnabled(kSalvar, false);
+  form().ButtonEnabled(kCancelar, false);
+}
+
+void RecipesRegister::closePanel() {
+  form().Enabled("Frm_Dados2", true);
+  form().ButtonEnabled(kSalvar, true);
+  form().ButtonEnabled(kCancelar, true);
+  form().Visible("Frm_Linha", false);
+}
+
+void RecipesRegister::enterAdicionar() {
+  if (limitReached()) return;
+  m_indice = form().ListCount(kList) + 1;
+  form().SetNumber("Ds_EST-INDICE", m_indice * kScale);
+  openPanel("ADICIONAR");
+}
+
+void RecipesRegister::enterInserir() {
+  if (limitReached()) return;
+  const int selected = form().ListSelected(kList);
+  if (selected == 0) return;
+  m_indice = selected;
+  form().SetNumber("Ds_EST-INDICE", m_indice * kScale);
+  openPanel("INSERIR");
+}
+
+void RecipesRegister::enterAlterar() {
+  const int row = form().ListSelected(kList);
+  if (row == 0) return;
+  m_indice = row;
+  form().SetNumber("Ds_EST-INDICE", form().GetCellNumber(kList, row, kItem));
+  form().SetText("Ed_EST-CODIPRS", form().GetCellText(kList, row, kCodigo));
+  form().SetText("Ds_PRO-DESCITE", form().GetCellText(kList, row, kDescricao));
+  form().SetText("Ds_PRO-UNIDITE", form().GetCellText(kList, row, kUn));
+  form().SetText("Ed_EST-QUANTID", form().GetCellText(kList, row, kQuantidade));
+  form().SetNumber("Ed_EST-PERCPER", form().GetCellNumber(kList, row, kPerda));
+  openPanel("ALTERAR");
+}
+
+void RecipesRegister::ADDITEM() {
+  m_erro = ' ';
+  const std::string code = form().GetText("Ed_EST-CODIPRS");
+  const char* focus = "Ed_EST-CODIPRS";
+  std::string text;
+  if (isBlank(code)) {
+    text = kBadCode;
+  } else if (form().GetNumber("Ed_EST-QUANTID") == 0) {
+    focus = "Ed_EST-QUANTID";
+    text = kBadQuantity;
+  } else if (pad(code, 256) == pad(form().GetText("Ed_EST-CODIPRO"), 256)) {
+    text = kOwnProduct;
+  }
+  if (!text.empty()) {
+    form().SetFocus(focus);
+    m_erro = 'N';
+    message(text, mb::kWarning);
+    return;
+  }
+  if (m_modoItem == "ADICIONAR") m_indice = form().ListAddRow(kList, 1, 1);
+  closePanel();
+  if (m_modoItem == "INSERIR") {
+    const int last = form().ListAddRow(kList, 1, 1);
+    for (int k = last; k > m_indice; --k) m_est.setSlot(k, m_est.slot(k - 1));
+  }
+  const std::string quantity = editNumber(quantityDigits(form().GetText("Ed_EST-QUANTID")), 6, kQuantityMask);
+  const Scaled loss = form().GetNumber("Ed_EST-PERCPER");
+  const int row = m_indice;
+  form().SetCellNumber(kList, row, kItem, row * kScale);
+  form().SetCellText(kList, row, kCodigo, code);
+  form().SetCellText(kList, row, kDescricao, form().GetText("Ds_PRO-DESCITE"));
+  form().SetCellText(kList, row, kUn, form().GetText("Ds_PRO-UNIDITE"));
+  form().SetCellText(kList, row, kQuantidade, quantity);
+  form().SetCellNumber(kList, row, kPerda, loss);
+  m_est.setCodiprs(row, code.substr(0, StructureRecord::kCodeWidth));
+  m_est.setQuantid(row, quantityDigits(quantity));
+  m_est.setPercper(row, lossDigits(loss));
+  if (m_modoItem == "INSERIR") MOSTRA_ITENS();
+  m_indice = 0;
+}
+
+void RecipesRegister::EXCITEM() {
+  if (m_indice == 0 || m_indice > form().ListCount(kList)) return;
+  form().ListRemoveRow(kList, m_indice);
+  for (int k = m_indice; k < StructureRecord::kSlots; ++k) m_est.setSlot(k, m_est.slot(k + 1));
+  m_est.freeSlot(StructureRecord::kSlots);
+  const int rows = form().ListCount(kList);
+  for (int i = 1; i <= rows; ++i) form().SetCellNumber(kList, i, kItem, i * kScale);
+  m_indice = 0;
+}
+
+void RecipesRegister::RETPES(bool template_) {
+  StructureRecord probe = StructureRecord::key(wEtnKey());
+  Status st = askWhileLocked([&] { return m_estrutn.ReadByKey(probe.raw); });
+  if (st == "99") return;
+  if (!st.ok()) {
+    // Nothing read: the form keeps what it shows.
+    m_estrutn.UnlockRecord();
+    message(st == "23" ? kNotOnFile : "Erro " + st.str() + " leitura ESTRUTN.VLM", st == "23" ? mb::kInformation : mb::kStop);
+    return;
+  }
+  m_est = probe;
+  MOSTRA_REG();
+  m_estrutn.UnlockRecord();
+  if (template_) {
+    // The components stay as the start of a new structure whose code is typed next.
+    form().SetText("Ed_EST-CODIPRO", "");
+    form().SetText("Ds_PRO-DESCRIC", "");
+    m_template = true;
+  }
+}
+
+void RecipesRegister::LIMPA_TELA() {
+  m_template = false;
+  form().SetText("Ed_EST-CODIPRO", "");
+  form().SetText("Ds_PRO-DESCRIC", "");
+  form().ListClear(kList);
+  m_indice = 0;
+}
+
+void RecipesRegister::describe(const std::string& code, std::string& descric, std::string& unidade) {
+  items::ProductRecord p = items::ProductRecord::key(code);
+  Status st = m_produtn.ReadByKey(p.raw);
+  m_produtn.UnlockRecord();
+  unidade.clear();
+  if (st.ok()) {
+    descric = p.descric();
+    unidade = p.unidade();
+  } else {
+    descric = pad(st == "23" ? kRowMissing : st == "99" ? kRowLocked : kRowError, items::ProductRecord::kDescWidth);
+  }
+}
+
+void RecipesRegister::MOSTRA_REG() {
+  LIMPA_TELA();
+  std::string descric, unidade;
+  describe(m_est.codiprod(), descric, unidade);
+  form().SetText("Ed_EST-CODIPRO", m_est.codiprod());
+  form().SetText("Ds_PRO-DESCRIC", descric);
+  MOSTRA_ITENS();
+}
+
+void RecipesRegister::MOSTRA_ITENS() {
+  form().ListClear(kList);
+  for (int k = 1; k <= StructureRecord::kSlots && m_est.slotUsed(k); ++k) {
+    const int row = form().ListAddRow(kList, 1, 1);
+    std::string descric, unidade;
+    describe(m_est.codiprs(k), descric, unidade);
+    form().SetCellNumber(kList, row, kItem, row * kScale);
+    form().SetCellText(kList, row, kCodigo, m_est.codiprs(k));
+    form().SetCellText(kList, row, kDescricao, descric);
+    form().SetCellText(kList, row, kUn, unidade);
+    form().SetCellText(kList, row, kQuantidade, editNumber(m_est.quantid(k), 6, kQuantityMask));
+    form().SetCellNumber(kList, row, kPerda, m_est.percper(k) * 100);
+  }
+}
+
+void RecipesRegister::LISTA_P_REG() {
+  m_est.setCodiprod(form().GetText("Ed_EST-CODIPRO").substr(0, StructureRecord::kCodeWidth));
+  for (int k = 1; k <= StructureRecord::kSlots; ++k) {
+    m_est.freeSlot(k);
+    if (k > form().ListCount(kList)) continue;
+    m_est.setCodiprs(k, form().GetCellText(kList, k, kCodigo).substr(0, StructureRecord::kCodeWidth));
+    m_est.setQuantid(k, quantityDigits(form().GetCellText(kList, k, kQuantidade)));
+    m_est.setPercper(k, lossDigits(form().GetCellNumber(kList, k, kPerda)));
+  }
+}
+
+}  // namespace vlm::recipes

@@ -1,0 +1,173 @@
+// 04-Recipes-Imp-Excel: components read from the first sheet of a workbook, one a row (product,
+// component, quantity, loss; heading in row 1, data from row 2 up to the first row without a
+// product), listed, and added to the structures of ESTRUTN in the order of the rows.
+#include <optional>
+#include <set>
+
+#include "common/items/items.h"
+#include "common/text/text.h"
+#include "modules/recipes/importing.h"
+#include "modules/recipes/programs.h"
+
+namespace vlm::recipes {
+namespace {
+
+namespace mb = forms::mb;
+
+const std::string kNotFound = cp1252("Planilha não encontrada !!!");
+const std::string kNothingFound = cp1252("Nenhum produto encontrado !!!");
+const std::string kLoading = cp1252("Aguarde, carregando informações ...");
+constexpr const char* kList = "Lv_Produtos";
+constexpr const char* kQuantityMask = "Z.ZZZ.ZZ9,999999";
+constexpr int kLastRow = 999999;
+// 7 integer and 6 decimal digits: the largest quantity a slot holds, plus one.
+constexpr int64_t kQuantityLimit = 10000000000000LL;
+constexpr Scaled kLossLimit = 99 * kScale + 9900;  // 99,99
+
+// The list text of a sheet quantity, sign and all: one that does not fit a slot shows its "-" or
+// its "*" (every digit place), so the import refuses it instead of storing it cut.
+std::string quantityText(Scaled q) {
+  const Scaled limit = kQuantityLimit / 100;
+  if (q >= limit || q <= -limit) return editNumber(kQuantityLimit, 6, kQuantityMask);
+  return editNumber(q * 100, 6, kQuantityMask);
+}
+
+class SheetImport : public StructureImport {
+ public:
+  SheetImport() { trackFocus({"Bt_Conf", "Bt_Sair", "Bt_IMP", "Bt_VOL"}); }
+
+ protected:
+  void ABRAR() override;
+  void handle(forms::Event& e) override;
+
+ private:
+  void chooseFile();
+  void CARREGA();
+  void IMPORTA();
+  void importButtons(bool on) {
+    form().Enabled("Bt_IMP", on);
+    form().Enabled("Bt_VOL", on);
+  }
+
+  std::string m_dialogName;  // the file dialog's name, offered again the next time
+  std::string m_fileName;    // the chosen workbook, whole (the box shows its first 200 characters)
+};
+
+void SheetImport::handle(forms::Event& e) {
+  if (e.is("Bt_Pesq", "GotFocus")) {
+    form().SetText("Ds_NOMEARQ", "");
+    m_fileName.clear();
+  }
+  if (e.name != "Click") return;
+  if (e.object == "Bt_Pesq") {
+    chooseFile();
+  } else if (e.object == "Bt_Conf") {
+    CARREGA();
+  } else if (e.object == "Bt_IMP") {
+    IMPORTA();
+  } else if (e.object == "Bt_VOL") {
+    importButtons(false);
+    form().ListClear(kList);
+  } else if (e.object == "Bt_Info") {
+    form().Visible("Frm_Info", true);
+  } else if (e.object == "Bt_VOL1") {
+    form().Visible("Frm_Info", false);
+  } else if (e.object == "Bt_Sair") {
+    form().CloseForm();
+  }
+}
+
+void SheetImport::ABRAR() {
+  if (!openParams()) return;
+  if (!openFile(m_estrutn, Open::Update)) return;
+  form().PanelLeft("Frm_Info", 27);
+  form().PanelTop("Frm_Info", 12);
+  form().PanelLeft("Frm_Dsp", 206);
+  form().PanelTop("Frm_Dsp", 264);
+  form().SetFocus(kList);
+  for (int style : {forms::lvs::kFullRowSelect, forms::lvs::kGridLines, forms::lvs::kOneClickActivate})
+    form().SendMessageA(kList, forms::lvs::kSetExtendedListViewStyle, style, style);
+}
+
+void SheetImport::chooseFile() {
+  if (!form().OpenFileDialog(m_dialogName, "Abrir", "Arquivos Excel|*.xl*|", 2)) return;
+  form().SetText("Ds_NOMEARQ", m_dialogName);
+  m_fileName = m_dialogName;
+}
+
+void SheetImport::CARREGA() {
+  if (isBlank(form().GetText("Ds_NOMEARQ")) || isBlank(m_fileName)) return;
+  if (form().SheetOpen("CmExcel", m_fileName, 1) < 0) {
+    message(kNotFound, mb::kWarning);
+    return;
+  }
+  form().Caption("Frm_Dsp", kLoading);
+  form().Visible("Frm_Dsp", true);
+  form().Refresh("Frm_Dsp");
+  form().Enabled(form().name(), false);
+  form().ListClear(kList);
+  bool listed = false;
+  LLink link;
+  for (int row = 2;; ++row) {
+    link.set(llink::TEXTO, form().SheetCell("CmExcel", row, 1));
+    if (isBlank(link.get(llink::TEXTO)) || row > kLastRow) {
+      form().SheetClose("CmExcel");
+      break;
+    }
+    link.set(llink::TEXTO, kLoading + " " + zoned(row, 6));
+    form().Caption("Frm_Dsp", link.get(llink::TEXTO).substr(0, 42));
+    form().Refresh("Frm_Dsp");
+    const int n = form().ListAddRow(kList, 1, 1);
+    form().SetCellText(kList, n, 1, form().SheetCell("CmExcel", row, 1));
+    form().SetCellText(kList, n, 2, form().SheetCell("CmExcel", row, 2));
+    form().SetCellText(kList, n, 3, quantityText(form().SheetCellValue("CmExcel", row, 3)));
+    form().SetCellText(kList, n, 4, form().SheetCell("CmExcel", row, 4));
+    listed = true;
+  }
+  form().Visible("Frm_Dsp", false);
+  form().Enabled(form().name(), true);
+  if (!listed)
+    message(kNothingFound, mb::kWarning);
+  else
+    importButtons(true);
+}
+
+void SheetImport::IMPORTA() {
+  m_tally = ImportTally();
+  const int rows = form().ListCount(kList);
+  std::set<int> kept;  // rows that another try may store (a lock, a file failure)
+  for (int row = 1; row <= rows; ++row) {
+    const std::string key = pad(form().GetCellText(kList, row, 1), 20);
+    const std::string component = pad(form().GetCellText(kList, row, 2), 20);
+    if (isBlank(key) || isBlank(component)) {
+      ++m_tally.noCode;
+      continue;
+    }
+    const std::string quantity = pad(form().GetCellText(kList, row, 3), 16);
+    const std::string lossText = form().GetCellText(kList, row, 4);
+    const std::optional<Scaled> loss = isBlank(lossText) ? std::optional<Scaled>(0) : parseNumber(lossText);
+    if (quantity.find_first_of("-*") != std::string::npos || !loss || *loss < 0 || *loss > kLossLimit) {
+      ++m_tally.outOfRange;
+      continue;
+    }
+    const int64_t quantid = deEdit(quantity, 7, 6);
+    if (quantid >= kQuantityLimit) {
+      ++m_tally.outOfRange;
+      continue;
+    }
+    Added a = addComponent(key, component, quantid, *loss / 100);
+    count(a);
+    if (a == Added::Locked || a == Added::Failed) kept.insert(row);
+  }
+  // What was stored, or can never be, leaves the list; the rest stays for Importar to try again.
+  for (int row = rows; row >= 1; --row)
+    if (!kept.count(row)) form().ListRemoveRow(kList, row);
+  message(m_tally.message(), m_tally.complete() ? mb::kInformation : mb::kWarning);
+  if (kept.empty()) importButtons(false);
+}
+
+}  // namespace
+
+std::unique_ptr<forms::Program> makeSheetImport() { return std::make_unique<SheetImport>(); }
+
+}  // namespace vlm::recipes

@@ -1,0 +1,194 @@
+// 04-Recipes-Imp-ZEP: the structures of the ERP's ESTRUTU file, with every product and component
+// number turned into a code through the ERP's PRODUTO file (its number, main code or bar code),
+// listed one row per component and added to the structures of ESTRUTN.
+#include <set>
+
+#include "common/items/items.h"
+#include "common/text/text.h"
+#include "modules/items/erp/zepfiles.h"
+#include "modules/recipes/importing.h"
+#include "modules/recipes/programs.h"
+#include "modules/recipes/zepstructure.h"
+
+namespace vlm::recipes {
+namespace {
+
+namespace mb = forms::mb;
+
+const std::string kNoRecords = cp1252("Registros inexistentes !!!");
+const std::string kStopped = cp1252("Carga de estruturas interrompida !!!");
+const std::string kLoading = cp1252("Aguarde, carregando informações ...");
+constexpr const char* kList = "Lv_Produtos";
+
+// A number field of the ERP as plain digits: each byte by its low four bits, so a sign zone in
+// the last digit (or a blank) reads as a digit.
+std::string plainDigits(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = char('0' + (c & 0x0F) % 10);
+  return out;
+}
+
+class ZepImport : public StructureImport {
+ public:
+  ZepImport() { trackFocus({"Bt_CARREGA", "Bt_SAIR"}); }
+
+ protected:
+  void ABRAR() override;
+  void handle(forms::Event& e) override;
+
+ private:
+  enum class Lookup { Found, Missing, Stop };
+  // The ERP product of that number into m_product.
+  Lookup product(std::string_view numero);
+  std::string code(const zep::ZepProduct& p) const;
+  void CARREGA();
+  void IMPORTA();
+  void optionsState();
+
+  IndexedFile m_produto{zep::PRODUTO(), zep::zepFilePath("PRODUTO")};
+  IndexedFile m_estrutu{zep::ESTRUTU(), zep::zepFilePath("ESTRUTU")};
+  zep::ZepProduct m_product;
+  int m_option = 1;  // 1 number, 2 main code, 3 bar code
+  std::string m_failure;
+};
+
+void ZepImport::handle(forms::Event& e) {
+  if (e.name != "Click") return;
+  if (e.object == "Bt_CARREGA") CARREGA();
+  else if (e.object == "Bt_SAIR") form().CloseForm();
+  else if (e.object == "CmCommand8") IMPORTA();
+  else if (e.object == "CmCommand9") optionsState();
+}
+
+void ZepImport::ABRAR() {
+  if (!openParams()) return;
+  if (!openFile(m_estrutn, Open::Update)) return;
+  if (!openFile(m_produto, Open::Input)) return;
+  if (!openFile(m_estrutu, Open::Input)) return;
+  form().PanelLeft("Frm_Dsp", 176);
+  form().PanelTop("Frm_Dsp", 264);
+  for (int style : {forms::lvs::kFullRowSelect, forms::lvs::kGridLines, forms::lvs::kOneClickActivate})
+    form().SendMessageA(kList, forms::lvs::kSetExtendedListViewStyle, style, style);
+  form().Enabled("Frm_Produtos", false);
+}
+
+ZepImport::Lookup ZepImport::product(std::string_view numero) {
+  Status st = askWhileLocked([&] {
+    m_product = zep::ZepProduct();
+    m_product.setNumero(plainDigits(numero));
+    return m_produto.ReadByKey(m_product.raw);
+  });
+  m_produto.UnlockRecord();
+  if (st.ok()) return Lookup::Found;
+  if (st == "23") return Lookup::Missing;
+  // A product the ERP holds, or a file that fails, would silently lose its structure's rows.
+  if (!(st == "99")) m_failure = "Erro " + st.str() + " leitura PRODUTO.VLM";
+  return Lookup::Stop;
+}
+
+std::string ZepImport::code(const zep::ZepProduct& p) const {
+  if (m_option == 2) return pad(p.principal(), 20);
+  if (m_option == 3) return pad(p.barras(), 20);
+  return pad(p.numero(), 20);
+}
+
+void ZepImport::CARREGA() {
+  // Every load starts from an empty list, so a stopped load leaves nothing behind.
+  form().ListClear(kList);
+  m_failure.clear();
+  bool listed = false, stopped = false;
+  m_option = form().Value("Rbt_Reduzido") ? 1 : form().Value("Rbt_Principal") ? 2 : form().Value("Rbt_Barras") ? 3 : 1;
+  zep::ZepStructure s;
+  if (m_estrutu.StartAt(s.raw, Rel::NotLess).ok()) {
+    form().Enabled("Bt_CARREGA", false);
+    form().Enabled("Bt_SAIR", false);
+    form().Caption("Frm_Dsp", kLoading);
+    form().Visible("Frm_Dsp", true);
+    form().Refresh("Frm_Dsp");
+    form().Enabled(form().name(), false);
+    while (!stopped) {
+      Status st = askWhileLocked([&] { return m_estrutu.ReadNext(s.raw); });
+      if (m_estrutu.atEnd()) break;
+      if (!st.ok()) {
+        if (!(st == "99")) m_failure = "Erro " + st.str() + " leitura ESTRUTU.VLM";
+        stopped = true;
+        break;
+      }
+      m_estrutu.UnlockRecord();
+      Lookup head = product(s.numero());
+      if (head == Lookup::Stop) stopped = true;
+      if (head != Lookup::Found) continue;
+      const std::string headCode = code(m_product);
+      for (int i = 1; i <= zep::ZepStructure::kItems; ++i) {
+        if (zonedValue(s.componente(i)) == 0) break;
+        Lookup item = product(s.componente(i));
+        if (item == Lookup::Stop) {
+          stopped = true;
+          break;
+        }
+        if (item == Lookup::Missing) continue;
+        const int row = form().ListAddRow(kList, 1, 1);
+        form().SetCellText(kList, row, 1, headCode);
+        form().SetCellText(kList, row, 2, code(m_product));
+        // 7 integer and 4 decimal digits: the form's own scale.
+        form().SetCellNumber(kList, row, 3, zonedValue(s.quantidade(i)));
+        form().SetCellNumber(kList, row, 4, 0);
+        listed = true;
+      }
+    }
+  }
+  form().Visible("Frm_Dsp", false);
+  form().Enabled(form().name(), true);
+  if (stopped) {
+    form().ListClear(kList);
+    message(m_failure.empty() ? kStopped : cp1252(m_failure), mb::kWarning);
+    form().Enabled("Bt_CARREGA", true);
+    form().Enabled("Bt_SAIR", true);
+  } else if (!listed) {
+    message(kNoRecords, mb::kWarning);
+    form().Enabled("Bt_CARREGA", true);
+    form().Enabled("Bt_SAIR", true);
+  } else {
+    form().Enabled("Frm_Produtos", true);
+    form().Enabled("Frm_Config", false);
+  }
+}
+
+void ZepImport::IMPORTA() {
+  m_tally = ImportTally();
+  const int rows = form().ListCount(kList);
+  std::set<int> kept;  // rows that another try may store (a lock, a file failure)
+  for (int row = 1; row <= rows; ++row) {
+    const std::string key = pad(form().GetCellText(kList, row, 1), 20);
+    const std::string component = pad(form().GetCellText(kList, row, 2), 20);
+    if (isBlank(key) || isBlank(component)) {
+      ++m_tally.noCode;
+      continue;
+    }
+    const Scaled quantity = form().GetCellNumber(kList, row, 3);
+    const Scaled loss = form().GetCellNumber(kList, row, 4);
+    const int64_t quantid = (quantity < 0 ? -quantity : quantity) % 100000000000LL * 100;
+    const int64_t percper = (loss < 0 ? -loss : loss) / 100 % 10000;
+    Added a = addComponent(key, component, quantid, percper);
+    count(a);
+    if (a == Added::Locked || a == Added::Failed) kept.insert(row);
+  }
+  for (int row = rows; row >= 1; --row)
+    if (!kept.count(row)) form().ListRemoveRow(kList, row);
+  message(m_tally.message(), m_tally.complete() ? mb::kInformation : mb::kWarning);
+  if (kept.empty()) optionsState();
+}
+
+void ZepImport::optionsState() {
+  form().ListClear(kList);
+  form().Enabled("Frm_Produtos", false);
+  form().Enabled("Frm_Config", true);
+  form().Enabled("Bt_CARREGA", true);
+  form().Enabled("Bt_SAIR", true);
+}
+
+}  // namespace
+
+std::unique_ptr<forms::Program> makeZepImport() { return std::make_unique<ZepImport>(); }
+
+}  // namespace vlm::recipes

@@ -1,0 +1,346 @@
+// 04-Recipes-Lis: the structure listing. The structures of a code range, in code or head product
+// description order (sorted through the work file ARQSOR), each with its components, printed
+// through the report form F040000 with the settings the print entry wrote.
+#include "common/frame/frame.h"
+#include "common/items/items.h"
+#include "common/items/runtime.h"
+#include "common/print/print.h"
+#include "common/records/datafiles.h"
+#include "common/records/paths.h"
+#include "common/records/record.h"
+#include "common/text/text.h"
+#include "modules/items/productrecord.h"
+#include "modules/recipes/programs.h"
+#include "modules/recipes/structurerecord.h"
+
+namespace vlm::recipes {
+namespace {
+
+namespace mb = forms::mb;
+
+const std::string kRangeError = cp1252("Código inicial superior ao código final !!!");
+const std::string kNoRecords = cp1252("Registros inexistentes !!!");
+const std::string kSorting = cp1252("Aguarde, classificando registros...");
+const std::string kPrintingPage = cp1252("Aguarde, imprimindo folha ");
+const std::string kTooManyPages = cp1252("A listagem passa de 9999 folhas: escolha uma faixa menor de códigos !!!");
+const std::string kMissing = pad("*** Inexistente ***", 40);
+constexpr const char* kReportForm = "F040000";
+constexpr const char* kReportTitle = "F040000-Listagem de Estruturas";
+constexpr const char* kQuantityMask = "Z.ZZZ.ZZ9,999999";
+
+// SOR-ESTRUT, the sort record of ARQSOR: sort text and code (the key), head description and
+// the structure's 99 slots as EST-ITEM lays them out.
+struct SortRecord : FixedRecord<3763> {
+  void setOrdem(std::string_view v) { setText(0, 40, v); }
+  std::string codiprod() const { return text(40, 20); }
+  void setCodiprod(std::string_view v) { setText(40, 20, v); }
+  std::string descric() const { return text(60, 40); }
+  void setDescric(std::string_view v) { setText(60, 40, v); }
+  static constexpr size_t slotOffset(int i) { return 100 + StructureRecord::kSlotWidth * size_t(i - 1); }
+  std::string codiprs(int i) const { return text(slotOffset(i), 20); }
+  int64_t quantid(int i) const { return number(slotOffset(i) + 20, 13); }
+  int64_t percper(int i) const { return number(slotOffset(i) + 33, 4); }
+  void setSlot(int i, const StructureRecord& from) {
+    setText(slotOffset(i), 20, from.codiprs(i));
+    // Written again as plain digits, whatever zone the stored last digit carried.
+    setNumber(slotOffset(i) + 20, 13, from.quantid(i));
+    setNumber(slotOffset(i) + 33, 4, from.percper(i));
+  }
+};
+
+FileDef ARQSOR() {
+  FileDef d{"ARQSOR", SortRecord::kLength, {0, 60}, {}};
+  d.work = true;
+  return d;
+}
+
+// The print record of IMPRESSAO (269 bytes); each field follows 5 bytes the listing never sets.
+constexpr size_t kRecordLength = 269;
+struct Field {
+  size_t offset, width;
+};
+constexpr Field CAB_RAZASOC{5, 45};
+constexpr Field CAB_DATA{55, 10};
+constexpr Field CAB_HORA{70, 5};
+constexpr Field CAB_FOLHA{80, 4};
+constexpr Field DT2_ITEM{89, 2};
+constexpr Field DT2_CODIPRS{96, 20};
+constexpr Field DT2_DESCRIC{121, 40};
+constexpr Field DT2_UNIDADE{166, 2};
+constexpr Field DT2_QUANTID{173, 16};
+constexpr Field DT2_PERCPER{194, 5};
+constexpr Field DT1_CODIPROD{204, 20};
+constexpr Field DT1_DESCRIC{229, 40};
+
+// A new page when the count passes 60; a heading counts 3 lines, a product line 3, a component 1.
+constexpr int kPageLimit = 60;
+constexpr int kPageLines = 66;
+constexpr int kMaxPages = 9999;
+
+class RecipesListing : public frame::ModuleProgram {
+ public:
+  RecipesListing() { trackFocus({"CmCommand4", "CmCommand5"}); }
+
+ protected:
+  void ABRAR() override;
+  void handle(forms::Event& e) override;
+  void closing() override;
+
+ private:
+  enum class Read { Found, Missing, Stop, Closed };
+  // The product of `code` into m_pro: the lock question, the server message.
+  Read readProduct(const std::string& code);
+  void IMPRIMIR();
+  // Fills ARQSOR with the selected structures; false when nothing was selected (or the run ended).
+  bool sort(const std::string& ini, const std::string& fin, bool alphabetic);
+  void print();
+  // H and P: false when the run cannot go on (page limit, print file failure).
+  bool heading();
+  bool productLine();
+  bool printGroup(const char* group, bool afterPage);
+  void endRun();
+  void put(Field f, std::string_view v) { putField(m_record, f.offset, f.width, v); }
+
+  IndexedFile m_estrutn{files::ESTRUTN()};
+  IndexedFile m_produtn{files::PRODUTN()};
+  IndexedFile m_arqsor{ARQSOR(), std::string(kWorkFolder) + "ARQSOR.VLM"};
+  items::ProductRecord m_pro;
+  PrintFile m_print{kRecordLength};
+  std::string m_record = std::string(kRecordLength, '\0');
+  int m_linhas = 0;
+  int m_folha = 0;   // the page the next heading prints
+  bool m_closed = false;
+};
+
+void RecipesListing::handle(forms::Event& e) {
+  if (e.is("Ed_PROINI", "Change")) {
+    form().SetText("Ed_PROFIN", form().GetText("Ed_PROINI"));
+  } else if (e.is("CmCommand4", "Click")) {
+    IMPRIMIR();
+  } else if (e.is("CmCommand5", "Click")) {
+    form().CloseForm();
+  }
+}
+
+void RecipesListing::closing() {
+  // A run cut short by the server message leaves its work and print files to close here.
+  if (m_print.isOpen()) m_print.CloseFile();
+  if (m_arqsor.isOpen()) m_arqsor.CloseFile();
+}
+
+void RecipesListing::ABRAR() {
+  if (!openParams()) return;
+  if (!openFile(m_estrutn, Open::Input)) return;
+  if (!openFile(m_produtn, Open::Input)) return;
+  form().PanelLeft("Frm_Dsp", 12);
+  form().PanelTop("Frm_Dsp", 74);
+  std::string d = params().datasis();
+  put(CAB_DATA, d.substr(0, 2) + "/" + d.substr(2, 2) + "/" + d.substr(4, 4));
+  m_print.setFormName(kReportForm);
+  std::string& forms = lFormularios();
+  forms.assign(lform::kSize, ' ');
+  putField(forms, lform::RELATORIO.offset, lform::RELATORIO.width, kReportTitle);
+  put(CAB_RAZASOC, params().razasoc() + "     ");
+  form().CallProgram("99-Lib_Formprt", "99-Lookups.DLL");
+}
+
+RecipesListing::Read RecipesListing::readProduct(const std::string& code) {
+  for (;;) {
+    m_pro = items::ProductRecord::key(code);
+    Status st = m_produtn.ReadByKey(m_pro.raw);
+    if (st == "30") {
+      if (message(frame::kServerDown, mb::kRetryCancel) == mb::kRetry) continue;
+      m_closed = true;
+      form().CloseForm();
+      return Read::Closed;
+    }
+    if (st == "99") {
+      if (message(frame::kLockQuestion, mb::kYesNo) == mb::kYes) continue;
+      return Read::Stop;
+    }
+    m_produtn.UnlockRecord();
+    return st.ok() ? Read::Found : Read::Missing;
+  }
+}
+
+void RecipesListing::IMPRIMIR() {
+  const std::string ini = pad(form().GetText("Ed_PROINI"), 256);
+  const std::string fin = pad(form().GetText("Ed_PROFIN"), 256);
+  if (ini > fin) {
+    form().SetFocus("Ed_PROINI");
+    message(kRangeError, mb::kWarning);
+    return;
+  }
+  m_closed = false;
+  bool found = sort(ini.substr(0, StructureRecord::kCodeWidth), fin.substr(0, StructureRecord::kCodeWidth),
+                    form().Value("Rbt_Alfabetica") != 0);
+  if (m_closed) return;
+  if (!found) {
+    form().Visible("Frm_Dsp", false);
+    form().Enabled(form().name(), true);
+    message(kNoRecords, mb::kInformation);
+    if (m_arqsor.isOpen()) m_arqsor.CloseFile();
+    return;
+  }
+  print();
+}
+
+bool RecipesListing::sort(const std::string& ini, const std::string& fin, bool alphabetic) {
+  StructureRecord est = StructureRecord::key("");
+  if (!m_estrutn.StartAt(est.raw, Rel::NotLess).ok()) return false;
+  m_arqsor.OpenOutput();
+  m_arqsor.CloseFile();
+  m_arqsor.OpenUpdate();
+  form().Caption("Frm_Dsp", kSorting);
+  form().Visible("Frm_Dsp", true);
+  form().Refresh("Frm_Dsp");
+  form().Enabled(form().name(), false);
+  bool found = false;
+  for (;;) {
+    Status st = askWhileLocked([&] { return m_estrutn.ReadNext(est.raw); });
+    if (m_estrutn.atEnd()) break;
+    if (st == "99") return false;
+    m_estrutn.UnlockRecord();
+    if (!st.ok()) break;
+    const std::string code = est.codiprod();
+    if (!isBlank(ini) && (code < ini || code > fin)) continue;
+    Read r = readProduct(code);
+    if (r == Read::Closed) return false;
+    if (r == Read::Stop) return false;
+    const std::string descric = r == Read::Found ? m_pro.descric() : kMissing;
+    SortRecord s;
+    s.setCodiprod(code);
+    s.setDescric(descric);
+    s.setOrdem(alphabetic ? descric : std::string());
+    for (int i = 1; i <= StructureRecord::kSlots; ++i) s.setSlot(i, est);
+    m_arqsor.WriteRecord(s.raw);
+    found = true;
+  }
+  return found;
+}
+
+bool RecipesListing::printGroup(const char* group, bool afterPage) {
+  m_print.setGroupName(group);
+  Status st = m_print.PrintLine(m_record, afterPage);
+  if (st.ok()) return true;
+  message("Erro " + st.str() + cp1252(" impressão ") + kReportForm, mb::kStop);
+  return false;
+}
+
+bool RecipesListing::heading() {
+  // The page number has four digits: a run past page 9999 would number it wrong.
+  if (m_folha > kMaxPages) {
+    message(kTooManyPages, mb::kWarning);
+    return false;
+  }
+  std::string t = CurrentTime();
+  put(CAB_HORA, t.substr(0, 2) + "." + t.substr(2, 2));
+  put(CAB_FOLHA, zoned(m_folha, 4));
+  bool first = m_folha == 1;
+  if (first) {
+    Status st = m_print.OpenOutput();
+    if (!st.ok()) {
+      message("Erro " + st.str() + cp1252(" impressão ") + kReportForm, mb::kStop);
+      return false;
+    }
+  }
+  if (!printGroup("CABEC", !first)) return false;
+  m_linhas = 3;
+  form().Caption("Frm_Dsp", kPrintingPage + zoned(m_folha, 4));
+  form().Refresh("Frm_Dsp");
+  ++m_folha;
+  return productLine();
+}
+
+bool RecipesListing::productLine() {
+  m_linhas += 3;
+  return printGroup("DET01", false);
+}
+
+void RecipesListing::print() {
+  SortRecord s;
+  s.raw.assign(SortRecord::kLength, ' ');
+  m_folha = 1;
+  m_linhas = kPageLines;
+  if (m_arqsor.StartAt(s.raw, Rel::NotLess).ok()) {
+    for (bool going = true; going;) {
+      if (!m_arqsor.ReadNext(s.raw).ok()) break;
+      put(DT1_CODIPROD, s.codiprod());
+      put(DT1_DESCRIC, s.descric());
+      m_linhas += 3;
+      if (!(m_linhas > kPageLimit ? heading() : productLine())) break;
+      for (int i = 1; i <= StructureRecord::kSlots && !isBlank(s.codiprs(i)); ++i) {
+        Read r = readProduct(s.codiprs(i));
+        if (r == Read::Closed) return;
+        if (r == Read::Stop) {
+          going = false;
+          break;
+        }
+        put(DT2_ITEM, zoned(i, 2));
+        put(DT2_CODIPRS, s.codiprs(i));
+        put(DT2_DESCRIC, r == Read::Found ? m_pro.descric() : kMissing);
+        put(DT2_UNIDADE, r == Read::Found ? m_pro.unidade() : "");
+        put(DT2_QUANTID, editNumber(s.quantid(i), 6, kQuantityMask));
+        put(DT2_PERCPER, editNumber(s.percper(i), 2, "Z9,99"));
+        if (++m_linhas > kPageLimit) {
+          if (!heading()) {
+            going = false;
+            break;
+          }
+          ++m_linhas;
+        }
+        if (!printGroup("DET02", false)) {
+          going = false;
+          break;
+        }
+      }
+    }
+  }
+  endRun();
+}
+
+void RecipesListing::endRun() {
+  form().Visible("Frm_Dsp", false);
+  form().Enabled(form().name(), true);
+  if (m_print.isOpen()) {
+    Status st = m_print.CloseFile();
+    if (!st.ok()) message("Erro " + st.str() + cp1252(" impressão ") + kReportForm, mb::kStop);
+  }
+  m_arqsor.CloseFile();
+}
+
+}  // namespace
+
+std::unique_ptr<forms::Program> makeListing() { return std::make_unique<RecipesListing>(); }
+
+void registerStructureListingForm() {
+  using P = PrintPiece;
+  ReportForm f;
+  f.name = kReportForm;
+  const std::string rule(93, '-');
+  f.groups = {
+      {"CABEC",
+       {{P::field(0, CAB_RAZASOC.offset, CAB_RAZASOC.width), P::literal(47, "Data: "),
+         P::field(53, CAB_DATA.offset, CAB_DATA.width), P::literal(65, "Hora: "),
+         P::field(71, CAB_HORA.offset, CAB_HORA.width), P::literal(79, "Folha: "),
+         P::field(86, CAB_FOLHA.offset, CAB_FOLHA.width)},
+        {P::literal(0, "Listagem de Estruturas")},
+        {}}},
+      {"DET01",
+       {{},
+        {P::literal(0, "Produto: "), P::field(9, DT1_CODIPROD.offset, DT1_CODIPROD.width),
+         P::field(30, DT1_DESCRIC.offset, DT1_DESCRIC.width)},
+        {P::literal(0, "Item"), P::literal(5, "Componente/Insumo"), P::literal(26, cp1252("Descrição")),
+         P::literal(67, "Un"), P::literal(76, "Quantidade"), P::literal(88, "Perda")}}},
+      {"DET02",
+       {{P::field(2, DT2_ITEM.offset, DT2_ITEM.width), P::field(5, DT2_CODIPRS.offset, DT2_CODIPRS.width),
+         P::field(26, DT2_DESCRIC.offset, DT2_DESCRIC.width), P::field(67, DT2_UNIDADE.offset, DT2_UNIDADE.width),
+         P::field(70, DT2_QUANTID.offset, DT2_QUANTID.width),
+         P::field(88, DT2_PERCPER.offset, DT2_PERCPER.width)}}},
+  };
+  f.pageLines = kPageLines;
+  f.columns = rule.size();
+  registerReportForm(std::move(f));
+}
+
+}  // namespace vlm::recipes

@@ -1,0 +1,19 @@
+// The form programs of the structures library 04-Recipes and its report form, as the library's
+// registration (plugin.cpp) and its tests see them.
+#pragma once
+
+#include <memory>
+
+#include "common/forms/forms.h"
+
+namespace vlm::recipes {
+
+std::unique_ptr<forms::Program> makeRegister();     // 04-Recipes, the structure register
+std::unique_ptr<forms::Program> makeListing();      // 04-Recipes-Lis, the structure listing
+std::unique_ptr<forms::Program> makeZepImport();    // 04-Recipes-Imp-ZEP, import from the ERP
+std::unique_ptr<forms::Program> makeSheetImport();  // 04-Recipes-Imp-Excel, import from a workbook
+
+// Registers the report form F040000 that the listing prints.
+void registerStructureListingForm();
+
+}  // namespace vlm::recipes

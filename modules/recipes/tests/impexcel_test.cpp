@@ -1,0 +1,91 @@
+// The structure import from a workbook: the preview of the rows, the components added in the
+// order of the rows, the rows refused for a blank code or a value that does not fit, and the
+// workbooks and dialogs that load nothing.
+#include <gtest/gtest.h>
+
+#include "modules/recipes/tests/recipestest.h"
+
+namespace vlm::recipes::test {
+namespace {
+
+const char* kOpen = "open 04-Recipes-Imp-Excel 04-Recipes.DLL\n";
+
+std::string load(const std::string& file) { return "file " + file + "\nclick Bt_Pesq\nclick Bt_Conf\n"; }
+
+TEST(RecipesSheetImport, ListsTheRowsAndImportsWhatFits) {
+  RecipesDrive d;
+  writeStructures({structure("P100", {{"OLD", 3000000, 0}})});
+  std::string book = writeWorkbook(
+      "estruturas.xlsx",
+      {{txt("P100"), txt("C1"), num(1.5), txt("5")},
+       {txt("P200"), txt("C2"), num(2), txt("2,5")},
+       {txt("P100"), txt("C2"), num(0.0001)},
+       {txt("P100"), txt("C3"), num(-2), txt("1")},
+       {txt("P200"), txt("C9"), num(12345678), txt("1")},
+       {txt("P200"), txt("C4"), num(1), txt("150")},
+       {txt("                    X"), txt("C1"), num(1)},
+       {txt("P300"), txt(""), num(1)},
+       {txt("P100"), txt("C4"), num(1), txt("12,349")},
+       {txt("ABCDEFGHIJKLMNOPQRSTUVWXY"), txt("C1"), num(1234.5)},
+       {txt(""), txt("C1"), num(1)},
+       {txt("P999"), txt("C1"), num(1)}});
+  Lines got = only(play(std::string(kOpen) + "state Bt_IMP\n" + load(book) +
+                        "list Lv_Produtos\nstate Bt_IMP\nshow Frm_Dsp\nanswer ok\nclick Bt_IMP\nstate Bt_IMP\n"
+                        "list Lv_Produtos\n"),
+                   {"row", "state", "show", "message", "error"});
+  EXPECT_EQ(got, (Lines{"state Bt_IMP visible disabled",
+                        row("Lv_Produtos", 1, {"P100", "C1", "        1,500000", "5"}),
+                        row("Lv_Produtos", 2, {"P200", "C2", "        2,000000", "2,5"}),
+                        row("Lv_Produtos", 3, {"P100", "C2", "        0,000100", ""}),
+                        row("Lv_Produtos", 4, {"P100", "C3", "       -2,000000", "1"}),
+                        row("Lv_Produtos", 5, {"P200", "C9", "*.***.***,******", "1"}),
+                        row("Lv_Produtos", 6, {"P200", "C4", "        1,000000", "150"}),
+                        row("Lv_Produtos", 7, {"                    X", "C1", "        1,000000", ""}),
+                        row("Lv_Produtos", 8, {"P300", "", "        1,000000", ""}),
+                        row("Lv_Produtos", 9, {"P100", "C4", "        1,000000", "12,349"}),
+                        row("Lv_Produtos", 10, {"ABCDEFGHIJKLMNOPQRSTUVWXY", "C1", "    1.234,500000", ""}),
+                        "state Bt_IMP visible enabled",
+                        "show Frm_Dsp \"Aguarde, carregando informações ... 000011\"",
+                        "message 48 \"Componentes importados: 5. Não importados: 5 (2 sem código de produto ou "
+                        "componente, 3 com quantidade ou perda fora do limite) !!!\"",
+                        "state Bt_IMP visible disabled"}));
+  EXPECT_EQ(components("P100"), (Lines{"OLD|3000000|0", "C1|1500000|500", "C2|100|0", "C4|1000000|1234"}));
+  EXPECT_EQ(components("P200"), Lines{"C2|2000000|250"});
+  EXPECT_EQ(components("ABCDEFGHIJKLMNOPQRST"), Lines{"C1|1234500000|0"});
+  EXPECT_EQ(structuresOnFile().size(), 3u);
+}
+
+TEST(RecipesSheetImport, WorkbooksAndChoicesThatLoadNothing) {
+  struct Case {
+    const char* steps;
+    Lines expected;
+  } cases[] = {
+      {"answer ok\n", {"message 48 \"Nenhum produto encontrado !!!\"", "state Bt_IMP visible disabled"}},
+      {"file sumiu.xlsx\nclick Bt_Pesq\nanswer ok\nclick Bt_Conf\n",
+       {"message 48 \"Planilha não encontrada !!!\"", "state Bt_IMP visible disabled"}},
+      // A cancelled dialog leaves the name blank ("..." blanked it): Confirmar does nothing.
+      {"file -\nclick Bt_Pesq\nclick Bt_Conf\n", {"state Bt_IMP visible disabled"}},
+  };
+  for (const Case& c : cases) {
+    RecipesDrive d;
+    std::string book = writeWorkbook("vazia.xlsx", {{txt(""), txt("C1")}, {txt("P100"), txt("C1"), num(1)}});
+    std::string steps = c.steps;
+    if (steps == "answer ok\n") steps += load(book);
+    Lines got = only(play(std::string(kOpen) + steps + "list Lv_Produtos\nstate Bt_IMP\n"),
+                     {"row", "state", "message", "error"});
+    EXPECT_EQ(got, c.expected) << c.steps;
+  }
+  // Voltar drops the preview, keeps the name, and the same workbook loads again.
+  RecipesDrive d;
+  std::string book = writeWorkbook("uma.xlsx", {{txt("P100"), txt("C1"), num(1), txt("0")}});
+  Lines got = only(play(std::string(kOpen) + load(book) + "click Bt_VOL\nlist Lv_Produtos\nstate Bt_IMP\n"
+                                             "click Bt_Conf\nlist Lv_Produtos\nclick Bt_Info\nstate Frm_Info\n"
+                                             "click Bt_VOL1\nstate Frm_Info\n"),
+                   {"row", "state", "message", "error"});
+  EXPECT_EQ(got, (Lines{"state Bt_IMP visible disabled", row("Lv_Produtos", 1, {"P100", "C1", "        1,000000", "0"}),
+                        "state Frm_Info visible enabled", "state Frm_Info hidden enabled"}));
+  EXPECT_TRUE(structuresOnFile().empty());
+}
+
+}  // namespace
+}  // namespace vlm::recipes::test

@@ -1,0 +1,69 @@
+// What the structure tests share: a drive root with the data files, records on disk, the ERP's
+// files, small workbooks written with libxlsxwriter, and the steps played as a user would.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/records/records.h"
+#include "common/testing/script.h"
+#include "modules/items/productrecord.h"
+#include "modules/recipes/structurerecord.h"
+
+namespace vlm::recipes::test {
+
+using Lines = std::vector<std::string>;
+
+// A fresh drive root with the data folder, PARAMTN (company "VELMOR TESTE LTDA", date 15/03/2024,
+// batches of 500), PRODUTN and ESTRUTN empty, and the work folder.
+class RecipesDrive {
+ public:
+  RecipesDrive();
+  const std::string& root() const { return m_drive.path(); }
+
+ private:
+  testing::TempDrive m_drive{true};
+};
+
+items::ProductRecord product(std::string_view code, std::string_view descric, std::string_view unidade = "UN");
+void writeProducts(const std::vector<items::ProductRecord>& products);
+
+// A component as stored: quantity in millionths, loss in hundredths.
+struct Component {
+  std::string code;
+  int64_t quantid = 1000000;
+  int64_t percper = 0;
+};
+StructureRecord structure(std::string_view code, const std::vector<Component>& components);
+void writeStructures(const std::vector<StructureRecord>& structures);
+void writeRecords(const FileDef& def, const std::vector<std::string>& records, const std::string& systemPath = "");
+// Every record of the file in key order, straight from the database (locks do not hide any).
+std::vector<std::string> recordsOnFile(const FileDef& def, const std::string& systemPath = "");
+std::vector<StructureRecord> structuresOnFile();
+// The components of a structure as "CODE|quantid|percper", slot by slot up to the first free one;
+// an empty vector when the structure is not on file. Slots after the first free one must be free.
+std::vector<std::string> components(std::string_view code);
+
+// Plays the steps and returns the transcript's lines. A step "rightclick LIST" is a right-button
+// release on that list of the active form, as the mouse gives it (the driver has no such step).
+Lines play(std::string_view steps);
+// The same for a script that mixes C++ steps in: steps() adds step texts, play() plays them.
+void steps(testing::Script& s, std::string_view text);
+Lines play(testing::Script& s);
+Lines only(const Lines& lines, std::initializer_list<std::string_view> prefixes);
+// `list LIST` rows as the transcript prints them.
+std::string row(const char* list, int n, const std::vector<std::string>& cells);
+
+// A workbook of one sheet with a heading row and these rows; a cell is a text, a number or empty.
+struct Cell {
+  std::string text;
+  bool number = false;
+  double value = 0;
+};
+Cell txt(std::string s);
+Cell num(double v);
+// Returns the path relative to the drive root (for the script's `file` step).
+std::string writeWorkbook(const std::string& name, const std::vector<std::vector<Cell>>& rows);
+
+}  // namespace vlm::recipes::test

@@ -1,0 +1,350 @@
+// 08-Stocktake-Exp-Excel: the export of one period's inventory to two CSV files in the work folder,
+// the product file and the booked-stock file. With "Exporta somente produtos com Inventário" the
+// inventory records whose product is missing are listed instead, and the list can be printed on
+// the problem-list form FRESUMO.
+#include <filesystem>
+
+#include "common/frame/frame.h"
+#include "common/items/items.h"
+#include "common/items/runtime.h"
+#include "common/print/print.h"
+#include "common/records/datafiles.h"
+#include "common/records/paths.h"
+#include "common/records/seqfiles.h"
+#include "common/text/dates.h"
+#include "common/text/text.h"
+#include "modules/generator/fresumo.h"
+#include "modules/items/productrecord.h"
+#include "modules/stocktake/csvlines.h"
+#include "modules/stocktake/inventoryrecord.h"
+#include "modules/stocktake/programs.h"
+#include "modules/stocktake/stocktake.h"
+
+namespace vlm::stocktake {
+namespace {
+
+namespace mb = forms::mb;
+using items::ProductRecord;
+
+const std::string kDone = cp1252("Arquivos gerados na pasta C:\\VelmorInformatica\\Temp !!!");
+const std::string kStopped = cp1252("Exportação interrompida: os arquivos gerados estão incompletos");
+const std::string kNoProducts = cp1252("Nenhum produto exportado: arquivo de estoque escriturado não gerado");
+const std::string kExportingProducts = cp1252("Aguarde, exportando produtos ...");
+const std::string kExportingStock = cp1252("Aguarde, exportando inventário ...");
+const std::string kPrinting = cp1252("Aguarde, imprimindo ...");
+const std::string kTooManyPages = cp1252("A lista passa de 9999 folhas !!!");
+constexpr const char* kTitle = "FRESUMO-Produtos Inexistentes";
+constexpr const char* kErrors = "Lv_Erro";
+// A sheet of the missing products: the heading counts 3 lines, the items end at line 58.
+constexpr int kLastLine = 58;
+constexpr int kHeadingLines = 3;
+constexpr int kMaxSheets = 9999;
+
+class InventoryExport : public frame::ModuleProgram {
+ public:
+  InventoryExport() { trackFocus({"CmCommand6", "Bt_Excel"}); }
+
+ protected:
+  void ABRAR() override;
+  void handle(forms::Event& e) override;
+
+ private:
+  void loadPeriods();
+  void EXPORTAR();
+  void IMPRIMIR();
+  bool heading();
+  void progress(const std::string& text);
+
+  // The writers: false after a CSV file could not be written (the message was shown).
+  bool writeProducts();
+  bool writeStock();
+  bool writeLine(ByteFile& out, const std::string& path, std::string_view line);
+  bool closeFile(ByteFile& out, const std::string& path);
+  bool failed(const std::string& path, Status st);
+
+  IndexedFile m_produtn{files::PRODUTN()};
+  IndexedFile m_inventn{files::INVENTN()};
+  std::string m_year, m_month, m_period;  // the chosen period
+  bool m_productRows = false;  // a line was written to the product file
+  bool m_missing = false;      // a missing product was listed
+  bool m_stopped = false;      // the user gave up at a locked record
+
+  PrintFile m_print{fresumo::kRecordLength};
+  std::string m_record = std::string(fresumo::kRecordLength, ' ');
+  int m_folha = 0;
+  int m_linhas = 0;
+};
+
+void InventoryExport::handle(forms::Event& e) {
+  if (e.name != "Click") return;
+  if (e.object == "CmCommand6") form().CloseForm();
+  else if (e.object == "Bt_Excel") EXPORTAR();
+  else if (e.object == "CmCommand7") form().Visible("Frm_Erro", false);
+  else if (e.object == "CmCommand8") IMPRIMIR();
+}
+
+void InventoryExport::ABRAR() {
+  if (!openParams()) return;
+  if (!openFile(m_produtn, Open::Input)) return;
+  if (!openFile(m_inventn, Open::Input)) return;
+  form().PanelLeft("Frm_Dsp", 24);
+  form().PanelTop("Frm_Dsp", 72);
+  form().PanelLeft("Frm_Erro", 0);
+  form().PanelTop("Frm_Erro", 0);
+  loadPeriods();
+}
+
+void InventoryExport::progress(const std::string& text) {
+  form().Caption("Frm_Dsp", text);
+  form().Visible("Frm_Dsp", true);
+  form().Refresh("Frm_Dsp");
+}
+
+void InventoryExport::loadPeriods() {
+  InventoryRecord inv;
+  bool found = false;
+  if (m_inventn.StartAt(inv.raw, Rel::NotLess).ok()) {
+    progress(kLoadingInv);
+    form().Enabled(form().name(), false);
+    LLink link;
+    for (;;) {
+      Status st = askWhileLocked([&] { return m_inventn.ReadNext(inv.raw); });
+      if (m_inventn.atEnd()) break;
+      if (!st.ok()) {
+        found = false;  // given up: taken as no inventory at all
+        break;
+      }
+      m_inventn.UnlockRecord();
+      found = true;
+      link.set(llink::TEXTO, zoned(inv.mes(), 2) + "/" + zoned(inv.ano(), 4));
+      form().ComboAddItem("Cb_TIPOINV", link.get(llink::TEXTO));
+      // Each period once: on to the first record of the next year and month.
+      if (!m_inventn.StartAt(inv.raw, Rel::Greater, 0, 6).ok()) break;
+    }
+    m_inventn.UnlockRecord();
+  }
+  form().Visible("Frm_Dsp", false);
+  form().Enabled(form().name(), true);
+  if (!found) {
+    message(kNoInventories, mb::kWarning);
+    form().CloseForm();
+    return;
+  }
+  form().ComboIndex("Cb_TIPOINV", 1);
+  form().Caption("Frm_Dsp", "");
+}
+
+bool InventoryExport::failed(const std::string& path, Status st) {
+  form().Visible("Frm_Dsp", false);
+  form().Enabled(form().name(), true);
+  message("Erro " + st.str() + cp1252(" na gravação do arquivo ") + path + " !!!", mb::kStop);
+  return false;
+}
+
+bool InventoryExport::writeLine(ByteFile& out, const std::string& path, std::string_view line) {
+  Status st = out.WriteBytes(line);
+  return st.ok() || failed(path, st);
+}
+
+bool InventoryExport::closeFile(ByteFile& out, const std::string& path) {
+  Status st = out.CloseByteFile();
+  return st.ok() || failed(path, st);
+}
+
+void InventoryExport::EXPORTAR() {
+  form().ListClear(kErrors);
+  LLink link;
+  link.set(llink::TEXTO, form().GetText("Cb_TIPOINV"));
+  std::string text = link.get(llink::TEXTO);
+  m_month = text.substr(0, 2);
+  m_year = text.substr(3, 4);
+  m_period = m_month + "/" + m_year;
+  form().Enabled(form().name(), false);
+  m_productRows = m_missing = m_stopped = false;
+
+  if (!writeProducts()) return;
+  bool stockWritten = false;
+  std::string staleRemoved;
+  if (m_productRows) {
+    if (!writeStock()) return;
+    stockWritten = true;
+  } else {
+    // No booked-stock file for this period: one left by an earlier export must not pass for it.
+    std::string name = csv::stockFileName(m_year, m_month);
+    std::error_code ec;
+    if (std::filesystem::remove(localPath(name), ec)) staleRemoved = name.substr(name.rfind('\\') + 1);
+  }
+  form().Visible("Frm_Dsp", false);
+  form().Enabled(form().name(), true);
+
+  std::string closingText;
+  if (m_stopped || !stockWritten) {
+    closingText = m_stopped ? kStopped : kNoProducts;
+    if (!staleRemoved.empty()) closingText += cp1252("; o arquivo anterior ") + staleRemoved + cp1252(" foi excluído");
+    closingText += " !!!";
+  } else if (!m_missing) {
+    closingText = kDone;
+  }
+  if (!closingText.empty()) message(closingText, m_stopped || !stockWritten ? mb::kWarning : mb::kInformation);
+  if (m_missing) {
+    form().Visible("Frm_Erro", true);
+    form().SetFocus(kErrors);
+    for (int style : {forms::lvs::kFullRowSelect, forms::lvs::kGridLines, forms::lvs::kOneClickActivate})
+      form().SendMessageA(kErrors, forms::lvs::kSetExtendedListViewStyle, style, style);
+  }
+}
+
+bool InventoryExport::writeProducts() {
+  progress(kExportingProducts);
+  const std::string path = csv::productFileName(m_year, m_month);
+  ByteFile out;
+  Status st = out.OpenByteFile(path);
+  if (!st.ok()) return failed(path, st);
+  if (!writeLine(out, path, csv::productHeader())) return false;
+
+  ProductRecord p;
+  auto stop = [&] {
+    m_productRows = false;
+    m_stopped = true;
+  };
+  if (form().CheckValue("Chk_PRO") != 1) {
+    p = ProductRecord::key("");
+    if (m_produtn.StartAt(p.raw, Rel::NotLess).ok()) {
+      for (;;) {
+        Status rs = askWhileLocked([&] { return m_produtn.ReadNext(p.raw); });
+        if (m_produtn.atEnd()) break;
+        if (!rs.ok()) {
+          stop();
+          break;
+        }
+        m_produtn.UnlockRecord();
+        if (!writeLine(out, path, csv::productLine(p))) return false;
+        m_productRows = true;
+      }
+    }
+  } else {
+    const InventoryRecord key = InventoryRecord::fresh(zonedValue(m_year), zonedValue(m_month), "0", "", "");
+    InventoryRecord inv = key;
+    if (m_inventn.StartAt(inv.raw, Rel::NotLess).ok()) {
+      for (;;) {
+        Status rs = askWhileLocked([&] { return m_inventn.ReadNext(inv.raw); });
+        if (m_inventn.atEnd()) break;
+        if (!rs.ok()) {
+          stop();
+          break;
+        }
+        m_inventn.UnlockRecord();
+        if (inv.chave().compare(0, 6, key.chave(), 0, 6) != 0) break;
+        p = ProductRecord::key(inv.codipro());
+        Status ps = askWhileLocked([&] { return m_produtn.ReadByKey(p.raw); });
+        m_produtn.UnlockRecord();
+        if (ps == "23") {
+          int row = form().ListAddRow(kErrors, 1, 1);
+          form().SetCellText(kErrors, row, 1, inv.codipro());
+          m_missing = true;
+          continue;
+        }
+        if (!ps.ok()) {
+          stop();
+          break;
+        }
+        if (!writeLine(out, path, csv::productLine(p))) return false;
+        m_productRows = true;
+      }
+    }
+  }
+  m_produtn.UnlockRecord();
+  m_inventn.UnlockRecord();
+  return closeFile(out, path);
+}
+
+bool InventoryExport::writeStock() {
+  progress(kExportingStock);
+  const std::string path = csv::stockFileName(m_year, m_month);
+  ByteFile out;
+  Status st = out.OpenByteFile(path);
+  if (!st.ok()) return failed(path, st);
+  if (!writeLine(out, path, csv::stockHeader())) return false;
+  const InventoryRecord key = InventoryRecord::fresh(zonedValue(m_year), zonedValue(m_month), " ", "", "");
+  InventoryRecord inv = key;
+  if (m_inventn.StartAt(inv.raw, Rel::NotLess).ok()) {
+    for (;;) {
+      Status rs = askWhileLocked([&] { return m_inventn.ReadNext(inv.raw); });
+      if (m_inventn.atEnd()) break;
+      if (!rs.ok()) {
+        m_stopped = true;
+        break;
+      }
+      m_inventn.UnlockRecord();
+      if (inv.chave().compare(0, 6, key.chave(), 0, 6) != 0) break;
+      if (inv.quantid() == 0) continue;
+      if (!writeLine(out, path, csv::stockLine(inv, m_period))) return false;
+    }
+  }
+  m_inventn.UnlockRecord();
+  return closeFile(out, path);
+}
+
+bool InventoryExport::heading() {
+  if (m_folha >= kMaxSheets) {
+    message(kTooManyPages, mb::kWarning);
+    return false;
+  }
+  std::string t = CurrentTime();
+  putField(m_record, fresumo::HORA.offset, fresumo::HORA.width, t.substr(0, 2) + "." + t.substr(2, 2));
+  putField(m_record, fresumo::FOLHA.offset, fresumo::FOLHA.width, zoned(m_folha + 1, 4));
+  m_print.setGroupName("CABEC");
+  Status st = m_folha == 0 ? m_print.OpenOutput() : Status("00");
+  if (st.ok()) st = m_print.PrintLine(m_record, m_folha != 0);
+  if (!st.ok()) {
+    message("Erro " + st.str() + cp1252(" impressão ") + fresumo::kFormName, mb::kStop);
+    return false;
+  }
+  ++m_folha;
+  form().Caption("Frm_Dsp", kPrintingPage + zoned(m_folha, 4));
+  form().Refresh("Frm_Dsp");
+  m_linhas = kHeadingLines;
+  return true;
+}
+
+void InventoryExport::IMPRIMIR() {
+  progress(kPrinting);
+  form().Enabled(form().name(), false);
+  putField(m_record, fresumo::DATA.offset, fresumo::DATA.width, slashDate(params().datasis()));
+  putField(m_record, fresumo::RAZASOC.offset, fresumo::RAZASOC.width, params().razasoc());
+  putField(m_record, fresumo::RAZASOC.offset + fresumo::RAZASOC.width, 5, "");
+  m_print.setFormName(fresumo::kFormName);
+  std::string& forms = lFormularios();
+  forms.assign(lform::kSize, ' ');
+  putField(forms, lform::RELATORIO.offset, lform::RELATORIO.width, kTitle);
+  form().CallProgram("99-Lib_Formprt", "99-Lookups.DLL");
+
+  m_folha = 0;
+  m_linhas = 66;
+  int rows = form().ListCount(kErrors);
+  for (int row = 1; row <= rows; ++row) {
+    putField(m_record, fresumo::PRODUTO.offset, fresumo::PRODUTO.width, form().GetCellText(kErrors, row, 1));
+    if (++m_linhas > kLastLine) {
+      if (!heading()) break;
+      ++m_linhas;
+    }
+    m_print.setGroupName("DET02");
+    Status st = m_print.PrintLine(m_record, false);
+    if (!st.ok()) {
+      message("Erro " + st.str() + cp1252(" impressão ") + fresumo::kFormName, mb::kStop);
+      break;
+    }
+  }
+  form().Visible("Frm_Dsp", false);
+  form().Enabled(form().name(), true);
+  if (m_print.isOpen()) {
+    Status st = m_print.CloseFile();
+    if (!st.ok()) message("Erro " + st.str() + cp1252(" impressão ") + fresumo::kFormName, mb::kStop);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<forms::Program> makeExport() { return std::make_unique<InventoryExport>(); }
+
+}  // namespace vlm::stocktake

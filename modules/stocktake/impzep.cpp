@@ -1,0 +1,283 @@
+// 08-Stocktake-Imp-ZEP: the stock balances the ERP ZEP wrote on one day (HISTMOV records of type
+// "004"), narrowed by brand, class, group and cost centre, listed under the product code chosen
+// (reduced, main or bar code) and written into INVENTN as the own-stock inventory of a month.
+#include <set>
+
+#include "common/frame/frame.h"
+#include "common/items/items.h"
+#include "common/records/datafiles.h"
+#include "common/text/text.h"
+#include "modules/items/erp/zepfiles.h"
+#include "modules/stocktake/inventoryrecord.h"
+#include "modules/stocktake/programs.h"
+#include "modules/stocktake/stocktake.h"
+#include "modules/stocktake/zephistory.h"
+#include "services/vlmlib.h"
+
+namespace vlm::stocktake {
+namespace {
+
+namespace mb = forms::mb;
+
+const std::string kBadDate = cp1252("Data inválida !!!");
+const std::string kBadMonth = cp1252("Mês/Ano de referência inválido !!!");
+const std::string kImported = cp1252("Saldos importados com sucesso !!!");
+const std::string kStopped = cp1252("Carga de saldos interrompida !!!");
+constexpr const char* kList = "Lv_Produtos";
+constexpr const char* kBalanceType = "004";
+
+// One filter: the ERP code table, its box, its display and the id its search takes.
+struct Filter {
+  const char* id;
+  const char* box;
+  const char* display;
+  IndexedFile file;
+};
+
+// A zoned number whose last byte may carry a sign, as plain digits ("00012C" is no key of ours).
+std::string unsignedDigits(std::string_view s) {
+  std::string out(s);
+  if (!out.empty()) {
+    char& last = out.back();
+    unsigned char c = static_cast<unsigned char>(last);
+    if ((c >= 0x40 && c <= 0x49) || (c >= 0x50 && c <= 0x59)) last = char('0' + (c & 0x0F));
+  }
+  return out;
+}
+
+// A numeric ERP field is zero when every byte's low four bits are 0 (blanks included).
+bool zeroField(std::string_view s) {
+  for (char c : s)
+    if ((c & 0x0F) != 0) return false;
+  return true;
+}
+
+class ZepImport : public frame::ModuleProgram {
+ public:
+  ZepImport() { trackFocus({"Bt_Carrega", "Bt_Sair", "CmCommand1", "CmCommand3", "CmCommand7", "Bt_PesqCec"}); }
+
+ protected:
+  void ABRAR() override;
+  void handle(forms::Event& e) override;
+
+ private:
+  // LERMAR, LERCLA, LERGRU, LERCCU: the code in L-LINK-CODTAB described from its table.
+  void describe(Filter& f);
+  void search(Filter& f);
+  bool checks();
+  void CARREGA();
+  void IMPORTA();
+  void selection();
+  bool passes(const zep::ZepProduct& p);
+
+  IndexedFile m_inventn{files::INVENTN()};
+  IndexedFile m_produto{zep::PRODUTO(), zep::zepFilePath("PRODUTO")};
+  IndexedFile m_histmov{zep::HISTMOV(), zep::zepFilePath("HISTMOV")};
+  // Brand, class, group and cost centre, in the order the load tests them.
+  Filter m_filters[4] = {
+      {"MAR", "Ed_CODIMAR", "Dsp_MAR", {zep::TABEMAR(), zep::zepFilePath("TABEMAR")}},
+      {"CLA", "Ed_CODICLA", "Dsp_CLA", {zep::TABECLA(), zep::zepFilePath("TABECLA")}},
+      {"GRU", "Ed_CODIGRU", "Dsp_GRU", {zep::TABEGRU(), zep::zepFilePath("TABEGRU")}},
+      {"CCU", "Ed_CODICCU", "Dsp_CCU", {zep::TABECCU(), zep::zepFilePath("TABECCU")}},
+  };
+  int64_t m_ano = 0, m_mes = 0;  // the reference month of the last load
+};
+
+void ZepImport::handle(forms::Event& e) {
+  for (Filter& f : m_filters)
+    if (e.is(f.box, "LostFocus")) {
+      LLink().set(llink::CODTAB, form().GetText(f.box));
+      return describe(f);
+    }
+  if (e.is("Ed_MESANOR", "GotFocus")) {
+    std::string date = zoned(form().GetNumber("Ed_DATAINV") / kScale, 8);
+    form().SetNumber("Ed_MESANOR", zonedValue(date.substr(2, 6)) * kScale);
+    return;
+  }
+  if (e.name != "Click") return;
+  if (e.object == "Bt_Carrega") CARREGA();
+  else if (e.object == "Bt_Sair") form().CloseForm();
+  else if (e.object == "CmCommand8") IMPORTA();
+  else if (e.object == "CmCommand9") selection();
+  else if (e.object == "CmCommand1") search(m_filters[0]);
+  else if (e.object == "CmCommand3") search(m_filters[1]);
+  else if (e.object == "CmCommand7") search(m_filters[2]);
+  else if (e.object == "Bt_PesqCec") search(m_filters[3]);
+}
+
+void ZepImport::ABRAR() {
+  if (!openParams()) return;
+  if (!openFile(m_inventn, Open::Update)) return;
+  if (!openFile(m_produto, Open::Input)) return;
+  for (Filter& f : m_filters)
+    if (!openFile(f.file, Open::Input)) return;
+  if (!openFile(m_histmov, Open::Input)) return;
+  form().PanelLeft("Frm_Dsp", 206);
+  form().PanelTop("Frm_Dsp", 264);
+  form().SetFocus(kList);
+  for (int style : {forms::lvs::kFullRowSelect, forms::lvs::kGridLines, forms::lvs::kOneClickActivate})
+    form().SendMessageA(kList, forms::lvs::kSetExtendedListViewStyle, style, style);
+  form().Enabled("Frm_Produtos", false);
+}
+
+void ZepImport::describe(Filter& f) {
+  std::string code = LLink().get(llink::CODTAB);
+  std::string text;
+  if (!isBlank(code)) {
+    zep::ZepCode r;
+    r.setCodigo(code);
+    Status st = f.file.ReadByKey(r.raw);
+    if (st == "00") text = r.descricao().substr(0, 25);
+    else if (st == "23") text = "*** Inexistente ***";
+    else if (st == "99") text = "*** Sendo Acessado ***";
+    f.file.UnlockRecord();
+  }
+  form().SetText(f.display, text);
+}
+
+void ZepImport::search(Filter& f) {
+  LLink link;
+  link.set(llink::TABELA, f.id);
+  link.blank(llink::CODTAB);
+  form().CallProgram("99-Pes_Tabelas", "999999-Lookups.DLL");
+  form().SetText(f.box, link.get(llink::CODTAB));
+  describe(f);
+  form().SetFocus(f.box);
+}
+
+bool ZepImport::checks() {
+  if (!vlmlib::checkDate(zoned(form().GetNumber("Ed_DATAINV") / kScale, 8))) {
+    form().SetFocus("Ed_DATAINV");
+    message(kBadDate, mb::kWarning);
+    return false;
+  }
+  if (!vlmlib::checkDate("01" + zoned(form().GetNumber("Ed_MESANOR") / kScale, 6))) {
+    form().SetFocus("Ed_MESANOR");
+    message(kBadMonth, mb::kWarning);
+    return false;
+  }
+  return true;
+}
+
+bool ZepImport::passes(const zep::ZepProduct& p) {
+  const std::string codes[4] = {p.marca(), p.classe(), p.grupo(), p.ccusto()};
+  for (int i = 0; i < 4; ++i) {
+    std::string typed = form().GetText(m_filters[i].box);
+    if (!isBlank(typed) && pad(typed, 3) != codes[i]) return false;
+  }
+  return true;
+}
+
+void ZepImport::CARREGA() {
+  if (!checks()) return;
+  // Every load starts from an empty list, so rows of a load given up never reach another.
+  form().ListClear(kList);
+  std::string mesano = zoned(form().GetNumber("Ed_MESANOR") / kScale, 6);
+  m_mes = zonedValue(mesano.substr(0, 2));
+  m_ano = zonedValue(mesano.substr(2, 4));
+  std::string date = zoned(form().GetNumber("Ed_DATAINV") / kScale, 8);
+  const std::string day = date.substr(4, 4) + date.substr(2, 2) + date.substr(0, 2);
+
+  // The start key: the date between the blank and zero parts of a balance record's key.
+  zep::ZepHistory h;
+  h.setChave1(" ");
+  h.setChave2("000000");
+  h.setChave3("");
+  h.setData(day);
+  h.setText(39, 18, std::string(18, '0'));
+  h.setTipo("");
+  h.setText(60, 9, std::string(9, '0'));
+  h.setText(69, 3, "");
+  h.setText(72, 5, std::string(5, '0'));
+  bool listed = false, stopped = false;
+  if (m_histmov.StartAt(h.raw, Rel::NotLess, 1).ok()) {
+    form().Enabled("Bt_Carrega", false);
+    form().Enabled("Bt_Sair", false);
+    form().Caption("Frm_Dsp", kLoadingInfo);
+    form().Visible("Frm_Dsp", true);
+    form().Refresh("Frm_Dsp");
+    form().Enabled(form().name(), false);
+    for (;;) {
+      Status st = askWhileLocked([&] { return m_histmov.ReadNext(h.raw); });
+      if (m_histmov.atEnd()) break;
+      if (!st.ok()) {
+        stopped = true;
+        break;
+      }
+      m_histmov.UnlockRecord();
+      if (!isBlank(h.chave1()) || !zeroField(h.chave2()) || !isBlank(h.chave3())) break;
+      if (h.data() != day || h.tipo() != kBalanceType || h.quantidade() <= 0) continue;
+      zep::ZepProduct p;
+      p.setNumero(unsignedDigits(h.numero()));
+      Status ps = m_produto.ReadByKey(p.raw);
+      if (!(ps == "00")) continue;
+      m_produto.UnlockRecord();
+      if (!passes(p)) continue;
+      int row = form().ListAddRow(kList, 1, 1);
+      std::string code = form().Value("Rbt_Reduzido") ? p.numero()
+                         : form().Value("Rbt_Principal") ? p.principal()
+                         : form().Value("Rbt_Barras")    ? p.barras()
+                                                         : std::string();
+      form().SetCellText(kList, row, 1, code);
+      form().SetCellText(kList, row, 2, p.descricao());
+      form().SetCellNumber(kList, row, 3, h.quantidade());
+      form().SetCellNumber(kList, row, 4, h.valor());
+      listed = true;
+    }
+  }
+  form().Visible("Frm_Dsp", false);
+  form().Enabled(form().name(), true);
+  if (stopped || !listed) {
+    form().ListClear(kList);
+    message(stopped ? kStopped : kNoRecords, mb::kWarning);
+    form().Enabled("Bt_Carrega", true);
+    form().Enabled("Bt_Sair", true);
+    return;
+  }
+  form().Enabled("Frm_Produtos", true);
+  form().Enabled("Frm_Config", false);
+}
+
+void ZepImport::IMPORTA() {
+  ImportTally tally;
+  std::set<int> kept;  // rows not stored for a reason a later try may overcome
+  int count = form().ListCount(kList);
+  for (int row = 1; row <= count; ++row) {
+    std::string code = pad(form().GetCellText(kList, row, 1), 20);
+    if (isBlank(code)) {
+      tally.refuse("sem código");  // a product without the chosen code is never stored under a blank key
+      continue;
+    }
+    InventoryRecord inv = InventoryRecord::fresh(m_ano, m_mes, "0", code, "");
+    inv.setQuantid(form().GetCellNumber(kList, row, 3) / (kScale / 1000));
+    inv.setValouni(form().GetCellNumber(kList, row, 4) * 100);
+    inv.setReservaN(std::string(100, '0'));
+    Status st = askWhileLocked([&] { return addOrReplace(m_inventn, inv.raw); });
+    tally.count(st);
+    if (!st.ok()) kept.insert(row);
+  }
+  if (tally.complete())
+    message(kImported, mb::kInformation);
+  else
+    message(tally.shortfall("Saldos importados", "Não importados", "INVENTN.VLM"), mb::kWarning);
+  if (kept.empty()) {
+    selection();
+  } else {
+    for (int row = count; row >= 1; --row)
+      if (!kept.count(row)) form().ListRemoveRow(kList, row);
+  }
+}
+
+void ZepImport::selection() {
+  form().ListClear(kList);
+  form().Enabled("Frm_Produtos", false);
+  form().Enabled("Frm_Config", true);
+  form().Enabled("Bt_Carrega", true);
+  form().Enabled("Bt_Sair", true);
+}
+
+}  // namespace
+
+std::unique_ptr<forms::Program> makeZepImport() { return std::make_unique<ZepImport>(); }
+
+}  // namespace vlm::stocktake

@@ -1,0 +1,283 @@
+// 08-Stocktake-Lis: the inventory listing. One inventory of INVENTN (month/year and type), all
+// products or one product type, with or without zero balances, printed through the report form
+// F080000 with the settings the print entry wrote when the form opened.
+#include "common/frame/frame.h"
+#include "common/items/items.h"
+#include "common/items/runtime.h"
+#include "common/print/print.h"
+#include "common/records/datafiles.h"
+#include "common/text/dates.h"
+#include "common/text/text.h"
+#include "modules/items/productrecord.h"
+#include "modules/stocktake/inventoryrecord.h"
+#include "modules/stocktake/programs.h"
+#include "modules/stocktake/stocktake.h"
+
+namespace vlm::stocktake {
+namespace {
+
+namespace mb = forms::mb;
+using items::ProductRecord;
+
+const std::string kPrinting = cp1252("Aguarde, imprimindo...");
+const std::string kTooManyPages = cp1252("A listagem passa de 9999 folhas !!!");
+constexpr const char* kReportForm = "F080000";
+constexpr const char* kReportTitle = "F080000-Listagem de Inventário";
+constexpr const char* kTotalMask = "Z.ZZZ.ZZZ.ZZ9,99";
+
+// The print record IMP-REGISTRO (333 bytes).
+constexpr size_t kRecordLength = 333;
+struct Field {
+  size_t offset, width;
+};
+constexpr Field IMP_CODIPRO{5, 20};
+constexpr Field IMP_RAZASOC{28, 40};
+constexpr Field IMP_BLANKS{68, 5};
+constexpr Field IMP_DATA{78, 10};
+constexpr Field IMP_HORA{93, 5};
+constexpr Field IMP_FOLHA{103, 4};
+constexpr Field IMP_VALOUNI{112, 16};
+constexpr Field IMP_TIPOPRO{133, 21};
+constexpr Field IMP_DESCRIC{159, 40};
+constexpr Field IMP_QUANTID{204, 13};
+constexpr Field IMP_INVENTARIO{222, 70};
+constexpr Field IMP_CODPART{297, 15};
+constexpr Field IMP_TOTAL{317, 16};
+
+// A sheet: the heading and the inventory line count 5 lines; items while the count stays within 60.
+constexpr int kLastLine = 60;
+constexpr int kHeadingLines = 5;
+constexpr int kMaxSheets = 9999;
+
+// The names printed for the product types, in the order of items::kProductTypes (UTF-8).
+constexpr std::array<std::string_view, 12> kTypeNames = {
+    "Mercadoria p/ Revenda", "Matéria-Prima",     "Embalagem",     "Produto em Processo",
+    "Produto Acabado",       "SubProduto",        "Produto Intermediário", "Material Uso/Consumo",
+    "Ativo Imobilizado",     "Serviços",          "Outros Insumos", "Outros"};
+
+class InventoryListing : public frame::ModuleProgram {
+ public:
+  InventoryListing() { trackFocus({"Bt_Imprimir", "CmCommand6"}); }
+
+ protected:
+  void ABRAR() override;
+  void handle(forms::Event& e) override;
+
+ private:
+  void CARREGA_INVENTARIOS();
+  void IMPRIMIR();
+  // false: the print cannot go on (sheet limit, print file failure).
+  bool CABECALHO();
+  bool printGroup(const char* group, bool afterPage = false);
+  void put(Field f, std::string_view v) { putField(m_record, f.offset, f.width, v); }
+
+  IndexedFile m_produtn{files::PRODUTN()};
+  IndexedFile m_inventn{files::INVENTN()};
+  PrintFile m_print{kRecordLength};
+  std::string m_record = std::string(kRecordLength, ' ');
+  int m_linhas = 0;  // W-LINHAS
+  int m_folha = 0;   // IMP-FOLHA as a count
+};
+
+void InventoryListing::handle(forms::Event& e) {
+  if (e.is("Bt_Imprimir", "Click")) IMPRIMIR();
+  else if (e.is("CmCommand6", "Click")) form().CloseForm();
+}
+
+void InventoryListing::ABRAR() {
+  if (!openParams()) return;
+  if (!openFile(m_produtn, Open::Input)) return;
+  if (!openFile(m_inventn, Open::Input)) return;
+  form().PanelLeft("Frm_Dsp", 12);
+  form().PanelTop("Frm_Dsp", 82);
+  form().ComboAddItem("Cb_TIPOPRO", cp1252(items::kAllProductTypes));
+  for (std::string_view t : items::kProductTypes) form().ComboAddItem("Cb_TIPOPRO", cp1252(t));
+  form().ComboIndex("Cb_TIPOPRO", 1);
+
+  put(IMP_DATA, slashDate(params().datasis()));
+  m_print.setFormName(kReportForm);
+  put(IMP_RAZASOC, params().razasoc());
+  put(IMP_BLANKS, "");
+
+  std::string& forms = lFormularios();
+  forms.assign(lform::kSize, ' ');
+  putField(forms, lform::RELATORIO.offset, lform::RELATORIO.width, cp1252(kReportTitle));
+  form().CallProgram("99-Lib_Formprt", "99-Lookups.DLL");
+  CARREGA_INVENTARIOS();
+}
+
+void InventoryListing::CARREGA_INVENTARIOS() {
+  InventoryRecord inv;
+  bool found = false;
+  if (m_inventn.StartAt(inv.raw, Rel::NotLess).ok()) {
+    form().Caption("Frm_Dsp", kLoadingInv);
+    form().Visible("Frm_Dsp", true);
+    form().Refresh("Frm_Dsp");
+    form().Enabled(form().name(), false);
+    LLink link;
+    for (;;) {
+      Status st = askWhileLocked([&] { return m_inventn.ReadNext(inv.raw); });
+      if (m_inventn.atEnd()) break;
+      if (!st.ok()) {
+        found = false;  // given up: taken as no inventory at all
+        break;
+      }
+      m_inventn.UnlockRecord();
+      found = true;
+      link.set(llink::TEXTO, periodTypeText(inv.ano(), inv.mes(), inv.tipoinv()));
+      form().ComboAddItem("Cb_TIPOINV", link.get(llink::TEXTO));
+      // Each inventory once: on to the first record of the next year, month and type.
+      if (!m_inventn.StartAt(inv.raw, Rel::Greater, 0, 7).ok()) break;
+    }
+    m_inventn.UnlockRecord();
+  }
+  form().Visible("Frm_Dsp", false);
+  form().Enabled(form().name(), true);
+  if (!found) {
+    message(kNoInventories, mb::kWarning);
+    form().CloseForm();
+    return;
+  }
+  form().ComboIndex("Cb_TIPOINV", 1);
+  form().Caption("Frm_Dsp", "");
+  form().Refresh("Frm_Dsp");
+}
+
+bool InventoryListing::printGroup(const char* group, bool afterPage) {
+  m_print.setGroupName(group);
+  Status st = m_print.PrintLine(m_record, afterPage);
+  if (st.ok()) return true;
+  message("Erro " + st.str() + cp1252(" impressão ") + kReportForm, mb::kStop);
+  return false;
+}
+
+bool InventoryListing::CABECALHO() {
+  if (m_folha >= kMaxSheets) {
+    message(kTooManyPages, mb::kWarning);
+    return false;
+  }
+  std::string t = CurrentTime();
+  put(IMP_HORA, t.substr(0, 2) + "." + t.substr(2, 2));
+  if (m_folha == 0) {
+    put(IMP_FOLHA, zoned(1, 4));
+    Status st = m_print.OpenOutput();
+    if (!st.ok()) {
+      message("Erro " + st.str() + cp1252(" impressão ") + kReportForm, mb::kStop);
+      return false;
+    }
+    if (!printGroup("CABEC")) return false;
+  } else {
+    put(IMP_FOLHA, zoned(m_folha + 1, 4));
+    if (!printGroup("CABEC", true)) return false;
+  }
+  m_linhas = kHeadingLines;
+  ++m_folha;
+  if (!printGroup("DET01")) return false;
+  form().Caption("Frm_Dsp", kPrintingPage + zoned(m_folha, 4));
+  form().Refresh("Frm_Dsp");
+  return true;
+}
+
+void InventoryListing::IMPRIMIR() {
+  m_linhas = 66;
+  m_folha = 0;
+  LLink link;
+  std::string chosen = form().GetText("Cb_TIPOINV");
+  link.set(llink::TEXTO, chosen);
+  std::string text = link.get(llink::TEXTO);
+  const std::string tipo = text.substr(9, 1);
+  const InventoryRecord key =
+      InventoryRecord::fresh(zonedValue(text.substr(3, 4)), zonedValue(text.substr(0, 2)), tipo, "", "");
+  const int typeChoice = form().ComboIndex("Cb_TIPOPRO");
+  const bool zeros = form().CheckValue("Chk_Zerado") != 0;
+  __int128 total = 0;  // hundredths
+
+  InventoryRecord inv = key;
+  if (!m_inventn.StartAt(inv.raw, Rel::NotLess).ok()) return;
+  put(IMP_INVENTARIO, text.substr(0, IMP_INVENTARIO.width));
+  form().Caption("Frm_Dsp", kPrinting);
+  form().Visible("Frm_Dsp", true);
+  form().Refresh("Frm_Dsp");
+  form().Enabled(form().name(), false);
+
+  bool ok = true;
+  for (;;) {
+    Status st = askWhileLocked([&] { return m_inventn.ReadNext(inv.raw); });
+    if (m_inventn.atEnd() || !st.ok()) break;
+    m_inventn.UnlockRecord();
+    if (inv.chave().compare(0, 7, key.chave(), 0, 7) != 0) break;
+    if (!zeros && inv.quantid() == 0) continue;
+    ProductRecord p = ProductRecord::key(inv.codipro());
+    Status ps = askWhileLocked([&] { return m_produtn.ReadByKey(p.raw); });
+    if (ps == "99") break;
+    m_produtn.UnlockRecord();
+    if (!ps.ok()) continue;  // an item whose product is gone is neither printed nor totalled
+    if (typeChoice >= 2 && typeChoice <= 13 &&
+        p.tipoprod() != items::kProductTypes[size_t(typeChoice - 2)].substr(0, 2))
+      continue;
+
+    int type = items::productTypeIndex(p.tipoprod());
+    // A type outside the table prints as stored, never as the line before's name.
+    put(IMP_TIPOPRO, type >= 0 ? cp1252(kTypeNames[size_t(type)]) : p.tipoprod());
+    put(IMP_CODIPRO, p.codiprod());
+    put(IMP_DESCRIC, p.descric());
+    put(IMP_CODPART, inv.codpart().substr(0, IMP_CODPART.width));
+    put(IMP_QUANTID, editQuantity(inv.quantid()));
+    put(IMP_VALOUNI, editValue(inv.valouni()));
+    if (++m_linhas > kLastLine) {
+      if (!(ok = CABECALHO())) break;
+      ++m_linhas;
+    }
+    if (!(ok = printGroup("DET02"))) break;
+    // Thousandths times millionths, cut after the second decimal.
+    total += static_cast<__int128>(inv.quantid()) * inv.valouni() / 10'000'000;
+  }
+  form().Visible("Frm_Dsp", false);
+  form().Enabled(form().name(), true);
+  if (m_folha == 0) {
+    if (ok) message(kNoRecords, mb::kInformation);
+    return;
+  }
+  if (ok) {
+    // A total beyond the field's ten integer digits shows asterisks, never a cut number.
+    const __int128 limit = INT64_MAX;
+    put(IMP_TOTAL, editNumber(static_cast<int64_t>(total > limit ? limit : total), 2, kTotalMask));
+    if (++m_linhas > kLastLine) ok = CABECALHO();
+    if (ok) printGroup("DETOT");
+  }
+  Status st = m_print.CloseFile();
+  if (!st.ok()) message("Erro " + st.str() + cp1252(" impressão ") + kReportForm, mb::kStop);
+}
+
+}  // namespace
+
+std::unique_ptr<forms::Program> makeListing() { return std::make_unique<InventoryListing>(); }
+
+void registerInventoryListingForm() {
+  using P = PrintPiece;
+  ReportForm f;
+  f.name = kReportForm;
+  const std::string rule(130, '-');
+  f.groups = {
+      {"CABEC",
+       {{P::field(0, IMP_RAZASOC.offset, IMP_RAZASOC.width), P::literal(70, "Data: "),
+         P::field(76, IMP_DATA.offset, IMP_DATA.width), P::literal(90, "Hora: "),
+         P::field(96, IMP_HORA.offset, IMP_HORA.width), P::literal(105, "Folha: "),
+         P::field(112, IMP_FOLHA.offset, IMP_FOLHA.width)},
+        {P::literal(0, cp1252("Listagem de Inventário"))}}},
+      {"DET01",
+       {{P::literal(0, cp1252("Inventário: ")), P::field(12, IMP_INVENTARIO.offset, IMP_INVENTARIO.width)},
+        {P::literal(0, cp1252("Código")), P::literal(21, cp1252("Descrição")), P::literal(62, "Tipo"),
+         P::literal(87, "Quantidade"), P::literal(100, cp1252("Valor Unitário")), P::literal(115, cp1252("Proprietário"))},
+        {P::literal(0, rule)}}},
+      {"DET02",
+       {{P::field(0, IMP_CODIPRO.offset, IMP_CODIPRO.width), P::field(21, IMP_DESCRIC.offset, IMP_DESCRIC.width),
+         P::field(62, IMP_TIPOPRO.offset, IMP_TIPOPRO.width), P::field(84, IMP_QUANTID.offset, IMP_QUANTID.width),
+         P::field(98, IMP_VALOUNI.offset, IMP_VALOUNI.width), P::field(115, IMP_CODPART.offset, IMP_CODPART.width)}}},
+      {"DETOT", {{P::literal(80, "Valor Total:"), P::field(98, IMP_TOTAL.offset, IMP_TOTAL.width)}}},
+  };
+  f.columns = rule.size();
+  registerReportForm(std::move(f));
+}
+
+}  // namespace vlm::stocktake

@@ -1,0 +1,17 @@
+// The inventories library 08-Stocktake: the register, its listing, export and three imports, the
+// listing's report form F080000 and the problem-list form FRESUMO that the export prints.
+#include "modules/generator/fresumo.h"
+#include "modules/stocktake/programs.h"
+
+extern "C" void vlm_register_programs() {
+  using vlm::forms::registerFormProgram;
+  namespace st = vlm::stocktake;
+  registerFormProgram("08-Stocktake", ":/stocktake/08-Stocktake.ui", st::makeRegister);
+  registerFormProgram("08-Stocktake-Lis", ":/stocktake/08-Stocktake-Lis.ui", st::makeListing);
+  registerFormProgram("08-Stocktake-Exp-Excel", ":/stocktake/08-Stocktake-Exp-Excel.ui", st::makeExport);
+  registerFormProgram("08-Stocktake-Imp-Tarnel", ":/stocktake/08-Stocktake-Imp-Tarnel.ui", st::makeSpedImport);
+  registerFormProgram("08-Stocktake-Imp-Excel", ":/stocktake/08-Stocktake-Imp-Excel.ui", st::makeSheetImport);
+  registerFormProgram("08-Stocktake-Imp-ZEP", ":/stocktake/08-Stocktake-Imp-ZEP.ui", st::makeZepImport);
+  st::registerInventoryListingForm();
+  vlm::fresumo::registerFresumo();
+}

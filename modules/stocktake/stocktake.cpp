@@ -1,0 +1,86 @@
+#include "modules/stocktake/stocktake.h"
+
+#include "common/items/runtime.h"
+#include "common/records/paths.h"
+#include "common/text/text.h"
+
+namespace vlm::stocktake {
+
+const std::string kNoInventories = cp1252("Inventários inexistentes !!!");
+const std::string kNoRecords = cp1252("Registros inexistentes !!!");
+const std::string kNothingFound = cp1252("Nenhum registro encontrado !!!");
+const std::string kLoadingInfo = cp1252("Aguarde, carregando informações ...");
+const std::string kLoadingInv = cp1252("Aguarde, carregando inventários ...");
+const std::string kPrintingPage = cp1252("Aguarde, imprimindo folha ");
+
+std::string editValue(int64_t millionths) { return editNumber(millionths, 6, kValueMask); }
+
+std::string editQuantity(int64_t thousandths) { return editNumber(thousandths, 3, kQuantityMask); }
+
+int64_t valueOfEdited(std::string_view edited) { return deEdit(edited, 7, 6); }
+
+std::string registerTypeText(int type) {
+  if (type < 0 || type > 2) return {};
+  return std::to_string(type) + " - " + cp1252(kInventoryTypes[size_t(type)]);
+}
+
+std::string periodTypeText(int64_t ano, int64_t mes, std::string_view tipo) {
+  std::string period = zoned(mes, 2) + "/" + zoned(ano, 4);
+  if (tipo.size() != 1 || tipo[0] < '0' || tipo[0] > '2') return std::string(62, ' ');
+  return period + "  " + std::string(tipo) + "-" + cp1252(kInventoryTypes[size_t(tipo[0] - '0')]);
+}
+
+FileDef sortFileDef(size_t recordLength, size_t keyLength) {
+  FileDef d{"ARQSOR", recordLength, {0, keyLength}, {}};
+  d.work = true;
+  return d;
+}
+
+Status recreateSortFile(IndexedFile& arqsor) {
+  arqsor.CloseFile();
+  // The shell makes the work folder at every start; a folder removed since is made again.
+  CreateFolder("C:\\VelmorInformatica");
+  CreateFolder(kWorkFolder);
+  arqsor.OpenOutput();
+  arqsor.CloseFile();
+  return arqsor.OpenUpdate();
+}
+
+void ImportTally::count(Status st) {
+  if (st.ok()) {
+    ++stored;
+  } else if (st == "99") {
+    ++locked;
+  } else {
+    ++failed;
+    failure = st;
+  }
+}
+
+int ImportTally::refusedCount() const {
+  int n = 0;
+  for (const auto& [reason, count] : refused) n += count;
+  return n;
+}
+
+std::string ImportTally::shortfall(std::string_view done, std::string_view notDone, std::string_view fileName) const {
+  std::string reasons;
+  auto add = [&](int n, const std::string& why) {
+    if (n == 0) return;
+    if (!reasons.empty()) reasons += ", ";
+    reasons += std::to_string(n) + " " + why;
+  };
+  for (const auto& [reason, count] : refused) add(count, cp1252(reason));
+  add(locked, cp1252("sendo acessado(s) por outro usuário"));
+  add(failed, cp1252("com erro ") + failure.str() + cp1252(" na gravação de ") + std::string(fileName));
+  return cp1252(done) + ": " + std::to_string(stored) + ". " + cp1252(notDone) + ": " +
+         std::to_string(refusedCount() + locked + failed) + " (" + reasons + ") !!!";
+}
+
+Status addOrReplace(IndexedFile& file, const std::string& record) {
+  Status st = file.WriteRecord(record);
+  if (st == "22") st = file.RewriteRecord(record);
+  return st;
+}
+
+}  // namespace vlm::stocktake

@@ -1,0 +1,139 @@
+// The spreadsheet import: rows read up to the first one without a month, rows set aside with their
+// reason, the overwrite question for a stored balance, the records on disk, the panels and locks.
+#include <gtest/gtest.h>
+
+#include "common/records/datafiles.h"
+#include "common/text/text.h"
+#include "modules/stocktake/tests/stocktaketest.h"
+
+namespace vlm::stocktake::test {
+namespace {
+
+const char* kOpen = "open 08-Stocktake-Imp-Excel 08-Stocktake.DLL\n";
+std::string load(const std::string& file) { return "file " + file + "\nclick Bt_Pesq\nclick Bt_Conf\n"; }
+
+InventoryRecord record(int64_t mes, const char* tipo, const char* code, const char* owner, int64_t qty, int64_t value) {
+  InventoryRecord r = inventory(2024, mes, tipo, code, owner, qty, value);
+  r.setReservaN(std::string(100, '0'));
+  return r;
+}
+
+std::string overwrite(const char* code) {
+  return "message 292 \"Produto " + pad(code, 20) + " já inventariado. Deseja sobrepor informação ?\"";
+}
+
+TEST(SheetImport, ListsTheRowsSetsAsideLongCodesAndAsksBeforeReplacing) {
+  StockDrive d;
+  InventoryRecord stored = inventory(2024, 3, "0", "P001", "", 99000, 0);
+  writeInventories({stored, inventory(2024, 3, "0", "P002", "", 1000, 0)});
+  std::string book = writeWorkbook(
+      "inv.xlsx", {{num(3), num(2024), txt("P001"), txt("Parafuso"), num(1234.5678), num(12.34567), num(0), txt("")},
+                   {txt("03"), txt("2024"), txt("P002"), txt("Porca"), txt("10"), num(1), txt("0"), txt("")},
+                   {txt("3"), txt("2024"), txt("P0031234567890123456789"), txt("Código longo"), num(1), num(0),
+                    num(0), txt("")},
+                   {num(12), num(2024), txt("P004"), txt("Terceiros"), num(0.5), num(0), num(2),
+                    txt("12345678000190")},
+                   {},  // the data end here
+                   {num(3), num(2024), txt("P999"), txt("Depois do fim"), num(1), num(0), num(0), txt("")}});
+  Lines got = play(std::string(kOpen) + "state Frm_Erro\n" + load(book) + "list Lv_Produtos\nlist Lv_Erros\n"
+                   "state Frm_Erro\nshow CmStatic1\nclick Bt_VOL2\nstate Frm_Erro\n"
+                   "answer no\nanswer yes\nanswer ok\nclick Bt_IMP\nlist Lv_Produtos\nstate Bt_IMP\n");
+  EXPECT_EQ(only(got, {"row", "state", "show", "message"}),
+            (Lines{"state Frm_Erro hidden enabled",
+                   row("Lv_Produtos", 1, {"3", "2024", "P001", "Parafuso", "1234,5678", "       12,345700", "0", ""}),
+                   row("Lv_Produtos", 2, {"03", "2024", "P002", "Porca", "10", "        1,000000", "0", ""}),
+                   row("Lv_Produtos", 3, {"12", "2024", "P004", "Terceiros", "0,5", "        0,000000", "2",
+                                          "12345678000190"}),
+                   row("Lv_Erros", 1, {"000004", "P0031234567890123456789", "Código longo",
+                                       "com código de mais de 20 caracteres"}),
+                   "state Frm_Erro visible enabled",
+                   "show CmStatic1 \"Produtos com Código Superior a 20 Dígitos que NÃO Foram Importados\"",
+                   "state Frm_Erro hidden enabled", overwrite("P001"), overwrite("P002"),
+                   "message 64 \"Inventários importados com sucesso !!!\"", "state Bt_IMP visible disabled"}));
+  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<InventoryRecord>{stored, record(3, "0", "P002", "", 10000, 1000000),
+                                                                  record(12, "2", "P004", "12345678000190", 500, 0)}));
+}
+
+TEST(SheetImport, RowsThatDoNotFitTheRecordAreSetAsideWithTheirReason) {
+  StockDrive d;
+  std::string book = writeWorkbook(
+      "inv.xlsx", {{num(13), num(2024), txt("P001"), txt("Mês 13"), num(1), num(0), num(0)},
+                   {num(3), num(24), txt("P002"), txt("Ano curto"), num(1), num(0), num(0)},
+                   {num(3), num(2024), txt("P003"), txt("Tipo 12"), num(1), num(0), num(12)},
+                   {num(3), num(2024), txt("P004"), txt("Negativa"), num(-1), num(0), num(0)},
+                   {num(3), num(2024), txt("P005"), txt("Valor alto"), num(1), num(10000000), num(0)},
+                   {num(3), num(2024), txt(""), txt("Sem código"), num(1), num(0), num(0)},
+                   {num(3), num(2024), txt("P007"), txt("Boa"), num(1), num(0), num(1), txt("X")}});
+  Lines got = play(std::string(kOpen) + load(book) + "list Lv_Produtos\nlist Lv_Erros\nshow CmStatic1\n"
+                   "click Bt_VOL2\nanswer ok\nclick Bt_IMP\n");
+  EXPECT_EQ(only(got, {"row", "show", "message"}),
+            (Lines{row("Lv_Produtos", 1, {"3", "2024", "P007", "Boa", "1", "        0,000000", "1", "X"}),
+                   row("Lv_Erros", 1, {"000002", "P001", "Mês 13", "com mês ou ano inválido"}),
+                   row("Lv_Erros", 2, {"000003", "P002", "Ano curto", "com mês ou ano inválido"}),
+                   row("Lv_Erros", 3, {"000004", "P003", "Tipo 12", "com tipo de estoque inválido"}),
+                   row("Lv_Erros", 4, {"000005", "P004", "Negativa", "com quantidade inválida"}),
+                   row("Lv_Erros", 5, {"000006", "P005", "Valor alto", "com valor unitário inválido"}),
+                   row("Lv_Erros", 6, {"000007", "", "Sem código", "sem código"}),
+                   "show CmStatic1 \"Produtos que NÃO Foram Importados\"",
+                   "message 64 \"Inventários importados com sucesso !!!\""}));
+  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<InventoryRecord>{record(3, "1", "P007", "X", 1000, 0)}));
+}
+
+TEST(SheetImport, NothingToListOrNoWorkbookIsSaidSo) {
+  struct Case {
+    std::vector<std::vector<Cell>> rows;  // none: not a workbook
+    Lines shown;
+  } cases[] = {
+      {{{txt(""), num(2024), txt("P001")}}, {"message 48 \"Nenhum registro encontrado !!!\"", "state Frm_Erro hidden enabled"}},
+      {{{num(3), num(2024), txt("P0031234567890123456789")}},
+       {"message 48 \"Nenhum registro encontrado !!!\"", "state Frm_Erro visible enabled"}},  // shown, so it says why
+      {{}, {"message 48 \"Planilha não encontrada !!!\"", "state Frm_Erro hidden enabled"}},
+  };
+  for (const Case& c : cases) {
+    StockDrive d;
+    std::string name = c.rows.empty() ? writeTextFile("inv.xlsx", {"not a workbook"}) : writeWorkbook("inv.xlsx", c.rows);
+    Lines got = play(std::string(kOpen) + "answer ok\n" + load(name) + "state Frm_Erro\nlist Lv_Produtos\nstate Bt_IMP\n");
+    Lines expected = c.shown;
+    expected.push_back("state Bt_IMP visible disabled");
+    EXPECT_EQ(only(got, {"row Lv_Produtos", "state", "message"}), expected);
+  }
+}
+
+TEST(SheetImport, TheLayoutPanelCoversTheRefusedRowsAndEachVoltarUncoversItsOwn) {
+  StockDrive d;
+  std::string book = writeWorkbook("inv.xlsx", {{num(3), num(2024), txt("P0031234567890123456789")},
+                                                {num(3), num(2024), txt("P001"), txt(""), num(1), num(0), num(0)}});
+  Lines got = play(std::string(kOpen) + load(book) + "state Frm_Erro\nclick Bt_Info\nstate Frm_Info\nstate Frm_Erro\n"
+                   "click Bt_VOL1\nstate Frm_Info\nstate Frm_Erro\nclick Bt_VOL\nlist Lv_Produtos\nstate Bt_IMP\n");
+  EXPECT_EQ(only(got, {"row Lv_Produtos", "state", "message"}),
+            (Lines{"state Frm_Erro visible enabled", "state Frm_Info visible enabled", "state Frm_Erro hidden enabled",
+                   "state Frm_Info hidden enabled", "state Frm_Erro hidden enabled", "state Bt_IMP visible disabled"}));
+}
+
+TEST(SheetImport, TwoRowsOfOneKeyAskAndTheLaterReplacesTheFirst) {
+  StockDrive d;
+  std::string book = writeWorkbook("inv.xlsx", {{num(3), num(2024), txt("P001"), txt(""), num(1), num(2), num(0)},
+                                                {num(3), num(2024), txt("P001"), txt(""), num(5), num(6), num(0)}});
+  Lines got = play(std::string(kOpen) + load(book) + "answer yes\nanswer ok\nclick Bt_IMP\n");
+  EXPECT_EQ(only(got, {"message"}), (Lines{overwrite("P001"), "message 64 \"Inventários importados com sucesso !!!\""}));
+  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<InventoryRecord>{record(3, "0", "P001", "", 5000, 6000000)}));
+}
+
+TEST(SheetImport, ALockedBalanceAsksAndStaysListedWhenGivenUp) {
+  StockDrive d;
+  writeInventories({inventory(2024, 3, "0", "P001", "", 1000, 0)});
+  Holder other(files::INVENTN(), inventory(2024, 3, "0", "P001", "", 0, 0).chave());
+  std::string book = writeWorkbook("inv.xlsx", {{num(3), num(2024), txt("P001"), txt(""), num(1), num(0), num(0)},
+                                                {num(3), num(2024), txt("P002"), txt(""), num(2), num(0), num(0)}});
+  Lines got = play(std::string(kOpen) + load(book) + "answer no\nanswer ok\nclick Bt_IMP\nlist Lv_Produtos\nstate Bt_IMP\n");
+  EXPECT_EQ(only(got, {"row", "message", "state"}),
+            (Lines{"message 36 \"Registro sendo acessado. Tenta novamente ?\"",
+                   "message 48 \"Inventários importados: 1. Não importados: 1 (1 sendo acessado(s) por outro usuário) !!!\"",
+                   row("Lv_Produtos", 1, {"3", "2024", "P001", "", "1", "        0,000000", "0", ""}),
+                   "state Bt_IMP visible enabled"}));
+  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<InventoryRecord>{inventory(2024, 3, "0", "P001", "", 1000, 0),
+                                                                  record(3, "0", "P002", "", 2000, 0)}));
+}
+
+}  // namespace
+}  // namespace vlm::stocktake::test

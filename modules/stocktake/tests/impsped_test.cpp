@@ -1,0 +1,149 @@
+// The SPED import: the K200 lines listed with the file's own 0200 descriptions, the inventory
+// records added (a key on file keeps its record) and the products added or replaced, the rows and
+// products refused, the messages of a file that cannot be read or holds nothing, and the locks.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "common/records/datafiles.h"
+#include "common/records/paths.h"
+#include "common/text/text.h"
+#include "modules/stocktake/tests/stocktaketest.h"
+
+namespace vlm::stocktake::test {
+namespace {
+
+const char* kOpen = "open 08-Stocktake-Imp-Tarnel 08-Stocktake.DLL\n";
+std::string load(const std::string& file) { return "file " + file + "\nclick Bt_Pesq\nclick Bt_Conf\n"; }
+
+const std::vector<std::string> kFile = {
+    "|0000|017|0|01032024|31032024|VELMOR TESTE LTDA|12345678000190||SP|123|3550308||A|0|",
+    "|0200|P001|Parafuso M6|789||UN|04|73181500||||18,00|0100100|",
+    "|0200|P002|Porca sextavada|||KG|01|||||7,00||",
+    "|0200|P001|Outra descrição|||CX|00|||||12||",  // the first line of a code is the one kept
+    "|0200|P003|Tipo fora da tabela|||UN|55|||||||",
+    "|K200|31032024|P001|1234,5678|0||",
+    "|K200|31032024|P002|10|1|12345678000190|",
+    "|K200|31032024|P777|1|0||",                     // no 0200 line: no description
+    "|k200|31032024|P001|5|0||",                     // not a K200 line
+    "|K200|31032024|P001|1|0||",                     // the key of the first row again
+    "|K200|31132024|P001|1|0||",                     // month 13
+    "|9999|12|",
+};
+
+items::ProductRecord imported(const char* code, const char* desc, const char* un, const char* tipo, int64_t ncm,
+                              int64_t icms, const char* cest) {
+  items::ProductRecord r = product(code, desc, tipo, un, ncm, icms);
+  r.setCodcest(cest);
+  r.setReservaN(std::string(100, '0'));
+  return r;
+}
+
+InventoryRecord record(int64_t mes, const char* tipo, const char* code, const char* owner, int64_t qty) {
+  InventoryRecord r = inventory(2024, mes, tipo, code, owner, qty, 0);
+  r.setReservaN(std::string(100, '0'));
+  return r;
+}
+
+TEST(SpedImport, ListsTheStockLinesAndImportsWhatCanBeStored) {
+  StockDrive d;
+  writeProducts({product("P002", "Porca antiga", "00", "PC")});
+  Lines got = play(std::string(kOpen) + "state Bt_IMP\n" + load(writeTextFile("sped.txt", kFile)) +
+                   "list Lv_Produtos\nstate Bt_IMP\nanswer ok\nclick Bt_IMP\nlist Lv_Produtos\nstate Bt_IMP\n");
+  EXPECT_EQ(only(got, {"row", "state", "message"}),
+            (Lines{"state Bt_IMP visible disabled",
+                   row("Lv_Produtos", 1, {"03", "2024", "P001", "Parafuso M6", "1234,5678", "", "0", "", ""}),
+                   row("Lv_Produtos", 2, {"03", "2024", "P002", "Porca sextavada", "10", "", "1", "12345678000190", ""}),
+                   row("Lv_Produtos", 3, {"03", "2024", "P777", "", "1", "", "0", "", ""}),
+                   row("Lv_Produtos", 4, {"03", "2024", "P001", "Parafuso M6", "1", "", "0", "", ""}),
+                   row("Lv_Produtos", 5, {"13", "2024", "P001", "Parafuso M6", "1", "", "0", "", "com data inválida"}),
+                   "state Bt_IMP visible enabled",
+                   "message 48 \"Inventários importados: 4. Não importados: 1 (1 com data inválida) !!! Produtos "
+                   "gravados: 2. Não gravados: 1 (1 com tipo de item fora da tabela) !!!\"",
+                   "state Bt_IMP visible disabled"}));
+  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<InventoryRecord>{record(3, "0", "P001", "", 1234567),
+                                                                  record(3, "0", "P777", "", 1000),
+                                                                  record(3, "1", "P002", "12345678000190", 10000)}));
+  EXPECT_EQ(productsOnFile(),
+            raw(std::vector<items::ProductRecord>{imported("P001", "Parafuso M6", "UN", "04", 73181500, 1800, "0100100"),
+                                                  imported("P002", "Porca sextavada", "KG", "01", 0, 700, "")}));
+}
+
+TEST(SpedImport, AKeyAlreadyOnFileKeepsItsRecordAndTheImportSucceeds) {
+  StockDrive d;
+  InventoryRecord stored = inventory(2024, 3, "0", "P001", "", 99000, 5000000);
+  writeInventories({stored});
+  Lines got = play(std::string(kOpen) +
+                   load(writeTextFile("sped.txt", {"|0200|P001|Parafuso M6|||UN|04|||||||",
+                                                   "|K200|31032024|P001|1|0||", "|K200|31032024|P001|2|1|OWNER|"})) +
+                   "answer ok\nclick Bt_IMP\nlist Lv_Produtos\nstate Bt_VOL\n");
+  EXPECT_EQ(only(got, {"row", "state", "message"}),
+            (Lines{"message 64 \"Inventários importados com sucesso !!!\"", "state Bt_VOL visible disabled"}));
+  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<InventoryRecord>{stored, record(3, "1", "P001", "OWNER", 2000)}));
+}
+
+TEST(SpedImport, AFileThatCannotBeReadOrHoldsNothingIsSaidSo) {
+  struct Case {
+    std::vector<std::string> lines;  // empty: no such file
+    const char* message;
+  } cases[] = {
+      {{}, "message 48 \"Erro 35 na abertura do arquivo !!!\""},
+      {{"|K200|31032024|P001|1|0||"}, "message 48 \"Nenhum registro encontrado !!!\""},  // no 0200 line
+      {{"|0200|P001|Parafuso|||UN|04|||||||"}, "message 48 \"Nenhum registro encontrado !!!\""},
+      {{"", "lixo sem separador", "|0200|", "|K200"}, "message 48 \"Nenhum registro encontrado !!!\""},
+  };
+  for (const Case& c : cases) {
+    StockDrive d;
+    std::string name = c.lines.empty() ? "missing.txt" : writeTextFile("sped.txt", c.lines);
+    Lines got = play(std::string(kOpen) + "answer ok\n" + load(name) + "list Lv_Produtos\nstate Bt_IMP\n");
+    EXPECT_EQ(only(got, {"row", "state", "message"}), (Lines{c.message, "state Bt_IMP visible disabled"})) << name;
+  }
+}
+
+TEST(SpedImport, VoltarKeepsTheFileAndACancelledChoiceLoadsNothing) {
+  StockDrive d;
+  std::string name = writeTextFile("sped.txt", kFile);
+  Lines got = play(std::string(kOpen) + load(name) + "click Bt_VOL\nlist Lv_Produtos\nstate Bt_IMP\nstate Bt_VOL\n" +
+                   "click Bt_Conf\nstate Bt_IMP\nfile -\nclick Bt_Pesq\nshow Ds_NOMEARQ\nclick Bt_VOL\nclick Bt_Conf\n"
+                   "list Lv_Produtos\n");
+  Lines shown = only(got, {"row", "state", "show", "message"});
+  EXPECT_EQ(shown, (Lines{"state Bt_IMP visible disabled", "state Bt_VOL visible disabled", "state Bt_IMP visible enabled",
+                          "show Ds_NOMEARQ \"\""}));
+}
+
+TEST(SpedImport, ALockedProductAsksAndIsCountedWhenGivenUp) {
+  StockDrive d;
+  writeProducts({product("P001", "Parafuso antigo")});
+  Holder other(files::PRODUTN(), "P001");
+  Lines got = play(std::string(kOpen) +
+                   load(writeTextFile("sped.txt", {"|0200|P001|Parafuso M6|||UN|04|||||||",
+                                                   "|0200|P002|Porca|||UN|04|||||||", "|K200|31032024|P001|1|0||"})) +
+                   "answer no\nanswer ok\nclick Bt_IMP\n");
+  EXPECT_EQ(only(got, {"message"}),
+            (Lines{"message 36 \"Registro sendo acessado. Tenta novamente ?\"",
+                   "message 48 \"Produtos gravados: 1. Não gravados: 1 (1 sendo acessado(s) por outro usuário) !!!\""}));
+  EXPECT_EQ(productsOnFile().size(), 2u);
+  EXPECT_EQ(productsOnFile()[0], product("P001", "Parafuso antigo").raw);
+  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<InventoryRecord>{record(3, "0", "P001", "", 1000)}));
+}
+
+TEST(SpedImport, AFileThatCannotBeOpenedClosesTheForm) {
+  struct Case {
+    const char* file;
+    const char* message;
+  } cases[] = {
+      {"INVENTN", "message 16 \"Arquivo INVENTN Inexistente !!!\""},
+      {"PRODUTN", "message 16 \"Arquivo PRODUTN Inexistente !!!\""},
+  };
+  for (const Case& c : cases) {
+    StockDrive d;
+    std::filesystem::remove(dataFilePath(c.file));
+    Lines got = play(std::string("answer ok\n") + kOpen);
+    EXPECT_EQ(got, (Lines{"form \"08-Stocktake-Imp-Tarnel\" opened", c.message, "answer 1",
+                          "form \"08-Stocktake-Imp-Tarnel\" closed"}));
+  }
+}
+
+}  // namespace
+}  // namespace vlm::stocktake::test

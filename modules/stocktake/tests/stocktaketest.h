@@ -1,0 +1,101 @@
+// What the inventories tests share: a drive root with the data files and the plug-in folder, the
+// records on disk, SPED text files, small workbooks written with libxlsxwriter and the ERP's files.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/records/records.h"
+#include "common/testing/script.h"
+#include "modules/items/erp/zepfiles.h"
+#include "modules/items/productrecord.h"
+#include "modules/stocktake/inventoryrecord.h"
+#include "modules/stocktake/zephistory.h"
+
+namespace vlm::stocktake::test {
+
+using Lines = std::vector<std::string>;
+
+// A fresh drive root with the data folder, PARAMTN (company "VELMOR TESTE LTDA", date 15/03/2024),
+// PRODUTN and INVENTN empty, the work folder, and a plug-in folder with 08-Stocktake, the real
+// 99-Lookups and the stand-in of the ERP's table search.
+class StockDrive {
+ public:
+  StockDrive();
+  const std::string& root() const { return m_drive.path(); }
+
+ private:
+  testing::TempDrive m_drive{true};
+};
+
+items::ProductRecord product(std::string_view code, std::string_view descric, std::string_view tipo = "04",
+                             std::string_view unidade = "UN", int64_t ncm = 0, int64_t icms = 0);
+// An inventory record as the writers store it; quantity in thousandths, value in millionths.
+InventoryRecord inventory(int64_t ano, int64_t mes, std::string_view tipo, std::string_view codipro,
+                          std::string_view codpart, int64_t quantid, int64_t valouni);
+
+void writeRecords(const FileDef& def, const std::vector<std::string>& records, const std::string& systemPath = "");
+void writeProducts(const std::vector<items::ProductRecord>& products);
+void writeInventories(const std::vector<InventoryRecord>& records);
+// Every record of the file in primary-key order, straight from the database.
+std::vector<std::string> recordsOnFile(const FileDef& def, const std::string& systemPath = "");
+std::vector<std::string> inventoriesOnFile();
+std::vector<std::string> productsOnFile();
+template <class R>
+std::vector<std::string> raw(const std::vector<R>& records) {
+  std::vector<std::string> out;
+  for (const R& r : records) out.push_back(r.raw);
+  return out;
+}
+
+// Plays the steps (UTF-8 tarnel-script) and returns the transcript's lines.
+Lines play(std::string_view steps);
+// The lines that start with one of the prefixes ("message", "row" ...).
+Lines only(const Lines& lines, std::initializer_list<std::string_view> prefixes);
+// `row LIST N "a" "b" ...` as the transcript prints it.
+std::string row(const char* list, int n, const std::vector<std::string>& cells);
+
+// Another workstation: holds the lock of one record of a data file while it lives.
+class Holder {
+ public:
+  Holder(const FileDef& def, const std::string& key);
+  Holder(const FileDef& def, const std::string& systemPath, const std::string& key);
+
+ private:
+  IndexedFile m_file;
+};
+
+// A text file at the drive root (Windows-1252 from the UTF-8 lines, CR LF); its name.
+std::string writeTextFile(const std::string& name, const std::vector<std::string>& lines);
+// A local file's bytes ("" when missing).
+std::string fileBytes(const std::string& localPath);
+
+// A workbook of one sheet with the heading row and these rows (UTF-8); a cell that holds a
+// number is written as one, "" leaves the cell empty. Its name relative to the drive root.
+struct Cell {
+  std::string text;
+  bool number = false;
+  double value = 0;
+};
+Cell txt(std::string s);
+Cell num(double v);
+std::string writeWorkbook(const std::string& name, const std::vector<std::vector<Cell>>& rows);
+
+// The ERP's files in "\VelmorInformatica\ZEP\Arquivos\".
+struct ZepFiles {
+  std::vector<zep::ZepProduct> produto;
+  std::vector<zep::ZepCode> tabemar, tabecla, tabegru, tabeccu;
+  std::vector<zep::ZepHistory> histmov;
+  // Writes every file; a name in `skip` is left missing.
+  void write(const std::vector<std::string>& skip = {}) const;
+};
+zep::ZepProduct zepProduct(std::string_view numero, std::string_view principal, std::string_view descricao);
+zep::ZepCode zepCode(std::string_view code, std::string_view descricao);
+// A history record: the reduced code, a sequence making its primary key, date YYYYMMDD, type,
+// quantity and value in ten-thousandths.
+zep::ZepHistory history(std::string_view numero, int seq, std::string_view data, std::string_view tipo,
+                        int64_t quantidade, int64_t valor);
+
+}  // namespace vlm::stocktake::test
