@@ -304,14 +304,14 @@ std::string Form::GetCellText(std::string_view list, int row, int column) {
   ListControl& l = listOf(*m_impl, list, "GetCellText");
   l.checkRow(row);
   l.checkColumn(column);
-  return fromQt(l.model().text(row, column));
+  return l.model().textCp1252(row, column);
 }
 
 void Form::SetCellText(std::string_view list, int row, int column, std::string_view text) {
   ListControl& l = listOf(*m_impl, list, "SetCellText");
   l.checkRow(row);
   l.checkColumn(column);
-  l.model().setText(row, column, setterText(text));
+  l.model().setTextCp1252(row, column, rtrim(text));
 }
 
 Scaled Form::GetCellNumber(std::string_view list, int row, int column) {

@@ -373,6 +373,8 @@ TEST_F(FormsTest, CharactersOutsideWindows1252BecomeQuestionMarks) {
     f.ListAddRow("Lv_Itens");
     f.SetCellText("Lv_Itens", 1, 1, "\x80\xE7\xFF");
     EXPECT_EQ(f.GetCellText("Lv_Itens", 1, 1), "\x80\xE7\xFF");
+    f.SetCellText("Lv_Itens", 1, 3, "Chave \x81  ");  // trailing blanks do not count; an undefined byte stays
+    EXPECT_EQ(f.GetCellText("Lv_Itens   ", 1, 3), "Chave \x81");
   });
   Transcript t = s.play();
   EXPECT_TRUE(t.ok) << t.text();

@@ -176,6 +176,7 @@ void Form::Impl::classify(QObject* o) {
   if (c->kind == Kind::Form) m_self = raw;
   if (!m_controls.emplace(c->name, std::move(c)).second)
     throw FormError("two controls named " + str(qname));
+  m_byName.emplace(raw->name, raw);
   m_byObject[o] = raw;
 }
 
@@ -356,8 +357,8 @@ void Form::Impl::connectSignals(Control& c) {
 }
 
 Control* Form::Impl::find(std::string_view name) {
-  auto it = m_controls.find(name);
-  if (it != m_controls.end() && it->second->object) return it->second.get();
+  auto it = m_byName.find(name);
+  if (it != m_byName.end() && it->second->object) return it->second;
   return nullptr;
 }
 

@@ -98,6 +98,7 @@ struct Form::Impl : public QObject {
   std::unique_ptr<Program> m_program;
   Form m_form{this};
   std::map<std::string, std::unique_ptr<Control>, std::less<>> m_controls;
+  std::unordered_map<std::string_view, Control*> m_byName;  // lookups by name: every operation makes one
   std::unordered_map<QObject*, Control*> m_byObject;
   Control* m_self = nullptr;
   QEventLoop m_loop;

@@ -147,18 +147,48 @@ QString ListModel::text(int row, int column) const {
 }
 
 void ListModel::setText(int row, int column, const QString& text) {
-  std::string packed;
-  if (!text.isEmpty()) {
+  bool ascii = true;
+  for (QChar c : text) ascii &= c.unicode() < 0x80;
+  if (!ascii) {
     QByteArray bytes = text.toUtf8();
-    packed += char(Cell::Text);
-    putLength(packed, size_t(bytes.size()));
-    packed.append(bytes.constData(), size_t(bytes.size()));
-  } else {
+    setTextUtf8(row, column, std::string_view(bytes.constData(), size_t(bytes.size())));
+    return;
+  }
+  std::string packed;
+  if (text.isEmpty()) {
     packed += char(Cell::Empty);
+  } else {
+    packed.reserve(size_t(text.size()) + 4);
+    packed += char(Cell::Text);
+    putLength(packed, size_t(text.size()));
+    for (QChar c : text) packed += char(c.unicode());
   }
   store(row, column, packed);
   changed(row, column);
 }
+
+void ListModel::setTextUtf8(int row, int column, std::string_view text) {
+  std::string packed;
+  if (text.empty()) {
+    packed += char(Cell::Empty);
+  } else {
+    packed.reserve(text.size() + 4);
+    packed += char(Cell::Text);
+    putLength(packed, text.size());
+    packed.append(text);
+  }
+  store(row, column, packed);
+  changed(row, column);
+}
+
+std::string ListModel::textCp1252(int row, int column) const {
+  Cell c;
+  if (!cell(row, column, c)) return {};
+  if (c.kind == Cell::Number) return m_columns[size_t(column - 1)].mask.show(c.number, false);
+  return cp1252(c.text);
+}
+
+void ListModel::setTextCp1252(int row, int column, std::string_view text) { setTextUtf8(row, column, utf8(text)); }
 
 Scaled ListModel::number(int row, int column) const {
   Cell c;
@@ -309,9 +339,9 @@ void ListControl::setExtendedStyle(int mask, int value) {
   }
 }
 
-std::vector<ListColumn> parseColumns(const QStringList& spec) {
+std::vector<ListColumn> parseColumns(const QStringList& entries) {
   std::vector<ListColumn> out;
-  for (const QString& entry : spec) {
+  for (const QString& entry : entries) {
     const QStringList parts = entry.split('|');
     ListColumn c;
     c.heading = parts.value(0);

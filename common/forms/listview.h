@@ -39,6 +39,9 @@ class ListModel : public QAbstractTableModel {
   void clear();
   QString text(int row, int column) const;
   void setText(int row, int column, const QString& text);
+  // The same without a QString between: GetCellText and SetCellText take and give Windows-1252.
+  std::string textCp1252(int row, int column) const;
+  void setTextCp1252(int row, int column, std::string_view text);
   Scaled number(int row, int column) const;
   void setNumber(int row, int column, Scaled value);
   // Stable sort on a column (from 1), 1 ascending / 2 descending; numeric columns by value.
@@ -59,6 +62,7 @@ class ListModel : public QAbstractTableModel {
     size_t begin = 0, end = 0;  // where it lies in its row
   };
   static Cell parse(const Row& r, size_t at);
+  void setTextUtf8(int row, int column, std::string_view text);
   // False when the row holds no such cell.
   bool cell(int row, int column, Cell& out) const;
   void store(int row, int column, std::string_view packed);
@@ -103,6 +107,6 @@ class ListControl {
 };
 
 // The columns a .ui declares in the list's `columns` property ("Heading|width|mask|align").
-std::vector<ListColumn> parseColumns(const QStringList& spec);
+std::vector<ListColumn> parseColumns(const QStringList& entries);
 
 }  // namespace vlm::forms

@@ -4,9 +4,11 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "common/forms/driving.h"
+#include "common/records/paths.h"
 #include "common/text/text.h"
 
 namespace vlm::frame {
@@ -15,6 +17,33 @@ const std::string kParamsLocked = cp1252("Arquivo de Parâmetros sendo acessado 
 const std::string kLockQuestion = cp1252("Registro sendo acessado. Tenta novamente ?");
 const std::string kServerDown = cp1252("Servidor indisponível. Verifique sua rede !!!");
 const std::string kLockWaitText = cp1252("Aguarde a liberação do registro !!");
+const std::string kSheetNotFound = cp1252("Planilha não encontrada !!!");
+const std::string kSheetUnreadable = cp1252("Planilha danificada ou em formato não reconhecido !!!");
+
+void listViewStyles(forms::Form& form, std::string_view list) {
+  for (int style : {forms::lvs::kFullRowSelect, forms::lvs::kGridLines, forms::lvs::kOneClickActivate})
+    form.SendMessageA(list, forms::lvs::kSetExtendedListViewStyle, style, style);
+}
+
+void showProgress(forms::Form& form, std::string_view caption, std::string_view panel) {
+  form.Caption(panel, caption);
+  form.Visible(panel, true);
+  form.Refresh(panel);
+  form.Enabled(form.name(), false);
+}
+
+void hideProgress(forms::Form& form, std::string_view panel) {
+  form.Visible(panel, false);
+  form.Enabled(form.name(), true);
+}
+
+bool openWorkbook(forms::Form& form, std::string_view sheet, std::string_view fileName) {
+  if (form.SheetOpen(sheet, fileName, 1) >= 0) return true;
+  std::error_code ec;
+  const bool exists = std::filesystem::is_regular_file(localPath(fileName), ec);
+  form.MessageBox(exists ? kSheetUnreadable : kSheetNotFound, forms::mb::kWarning);
+  return false;
+}
 
 namespace {
 

@@ -1,7 +1,8 @@
 // The frame every module form program follows: Enter acting as Tab, the opening procedure ABRAR
 // with the parameters file check, the file-status check and its messages, the lock question and
 // the lock wait after reads, the server message, the toolbar state tables of the registers and
-// the closing of the kept files when the form closes.
+// the closing of the kept files when the form closes; and the runtime steps the import and listing
+// forms all take: the list-view styles, the progress panel and the opening of a workbook.
 //
 //   class UnitsProgram : public vlm::frame::ModuleProgram {
 //    public:
@@ -39,6 +40,20 @@ extern const std::string kLockWaitText;    // "Aguarde a liberação do registro
 // ("" for "00"): " Inexistente !!!" for "35", " Danificado !!! Erro.: " + status otherwise. The
 // name enters padded to 7 characters.
 std::string openFailureText(std::string_view assignName, Status status);
+
+// The import and listing forms' runtime steps on a list view and on the progress panel.
+// The three extended styles every list of the modules gets: full-row select, grid lines, one-click activate.
+void listViewStyles(forms::Form& form, std::string_view list);
+// The progress panel: caption set, shown and painted, the form disabled until hideProgress.
+void showProgress(forms::Form& form, std::string_view caption, std::string_view panel = "Frm_Dsp");
+void hideProgress(forms::Form& form, std::string_view panel = "Frm_Dsp");
+
+extern const std::string kSheetNotFound;     // "Planilha não encontrada !!!"
+extern const std::string kSheetUnreadable;   // "Planilha danificada ou em formato não reconhecido !!!"
+// Opens the first sheet of the workbook into the sheet control. false: the warning was shown,
+// "Planilha não encontrada !!!" when no such file exists, "Planilha danificada ou em formato não
+// reconhecido !!!" when the file is there but is no workbook the reader knows.
+bool openWorkbook(forms::Form& form, std::string_view sheet, std::string_view fileName);
 
 // One state of a register's toolbar: per button index (from 1, separators counted) '1' enabled,
 // '0' disabled, any other character (a separator) left alone; and the Enabled of the key frame

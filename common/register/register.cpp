@@ -23,7 +23,7 @@ std::string fileErrorText(Status status, std::string_view action, std::string_vi
   return "Erro " + status.str() + " " + std::string(action) + " " + std::string(fileName);
 }
 
-RegisterProgram::RegisterProgram(RegisterSpec spec) : m_spec(std::move(spec)), m_file(m_spec.file) {
+RegisterProgram::RegisterProgram(RegisterSpec setup) : m_spec(std::move(setup)), m_file(m_spec.file) {
   trackFocus({m_spec.confirmButton});
   toolbarFrames(m_spec.keyFrame, m_spec.dataFrame);
 }

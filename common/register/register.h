@@ -61,7 +61,7 @@ std::string fileErrorText(Status status, std::string_view action, std::string_vi
 
 class RegisterProgram : public frame::ModuleProgram {
  public:
-  explicit RegisterProgram(RegisterSpec spec);
+  explicit RegisterProgram(RegisterSpec setup);
 
  protected:
   // What the register supplies.
@@ -111,7 +111,7 @@ class RegisterProgram : public frame::ModuleProgram {
   void editSet(bool include);
 
   IndexedFile& dataFile() { return m_file; }
-  const RegisterSpec& spec() const { return m_spec; }
+  const RegisterSpec& setup() const { return m_spec; }
   std::string areaKey();
   void setAreaKey(std::string_view key);
   std::string blankKey() const { return std::string(m_spec.file.primary.length, ' '); }

@@ -1,5 +1,6 @@
 #include "common/sheet/numfmt.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +30,11 @@ Decimal decimalOf(double a) {
   Decimal d;
   if (!(a > 0)) return d;
   char buf[48];
-  std::snprintf(buf, sizeof buf, "%.14e", a);
+  // to_chars gives the digits printf's "%.14e" gives, at a fraction of its cost (a sheet of
+  // numbers asks this for every cell it shows or reads).
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 1, a, std::chars_format::scientific, 14);
+  if (ec != std::errc()) return d;
+  *end = '\0';
   const char* e = std::strchr(buf, 'e');
   if (!e || buf[1] != '.') return d;
   d.digits.assign(1, buf[0]);

@@ -399,6 +399,86 @@ TEST_F(SheetTest, RefusesHostileSheetParts) {
   EXPECT_NE(error.find("larger than"), std::string::npos) << error;
 }
 
+// The sheet part as writers may put it, and as no sound writer would.
+std::string utf16le(const std::string& ascii) {
+  std::string out = "\xFF\xFE";
+  for (char c : ascii) out += {c, '\0'};
+  return out;
+}
+
+TEST_F(SheetTest, ReadsAnySoundXmlOfASheetAndRefusesUnsoundXml) {
+  const std::string ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+  auto sheet = [&](const std::string& cell) { return "<worksheet " + ns + "><sheetData><row r=\"1\">" + cell + "</row></sheetData></worksheet>"; };
+  const std::string inl = "<c r=\"A1\" t=\"inlineStr\"><is><t>";
+  const std::string end = "</t></is></c>";
+  const struct {
+    const char* what;
+    std::string content;
+    std::string text;  // shown, Windows-1252
+  } sound[] = {
+      {"entities", sheet(inl + "a&gt;b &amp; &#67;&#x44;&quot;&apos;&lt;" + end), "a>b & CD\"'<"},
+      {"quotes of both kinds, blanks around =, > in a value", sheet("<c r = 'A1' s=\"0\" x='a>b' t='str'><v>q</v></c>"), "q"},
+      {"namespaces declared on a cell", sheet("<c r=\"A1\" xmlns:r=\"urn:r\" xmlns=\"urn:s\" t=\"str\"><v>ns</v></c>"), "ns"},
+      {"prefixed names", "<x:worksheet xmlns:x=\"urn:x\"><x:sheetData><x:row><x:c t=\"str\"><x:v>pre</x:v></x:c></x:row></x:sheetData></x:worksheet>", "pre"},
+      {"a BOM and a declaration", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n" + sheet(inl + "bom" + end), "bom"},
+      {"line ends", sheet(inl + "l1\r\nl2\rl3&#13;" + end), "l1\nl2\nl3\r"},
+      {"UTF-8 texts", sheet(inl + "a\xC3\xA7\xC3\xA3o \xE2\x82\xAC" + end), "a\xE7\xE3o \x80"},
+      {"a part in UTF-16", utf16le("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + sheet(inl + "dezesseis" + end)), "dezesseis"},
+      {"a part in Latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + sheet(inl + "caf\xE9" + end), "caf\xE9"},
+      {"blank lines after the document", sheet("<c r=\"A1\" t=\"str\"><v>v</v></c>") + "\n\n", "v"},
+      {"a tag and a text over many chunks",
+       sheet("<c r=\"A1\" t=\"inlineStr\" x=\"" + std::string(300000, 'a') + "\"><is><t>" + std::string(300000, 'b') + end),
+       std::string(300000, 'b')},
+  };
+  int n = 0;
+  for (const auto& c : sound) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    auto wb = Workbook::open(withSheet(root + "/sound" + std::to_string(++n) + ".xlsx", c.content), 1, &error);
+    ASSERT_TRUE(wb) << error;
+    EXPECT_EQ(wb->cellText(1, 1), c.text);
+  }
+  const struct {
+    const char* what;
+    std::string content;
+    const char* reason;
+  } unsound[] = {
+      {"tags that do not nest", sheet("<c r=\"A1\"><v>1</c></v>"), "closes no element"},
+      {"an entity XML does not know", sheet(inl + "&nbsp;" + end), "entity"},
+      {"a reference to no character", sheet(inl + "&#0;" + end), "character reference"},
+      {"an attribute without quotes", sheet("<c r=A1><v>1</v></c>"), "not quoted"},
+      {"attributes run together", sheet("<c r=\"A1\"t=\"n\"><v>1</v></c>"), "apart"},
+      {"a \"<\" in a value", sheet("<c r=\"A<1\"><v>1</v></c>"), "<"},
+      {"bytes that are not UTF-8", sheet(inl + "caf\xE9" + end), "UTF-8"},
+      {"a UTF-8 surrogate", sheet(inl + "\xED\xA0\x80" + end), "UTF-8"},
+      {"a control character", sheet(inl + "a\x01" + end), "control character"},
+      {"text before the document", "x" + sheet(""), "outside"},
+      {"a document cut inside a tag", sheet("").substr(0, 60), "end of document"},
+      {"elements nested without end", sheet([] {
+         std::string deep;
+         for (int i = 0; i < 300; ++i) deep += "<x>";
+         return deep;
+       }()), "nested deeper"},
+  };
+  for (const auto& c : unsound) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    EXPECT_FALSE(Workbook::open(withSheet(root + "/unsound" + std::to_string(++n) + ".xlsx", c.content), 1, &error));
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+}
+
+TEST(SheetData, ShowsFormatsPastTheCapAsGeneral) {
+  sheet::SheetData data;
+  uint32_t first = data.addFormat("0.00");
+  for (size_t i = 0; i < sheet::kMaxFormats + 10; ++i) data.addFormat("0." + std::string(i % 1000, '0') + std::to_string(i));
+  EXPECT_EQ(data.addFormat("0.00"), first);  // one known before the cap keeps its id
+  EXPECT_EQ(data.addFormat("#,##0.000"), 0u);
+  ASSERT_TRUE(data.addNumber(1, 1, 1.5, data.addFormat("#,##0.000")));
+  data.finish();
+  EXPECT_EQ(data.display(*data.find(1, 1)), "1,5");
+}
+
 // A reader that sizes its cell table by the dimensions a sheet declares (libfreexl does) can be
 // made to take gigabytes by a small file; these dimensions are not trusted.
 TEST_F(SheetTest, ReadsAnXlsWhateverDimensionsItDeclares) {

@@ -23,17 +23,22 @@ constexpr int kMaxColumn = 16'384;
 
 enum class CellKind : uint8_t { Number, Text, Boolean, Error };
 
+constexpr size_t kMaxFormats = 32'767;                 // number formats; further ones show as General
+
+// 16 bytes a cell: a sheet of a million cells costs 16 MB.
 struct Cell {
   uint32_t row;
-  uint16_t column;
-  CellKind kind;
-  uint32_t format;  // index of the number format (numbers only)
+  uint32_t column : 15;
+  uint32_t kindBits : 2;
+  uint32_t format : 15;  // index of the number format (numbers only)
   union {
     double number;
     uint32_t text;  // string id (texts and errors)
     bool flag;
   };
+  CellKind kind() const { return CellKind(kindBits); }
 };
+static_assert(sizeof(Cell) == 16);
 
 // Texts in one buffer: a million short texts cost their bytes, not a million allocations.
 class Strings {
@@ -44,7 +49,7 @@ class Strings {
 
  private:
   std::string m_bytes;
-  std::vector<uint64_t> m_ends;
+  std::vector<uint32_t> m_ends;  // the parts that hold texts are capped far below 4 GiB
 };
 
 class SheetData {
@@ -73,6 +78,7 @@ class SheetData {
   bool add(const Cell& cell);
 
   std::vector<Cell> m_cells;
+  std::vector<uint32_t> m_rowStart;  // by row: the first of its cells (rows up to the last one, and one past it)
   std::vector<std::string> m_formats;
   std::unordered_map<std::string, uint32_t> m_formatIds;
   std::unordered_map<std::string, uint32_t> m_errorIds;

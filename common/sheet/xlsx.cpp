@@ -1,10 +1,14 @@
-// The .xlsx reader: the package's parts come out of the zip in chunks and go through a streaming
-// XML reader, so no part is ever held whole and no part may grow past its cap, whatever its zip
-// entry claims.
+// The .xlsx reader: the package's parts come out of the zip in chunks, so no part is ever held
+// whole and no part may grow past its cap, whatever its zip entry claims. The small parts go
+// through QXmlStreamReader, the sheet and the shared strings through a scanner of our own
+// (docs/SHEETS.md says why).
 #include <zip.h>
 
 #include <QString>
 #include <QXmlStreamReader>
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <charconv>
 #include <filesystem>
 #include <map>
@@ -72,11 +76,13 @@ class Part {
     if (m_error.empty()) m_error = std::move(why);
     return false;
   }
-
- private:
-  bool refill() {
-    char buf[1 << 16];
-    zip_int64_t n = zip_fread(m_file, buf, sizeof buf);
+  // Appends the next chunk of the part, screened, to `to` (nothing once at its end, see eof()).
+  bool read(std::string& to) {
+    constexpr size_t kChunk = 1 << 16;
+    size_t had = to.size();
+    to.resize(had + kChunk);
+    zip_int64_t n = zip_fread(m_file, to.data() + had, kChunk);
+    to.resize(had + size_t(n > 0 ? n : 0));
     if (n < 0) return fail("part " + m_name + " damaged");
     if (n == 0) {
       m_eof = true;
@@ -84,8 +90,18 @@ class Part {
     }
     m_read += uint64_t(n);
     if (m_read > m_cap) return fail("part " + m_name + " larger than " + std::to_string(m_cap >> 20) + " MiB");
-    if (!screen(buf, size_t(n))) return false;
-    m_xml.addData(QByteArray(buf, int(n)));
+    return screen(to.data() + had, size_t(n));
+  }
+  bool eof() const { return m_eof; }
+  // Bytes already read (by read()) for the streaming reader to start with.
+  void prime(const std::string& bytes) { m_xml.addData(QByteArray(bytes.data(), qsizetype(bytes.size()))); }
+  const std::string& name() const { return m_name; }
+
+ private:
+  bool refill() {
+    std::string chunk;
+    if (!read(chunk)) return false;
+    if (!chunk.empty()) m_xml.addData(QByteArray(chunk.data(), qsizetype(chunk.size())));
     return true;
   }
 
@@ -94,18 +110,26 @@ class Part {
   // bytes without a "<": the streaming reader holds a token whole (and rescans a long comment for
   // every chunk), so one endless token would cost memory and time beyond all measure.
   bool screen(const char* data, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-      char c = data[i];
-      if (c == '\0') continue;  // the high bytes of a part in UTF-16
-      if (m_afterLt && (c == '!' || (c == '?' && m_tags > 1)))
-        return fail("part " + m_name + " holds a comment, CDATA section or declaration");
-      m_afterLt = c == '<';
-      if (c == '<') {
-        ++m_tags;
-        m_sinceLt = 0;
-      } else if (++m_sinceLt > kMaxToken) {
-        return fail("part " + m_name + " holds a text or tag longer than " + std::to_string(kMaxToken >> 20) + " MiB");
+    const char* p = data;
+    const char* end = data + n;
+    while (p < end) {
+      if (m_afterLt) {
+        while (p < end && *p == '\0') ++p;  // the high bytes of a part in UTF-16
+        if (p == end) break;
+        if (*p == '!' || (*p == '?' && m_tags > 1))
+          return fail("part " + m_name + " holds a comment, CDATA section or declaration");
+        m_afterLt = false;
       }
+      const char* lt = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)));
+      const char* stop = lt ? lt : end;
+      m_sinceLt += size_t(stop - p) - size_t(std::count(p, stop, '\0'));
+      if (m_sinceLt > kMaxToken)
+        return fail("part " + m_name + " holds a text or tag longer than " + std::to_string(kMaxToken >> 20) + " MiB");
+      if (!lt) break;
+      ++m_tags;
+      m_sinceLt = 0;
+      m_afterLt = true;
+      p = lt + 1;
     }
     return true;
   }
@@ -292,100 +316,467 @@ bool readStyles(zip_t* zip, const std::string& part, SheetData& out, std::vector
   return true;
 }
 
-bool readSharedStrings(zip_t* zip, const std::string& part, SheetData& out, std::string& error) {
-  Part p(zip, part, kMaxPartBytes);
-  QString text;
-  bool inT = false;
-  int phonetic = 0;
-  return readPart(p, error, [&](QXmlStreamReader::TokenType t) {
-    auto& x = p.xml();
-    if (t == QXmlStreamReader::StartElement) {
-      if (x.name() == u"si") text.clear();
-      else if (x.name() == u"rPh") ++phonetic;
-      else if (x.name() == u"t" && phonetic == 0) inT = true;
-    } else if (t == QXmlStreamReader::Characters) {
-      if (inT) text += x.text();
-    } else if (t == QXmlStreamReader::EndElement) {
-      if (x.name() == u"t") {
-        inT = false;
-      } else if (x.name() == u"rPh") {
-        --phonetic;
-      } else if (x.name() == u"si") {
-        if (out.strings.size() >= kMaxCells) return p.fail("more than " + std::to_string(kMaxCells) + " shared texts");
-        out.strings.add(toUtf8(unescaped(text)));
+// Blanks as the streaming reader's trimmed() knew them: ASCII white space and the Unicode spaces.
+size_t spaceAt(std::string_view s) {
+  if (s.empty()) return 0;
+  auto u = [&](size_t i) { return uint8_t(s[i]); };
+  uint8_t c = u(0);
+  if (c == ' ' || (c >= 9 && c <= 13)) return 1;
+  if (c == 0xC2 && s.size() >= 2 && (u(1) == 0x85 || u(1) == 0xA0)) return 2;
+  if (s.size() >= 3 && c >= 0xE1 && c <= 0xE3) {
+    uint8_t b = u(1), d = u(2);
+    if ((c == 0xE1 && b == 0x9A && d == 0x80) || (c == 0xE3 && b == 0x80 && d == 0x80) ||
+        (c == 0xE2 && b == 0x80 && ((d >= 0x80 && d <= 0x8A) || d == 0xA8 || d == 0xA9 || d == 0xAF)) ||
+        (c == 0xE2 && b == 0x81 && d == 0x9F))
+      return 3;
+  }
+  return 0;
+}
+
+std::string_view trimmed(std::string_view s) {
+  while (size_t n = spaceAt(s)) s.remove_prefix(n);
+  for (bool more = true; more && !s.empty();) {
+    more = false;
+    for (size_t n = 1; n <= 3 && n <= s.size(); ++n)
+      if (spaceAt(s.substr(s.size() - n)) == n) {
+        s.remove_suffix(n);
+        more = true;
+        break;
       }
-    }
-    return true;
-  });
+  }
+  return s;
+}
+
+// Texts may carry characters XML cannot hold as _xHHHH_; `scratch` holds the text when it did.
+std::string_view unescaped(std::string_view s, std::string& scratch) {
+  if (s.find("_x") == std::string_view::npos) return s;
+  scratch = toUtf8(unescaped(QString::fromUtf8(s.data(), qsizetype(s.size()))));
+  return scratch;
 }
 
 // "B12" as row 12, column 2.
-bool parseReference(QStringView ref, int& row, int& column) {
-  qsizetype i = 0;
+bool parseReference(std::string_view ref, int& row, int& column) {
+  size_t i = 0;
   long col = 0, r = 0;
-  while (i < ref.size() && ref[i] >= u'A' && ref[i] <= u'Z' && col <= kMaxColumn) col = col * 26 + (ref[i++].unicode() - 'A' + 1);
-  qsizetype digits = i;
-  while (i < ref.size() && ref[i] >= u'0' && ref[i] <= u'9' && r <= kMaxRow) r = r * 10 + (ref[i++].unicode() - '0');
+  while (i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z' && col <= kMaxColumn) col = col * 26 + (ref[i++] - 'A' + 1);
+  size_t digits = i;
+  while (i < ref.size() && ref[i] >= '0' && ref[i] <= '9' && r <= kMaxRow) r = r * 10 + (ref[i++] - '0');
   if (i != ref.size() || digits == 0 || digits == ref.size() || col > kMaxColumn || r < 1 || r > kMaxRow) return false;
   row = int(r);
   column = int(col);
   return true;
 }
 
-// Latin-1 bytes of a short value, blanks around it dropped; false when it is too long to be a number.
-bool latinOf(QStringView s, char (&buf)[64], size_t& n) {
-  s = s.trimmed();
-  if (s.size() >= qsizetype(sizeof buf)) return false;
-  n = 0;
-  for (QChar c : s) {
-    if (c.unicode() > 0x7F) return false;
-    buf[n++] = char(c.unicode());
-  }
-  return n > 0;
+// A short ASCII value, blanks around it dropped; false when it is too long or not ASCII.
+bool asciiOf(std::string_view& s) {
+  s = trimmed(s);
+  if (s.empty() || s.size() >= 64) return false;
+  for (char c : s)
+    if (uint8_t(c) > 0x7F) return false;
+  return true;
 }
 
-bool parseDouble(QStringView s, double& v) {
-  char buf[64];
-  size_t n;
-  if (!latinOf(s, buf, n)) return false;
-  const char* begin = buf + (buf[0] == '+' ? 1 : 0);
-  auto [end, ec] = std::from_chars(begin, buf + n, v);
-  return ec == std::errc() && end == buf + n;
+bool parseDouble(std::string_view s, double& v) {
+  if (!asciiOf(s)) return false;
+  if (s[0] == '+') s.remove_prefix(1);
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  return ec == std::errc() && end == s.data() + s.size();
 }
 
-bool parseIndex(QStringView s, uint32_t& v) {
-  char buf[64];
-  size_t n;
-  if (!latinOf(s, buf, n)) return false;
-  auto [end, ec] = std::from_chars(buf, buf + n, v);
-  return ec == std::errc() && end == buf + n;
+bool parseIndex(std::string_view s, uint32_t& v) {
+  if (!asciiOf(s)) return false;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+// A whole signed integer, blanks around it allowed.
+bool parseInt(std::string_view s, int& v) {
+  if (!asciiOf(s)) return false;
+  if (s[0] == '+') s.remove_prefix(1);
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  return ec == std::errc() && end == s.data() + s.size();
 }
 
 // An ISO 8601 date-time of a cell of type "d" as a date serial.
-bool parseIsoDate(const QString& s, bool date1904, double& v) {
-  QString t = s.trimmed();
-  if (t.size() < 10 || t[4] != u'-' || t[7] != u'-') return false;
-  bool okY, okM, okD;
-  int y = t.left(4).toInt(&okY), m = t.mid(5, 2).toInt(&okM), d = t.mid(8, 2).toInt(&okD);
-  if (!okY || !okM || !okD) return false;
+bool parseIsoDate(std::string_view s, bool date1904, double& v) {
+  std::string_view t = trimmed(s);
+  if (t.size() < 10 || t[4] != '-' || t[7] != '-') return false;
+  int y, m, d;
+  if (!parseInt(t.substr(0, 4), y) || !parseInt(t.substr(5, 2), m) || !parseInt(t.substr(8, 2), d)) return false;
   double frac = 0;
-  if (t.size() >= 19 && t[10] == u'T') {
-    frac = (t.mid(11, 2).toInt() * 3600 + t.mid(14, 2).toInt() * 60 + t.mid(17, 2).toDouble()) / 86400.0;
+  if (t.size() >= 19 && t[10] == 'T') {
+    int hh = 0, mm = 0;
+    double ss = 0;
+    if (!parseInt(t.substr(11, 2), hh)) hh = 0;
+    if (!parseInt(t.substr(14, 2), mm)) mm = 0;
+    if (!parseDouble(t.substr(17, 2), ss)) ss = 0;
+    frac = (hh * 3600 + mm * 60 + ss) / 86400.0;
   }
   v = serialOf(y, m, d, frac, date1904);
   return v == v;
 }
 
+struct Attribute {
+  std::string_view name;  // local name
+  std::string_view value;  // entities resolved
+};
+
+// Element and attribute names are short: compared inline, not through string_view::compare.
+inline bool is(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+std::string_view localName(std::string_view qualified) {
+  size_t colon = qualified.rfind(':');
+  return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
+}
+
+// Byte classes of the scanner: bytes that end a name, bytes that need decode().
+struct ByteClasses {
+  bool endsName[256] = {};
+  bool special[256] = {};           // in a text
+  bool specialInValue[256] = {};    // in an attribute value: blanks become spaces, "<" is refused
+  bool tagStop[256] = {};
+  constexpr ByteClasses() {
+    for (char c : {' ', '\t', '\n', '\r', '=', '"', '\'', '/'}) endsName[uint8_t(c)] = true;
+    for (int c = 0; c < 256; ++c) {
+      special[c] = c == '&' || c == '\r' || c >= 0x80 || (c < 0x20 && c != '\n' && c != '\t');
+      specialInValue[c] = special[c] || c == '<' || c == '\t' || c == '\n';
+    }
+    for (char c : {'>', '<', '"', '\''}) tagStop[uint8_t(c)] = true;
+  }
+};
+constexpr ByteClasses kBytes;
+
+// True when `raw` holds nothing for decode() to do.
+bool plain(std::string_view raw, const bool (&special)[256] = kBytes.special) {
+  for (char ch : raw)
+    if (special[uint8_t(ch)]) return false;
+  return true;
+}
+
+bool nameChar(char c) { return !kBytes.endsName[uint8_t(c)]; }
+
+// The worksheet part read by a scanner of our own: the streaming reader spends about two seconds
+// per million cells building tokens, almost all of which the sheet never looks at. It takes the
+// part in UTF-8 (what the writers put there; another encoding goes to the streaming reader) and
+// refuses what is not sound XML as far as a sheet goes: tags that do not nest, unquoted
+// attributes, entities other than XML's own, texts that are not UTF-8 or hold control characters,
+// a document cut short. Texts and attributes come with their entities resolved.
+class Scanner {
+ public:
+  explicit Scanner(Part& p) : m_part(p) {}
+  // Reads the first chunk; false at a failure. utf8() then tells whether this scanner takes it.
+  bool begin();
+  bool utf8() const { return m_utf8; }
+  const std::string& buffered() const { return m_buf; }
+  // Runs the part through the sink (start, text, end, done) to its end or until the sink is done.
+  template <typename Sink>
+  bool run(Sink& sink);
+
+ private:
+  static constexpr size_t kMaxDepth = 256;
+  bool fail(const std::string& why) { return m_part.fail("part " + m_part.name() + ": " + why); }
+  bool more();
+  size_t tagEnd(bool& bad);
+  bool decode(std::string_view raw, std::string& out, bool attribute);
+  bool parseTag(std::string_view tag, std::string_view& name);
+
+  Part& m_part;
+  std::string m_buf;
+  size_t m_pos = 0;
+  size_t m_scanned = 0;  // bytes of the token at m_pos already looked at
+  char m_quote = 0;      // the quote open in the tag at m_pos
+  bool m_utf8 = true;
+  std::string m_text, m_attrBytes;
+  std::vector<Attribute> m_attrs;
+  std::vector<std::pair<size_t, size_t>> m_decoded;  // attributes whose value lies in m_attrBytes
+};
+
+bool Scanner::begin() {
+  while (m_buf.size() < 256 && !m_part.eof())
+    if (!m_part.read(m_buf)) return false;
+  std::string_view head(m_buf);
+  if (head.substr(0, 3) == "\xEF\xBB\xBF") m_pos = 3;
+  else if (head.substr(0, 4).find('\0') != std::string_view::npos || head.substr(0, 2) == "\xFF\xFE" ||
+           head.substr(0, 2) == "\xFE\xFF")
+    m_utf8 = false;
+  head.remove_prefix(m_pos);
+  if (m_utf8 && head.substr(0, 5) == "<?xml") {
+    std::string_view decl = head.substr(0, head.find("?>"));
+    size_t at = decl.find("encoding");
+    if (at != std::string_view::npos) {
+      size_t q = decl.find_first_of("\"'", at);
+      size_t e = q == std::string_view::npos ? q : decl.find(decl[q], q + 1);
+      std::string enc(e == std::string_view::npos ? std::string_view() : decl.substr(q + 1, e - q - 1));
+      for (char& c : enc) c = char(std::tolower(uint8_t(c)));
+      m_utf8 = enc == "utf-8" || enc == "utf8";
+    }
+  }
+  return true;
+}
+
+bool Scanner::more() {
+  m_buf.erase(0, m_pos);
+  m_pos = 0;
+  return m_part.read(m_buf);
+}
+
+// The position of the ">" that ends the tag at m_pos, npos when it is not in the buffer yet. What
+// was scanned is kept, so a long tag coming in chunk by chunk is scanned once.
+size_t Scanner::tagEnd(bool& bad) {
+  const char* b = m_buf.data();
+  const size_t n = m_buf.size();
+  size_t i = m_pos + 1 + m_scanned;
+  while (i < n) {
+    if (m_quote) {
+      const void* q = std::memchr(b + i, m_quote, n - i);
+      size_t stop = q ? size_t(static_cast<const char*>(q) - b) : n;
+      if (std::memchr(b + i, '<', stop - i)) {
+        bad = true;
+        return std::string_view::npos;
+      }
+      i = q ? stop + 1 : n;
+      if (q) m_quote = 0;
+      continue;
+    }
+    while (i < n && !kBytes.tagStop[uint8_t(b[i])]) ++i;
+    if (i == n) break;
+    if (b[i] == '>') {
+      m_scanned = 0;
+      return i;
+    }
+    if (b[i] == '<') {
+      bad = true;
+      return std::string_view::npos;
+    }
+    m_quote = b[i++];
+  }
+  m_scanned = n - m_pos - 1;
+  return std::string_view::npos;
+}
+
+bool xmlChar(uint32_t c) {
+  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+         (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+void appendUtf8(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out += char(c);
+  } else if (c < 0x800) {
+    out += char(0xC0 | (c >> 6));
+    out += char(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += char(0xE0 | (c >> 12));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  } else {
+    out += char(0xF0 | (c >> 18));
+    out += char(0x80 | ((c >> 12) & 0x3F));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  }
+}
+
+// `raw` with its entities resolved and line ends made "\n" (in an attribute, blanks made spaces),
+// appended to `out`; false when it is not sound.
+bool Scanner::decode(std::string_view raw, std::string& out, bool attribute) {
+  for (size_t i = 0; i < raw.size();) {
+    uint8_t c = uint8_t(raw[i]);
+    if (c == '&') {
+      size_t semi = raw.find(';', i);
+      if (semi == std::string_view::npos || semi - i > 12) return fail("an entity without its end");
+      std::string_view e = raw.substr(i + 1, semi - i - 1);
+      uint32_t code = 0;
+      if (e == "lt") code = '<';
+      else if (e == "gt") code = '>';
+      else if (e == "amp") code = '&';
+      else if (e == "quot") code = '"';
+      else if (e == "apos") code = '\'';
+      else if (e.size() > 1 && e[0] == '#') {
+        bool hex = e[1] == 'x';
+        std::string_view digits = e.substr(hex ? 2 : 1);
+        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
+        if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || !xmlChar(code))
+          return fail("character reference \"" + std::string(e) + "\"");
+      } else {
+        return fail("entity \"" + std::string(e) + "\" undeclared");
+      }
+      appendUtf8(out, code);
+      i = semi + 1;
+    } else if (c == '\r') {
+      out += attribute ? ' ' : '\n';
+      i += i + 1 < raw.size() && raw[i + 1] == '\n' ? 2 : 1;
+    } else if (c < 0x20) {
+      if (c != '\t' && c != '\n') return fail("a control character");
+      out += attribute ? ' ' : char(c);
+      ++i;
+    } else if (c < 0x80) {
+      if (attribute && c == '<') return fail("\"<\" in an attribute");
+      out += char(c);
+      ++i;
+    } else {
+      size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+      if (n == 0 || c > 0xF4 || i + n > raw.size()) return fail("a text that is not UTF-8");
+      uint32_t code = c & (0x7F >> n);
+      for (size_t k = 1; k < n; ++k) {
+        uint8_t b = uint8_t(raw[i + k]);
+        if ((b & 0xC0) != 0x80) return fail("a text that is not UTF-8");
+        code = (code << 6) | (b & 0x3F);
+      }
+      static constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+      if (code < kLeast[n] || !xmlChar(code)) return fail("a text that is not UTF-8");
+      out.append(raw.substr(i, n));
+      i += n;
+    }
+  }
+  return true;
+}
+
+// The name and attributes of a start tag (between "<" and ">", any final "/" gone).
+bool Scanner::parseTag(std::string_view tag, std::string_view& name) {
+  size_t i = 0;
+  while (i < tag.size() && nameChar(tag[i])) ++i;
+  name = tag.substr(0, i);
+  if (name.empty() || (uint8_t(name[0]) < 0x80 && !((name[0] | 0x20) >= 'a' && (name[0] | 0x20) <= 'z') && name[0] != '_' && name[0] != ':'))
+    return fail("a tag without a sound name");
+  m_attrs.clear();
+  m_decoded.clear();
+  m_attrBytes.clear();
+  auto blank = [&](size_t k) { return k < tag.size() && (tag[k] == ' ' || tag[k] == '\t' || tag[k] == '\n' || tag[k] == '\r'); };
+  while (i < tag.size()) {
+    if (!blank(i)) return fail("attributes not apart in <" + std::string(name) + ">");
+    while (blank(i)) ++i;
+    if (i == tag.size()) break;
+    size_t n0 = i;
+    while (i < tag.size() && nameChar(tag[i])) ++i;
+    std::string_view an = tag.substr(n0, i - n0);
+    while (blank(i)) ++i;
+    if (an.empty() || i >= tag.size() || tag[i] != '=') return fail("an attribute without its value in <" + std::string(name) + ">");
+    ++i;
+    while (blank(i)) ++i;
+    if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) return fail("an attribute not quoted in <" + std::string(name) + ">");
+    size_t close = tag.find(tag[i], i + 1);
+    if (close == std::string_view::npos) return fail("an attribute not quoted in <" + std::string(name) + ">");
+    std::string_view raw = tag.substr(i + 1, close - i - 1);
+    i = close + 1;
+    if (an.substr(0, 5) == "xmlns" && (an.size() == 5 || an[5] == ':')) continue;  // declarations are no attributes
+    if (plain(raw, kBytes.specialInValue)) {
+      m_attrs.push_back({localName(an), raw});
+    } else {
+      size_t at = m_attrBytes.size();
+      if (!decode(raw, m_attrBytes, true)) return false;
+      m_decoded.emplace_back(m_attrs.size(), at);
+      m_attrs.push_back({localName(an), {}});
+    }
+  }
+  for (size_t k = 0; k < m_decoded.size(); ++k) {
+    auto [which, at] = m_decoded[k];
+    size_t end = k + 1 < m_decoded.size() ? m_decoded[k + 1].second : m_attrBytes.size();
+    m_attrs[which].value = std::string_view(m_attrBytes).substr(at, end - at);
+  }
+  return true;
+}
+
+template <typename Sink>
+bool Scanner::run(Sink& sink) {
+  std::string open;  // the names of the elements open, as written, one after the other
+  std::vector<size_t> openAt;
+  bool rootSeen = false;
+  while (!sink.done()) {
+    if (m_pos == m_buf.size()) {
+      if (m_part.eof()) {
+        if (!rootSeen || !openAt.empty()) return fail("premature end of document");
+        return true;
+      }
+      if (!more()) return false;
+      continue;
+    }
+    if (m_buf[m_pos] != '<') {
+      size_t lt = m_buf.find('<', m_pos + m_scanned);
+      if (lt == std::string::npos) {
+        if (!m_part.eof()) {
+          m_scanned = m_buf.size() - m_pos;
+          if (!more()) return false;
+          continue;
+        }
+        lt = m_buf.size();
+      }
+      m_scanned = 0;
+      std::string_view raw(m_buf.data() + m_pos, lt - m_pos);
+      m_pos = lt;
+      if (openAt.empty()) {
+        for (char c : raw)
+          if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return fail("text outside the document's element");
+      } else if (plain(raw)) {
+        if (!sink.text(raw)) return false;
+      } else {
+        m_text.clear();
+        if (!decode(raw, m_text, false) || !sink.text(m_text)) return false;
+      }
+      continue;
+    }
+    bool bad = false;
+    size_t end = tagEnd(bad);
+    if (bad) return fail("a \"<\" inside a tag");
+    if (end == std::string::npos) {
+      if (m_part.eof()) return fail("premature end of document");
+      if (!more()) return false;
+      continue;
+    }
+    std::string_view tag(m_buf.data() + m_pos + 1, end - m_pos - 1);
+    m_pos = end + 1;
+    if (tag.empty()) return fail("an empty tag");
+    if (tag[0] == '?') {
+      if (tag.size() < 2 || tag.back() != '?') return fail("a declaration without its end");
+      continue;
+    }
+    if (tag[0] == '!') return fail("holds a comment, CDATA section or declaration");
+    if (tag[0] == '/') {
+      std::string_view name = tag.substr(1);
+      while (!name.empty() && (name.back() == ' ' || name.back() == '\t' || name.back() == '\n' || name.back() == '\r'))
+        name.remove_suffix(1);
+      if (openAt.empty() || !is(std::string_view(open).substr(openAt.back()), name))
+        return fail("</" + std::string(name) + "> closes no element open");
+      open.resize(openAt.back());
+      openAt.pop_back();
+      if (!sink.end(localName(name))) return false;
+      continue;
+    }
+    bool empty = tag.back() == '/';
+    if (empty) tag.remove_suffix(1);
+    std::string_view name;
+    if (!parseTag(tag, name)) return false;
+    if (openAt.empty() && rootSeen) return fail("content after the document's element");
+    rootSeen = true;
+    if (!sink.start(localName(name), m_attrs)) return false;
+    if (empty) {
+      if (!sink.end(localName(name))) return false;
+    } else {
+      // Workbook parts nest a few levels; a part nested without end would only cost memory.
+      if (openAt.size() >= kMaxDepth) return fail("elements nested deeper than " + std::to_string(kMaxDepth));
+      openAt.push_back(open.size());
+      open.append(name);
+    }
+  }
+  return true;
+}
+
 class SheetParser {
  public:
-  SheetParser(SheetData& out, const std::vector<uint32_t>& styleFormat, size_t sharedCount)
-      : m_out(out), m_styleFormat(styleFormat), m_shared(sharedCount) {}
-  bool token(Part& p, QXmlStreamReader::TokenType t);
+  SheetParser(Part& p, SheetData& out, const std::vector<uint32_t>& styleFormat, size_t sharedCount)
+      : m_part(p), m_out(out), m_styleFormat(styleFormat), m_shared(sharedCount) {}
+  bool start(std::string_view name, const std::vector<Attribute>& attrs);
+  bool text(std::string_view s);
+  bool end(std::string_view name);
   bool done() const { return m_done; }
 
  private:
-  bool commit(Part& p);
+  bool commit();
+  bool fail(std::string why) { return m_part.fail(std::move(why)); }
 
+  Part& m_part;
   SheetData& m_out;
   const std::vector<uint32_t>& m_styleFormat;
   size_t m_shared;
@@ -393,149 +784,229 @@ class SheetParser {
   int m_cellRow = 0, m_cellColumn = 0;
   uint32_t m_format = 0;
   enum class Type { Number, Shared, Formula, Inline, Boolean, Error, Date, Unknown } m_type = Type::Number;
-  QString m_typeName, m_value, m_inline;
+  std::string m_typeName, m_value, m_inline, m_scratch;
   bool m_inCell = false, m_inV = false, m_inIs = false, m_inT = false, m_hasV = false, m_hasIs = false;
   bool m_done = false;
   int m_phonetic = 0;
 };
 
-bool SheetParser::token(Part& p, QXmlStreamReader::TokenType t) {
-  auto& x = p.xml();
-  if (t == QXmlStreamReader::StartElement) {
-    QStringView n = x.name();
-    if (n == u"row") {
-      QStringView r = x.attributes().value(QLatin1String("r"));
-      if (r.isEmpty()) {
-        ++m_row;
-      } else {
-        bool ok = false;
-        m_row = r.toInt(&ok);
-        if (!ok) return p.fail("row number \"" + toUtf8(r) + "\"");
+bool SheetParser::start(std::string_view n, const std::vector<Attribute>& attrs) {
+  if (is(n, "row")) {
+    std::string_view r;
+    for (const Attribute& a : attrs)
+      if (is(a.name, "r")) {
+        r = a.value;
+        break;
       }
-      if (m_row < 1 || m_row > kMaxRow) return p.fail("row number out of range");
-      m_column = 0;
-    } else if (n == u"c") {
-      QStringView ref, type, style;
-      for (const auto& a : x.attributes()) {
-        if (a.name() == u"r") ref = a.value();
-        else if (a.name() == u"t") type = a.value();
-        else if (a.name() == u"s") style = a.value();
-      }
-      if (ref.isEmpty()) {
-        m_cellRow = m_row < 1 ? 1 : m_row;
-        m_cellColumn = m_column + 1;
-        if (m_cellColumn > kMaxColumn) return p.fail("column out of range");
-      } else if (!parseReference(ref, m_cellRow, m_cellColumn)) {
-        return p.fail("cell reference \"" + toUtf8(ref) + "\"");
-      }
-      m_column = m_cellColumn;
-      m_type = type.isEmpty() || type == u"n" ? Type::Number
-               : type == u"s"                 ? Type::Shared
-               : type == u"str"               ? Type::Formula
-               : type == u"inlineStr"         ? Type::Inline
-               : type == u"b"                 ? Type::Boolean
-               : type == u"e"                 ? Type::Error
-               : type == u"d"                 ? Type::Date
-                                              : Type::Unknown;
-      if (m_type == Type::Unknown) m_typeName = type.toString();
-      uint32_t s = 0;
-      m_format = !style.isEmpty() && parseIndex(style, s) && s < m_styleFormat.size() ? m_styleFormat[s] : 0;
-      m_value.resize(0);
-      m_inline.resize(0);
-      m_inCell = true;
-      m_hasV = m_hasIs = false;
-    } else if (m_inCell && n == u"v") {
-      m_inV = true;
-    } else if (m_inCell && n == u"is") {
-      m_inIs = true;
-    } else if (m_inIs && n == u"rPh") {
-      ++m_phonetic;
-    } else if (m_inIs && n == u"t" && m_phonetic == 0) {
-      m_inT = true;
+    if (r.empty()) {
+      ++m_row;
+    } else if (!parseInt(r, m_row)) {
+      return fail("row number \"" + std::string(r) + "\"");
     }
-  } else if (t == QXmlStreamReader::Characters) {
-    if (m_inV) m_value += x.text();
-    else if (m_inT) m_inline += x.text();
-  } else if (t == QXmlStreamReader::EndElement) {
-    QStringView n = x.name();
-    if (n == u"v" && m_inV) {
-      m_inV = false;
-      m_hasV = true;
-    } else if (n == u"t") {
-      m_inT = false;
-    } else if (n == u"rPh" && m_phonetic > 0) {
-      --m_phonetic;
-    } else if (n == u"is" && m_inIs) {
-      m_inIs = false;
-      m_hasIs = true;
-    } else if (n == u"c" && m_inCell) {
-      m_inCell = false;
-      return commit(p);
-    } else if (n == u"sheetData") {
-      m_done = true;
+    if (m_row < 1 || m_row > kMaxRow) return fail("row number out of range");
+    m_column = 0;
+  } else if (is(n, "c")) {
+    std::string_view ref, type, style;
+    for (const Attribute& a : attrs) {
+      if (is(a.name, "r")) ref = a.value;
+      else if (is(a.name, "t")) type = a.value;
+      else if (is(a.name, "s")) style = a.value;
     }
+    if (ref.empty()) {
+      m_cellRow = m_row < 1 ? 1 : m_row;
+      m_cellColumn = m_column + 1;
+      if (m_cellColumn > kMaxColumn) return fail("column out of range");
+    } else if (!parseReference(ref, m_cellRow, m_cellColumn)) {
+      return fail("cell reference \"" + std::string(ref) + "\"");
+    }
+    m_column = m_cellColumn;
+    m_type = type.empty() || type == "n" ? Type::Number
+             : type == "s"               ? Type::Shared
+             : type == "str"             ? Type::Formula
+             : type == "inlineStr"       ? Type::Inline
+             : type == "b"               ? Type::Boolean
+             : type == "e"               ? Type::Error
+             : type == "d"               ? Type::Date
+                                         : Type::Unknown;
+    if (m_type == Type::Unknown) m_typeName = type;
+    uint32_t s = 0;
+    m_format = !style.empty() && parseIndex(style, s) && s < m_styleFormat.size() ? m_styleFormat[s] : 0;
+    m_value.clear();
+    m_inline.clear();
+    m_inCell = true;
+    m_hasV = m_hasIs = false;
+  } else if (m_inCell && is(n, "v")) {
+    m_inV = true;
+  } else if (m_inCell && is(n, "is")) {
+    m_inIs = true;
+  } else if (m_inIs && is(n, "rPh")) {
+    ++m_phonetic;
+  } else if (m_inIs && is(n, "t") && m_phonetic == 0) {
+    m_inT = true;
   }
   return true;
 }
 
-bool SheetParser::commit(Part& p) {
+bool SheetParser::text(std::string_view s) {
+  if (m_inV) m_value += s;
+  else if (m_inT) m_inline += s;
+  return true;
+}
+
+bool SheetParser::end(std::string_view n) {
+  if (is(n, "v") && m_inV) {
+    m_inV = false;
+    m_hasV = true;
+  } else if (is(n, "t")) {
+    m_inT = false;
+  } else if (is(n, "rPh") && m_phonetic > 0) {
+    --m_phonetic;
+  } else if (is(n, "is") && m_inIs) {
+    m_inIs = false;
+    m_hasIs = true;
+  } else if (is(n, "c") && m_inCell) {
+    m_inCell = false;
+    return commit();
+  } else if (is(n, "sheetData")) {
+    m_done = true;
+  }
+  return true;
+}
+
+bool SheetParser::commit() {
   const int row = m_cellRow, column = m_cellColumn;
   bool ok = true;
   if (m_type == Type::Inline) {
-    if (m_hasIs) ok = m_out.addText(row, column, m_out.strings.add(toUtf8(unescaped(m_inline))));
-    else if (m_hasV) ok = m_out.addText(row, column, m_out.strings.add(toUtf8(m_value)));
+    if (m_hasIs) ok = m_out.addText(row, column, m_out.strings.add(unescaped(m_inline, m_scratch)));
+    else if (m_hasV) ok = m_out.addText(row, column, m_out.strings.add(m_value));
   } else if (!m_hasV) {
     return true;  // no value: an empty (perhaps styled) cell
   } else {
     switch (m_type) {
       case Type::Number: {
         double v;
-        if (!parseDouble(m_value, v)) return p.fail("number \"" + toUtf8(m_value) + "\"");
+        if (!parseDouble(m_value, v)) return fail("number \"" + m_value + "\"");
         ok = m_out.addNumber(row, column, v, m_format);
         break;
       }
       case Type::Shared: {
         uint32_t index = 0;
-        if (!parseIndex(m_value, index) || index >= m_shared) return p.fail("shared text " + toUtf8(m_value) + " missing");
+        if (!parseIndex(m_value, index) || index >= m_shared) return fail("shared text " + m_value + " missing");
         ok = m_out.addText(row, column, index);
         break;
       }
-      case Type::Formula: ok = m_out.addText(row, column, m_out.strings.add(toUtf8(unescaped(m_value)))); break;
+      case Type::Formula: ok = m_out.addText(row, column, m_out.strings.add(unescaped(m_value, m_scratch))); break;
       case Type::Boolean: {
-        QStringView v = QStringView(m_value).trimmed();
-        if (v != u"0" && v != u"1" && v != u"true" && v != u"false") return p.fail("boolean \"" + toUtf8(v) + "\"");
-        ok = m_out.addBoolean(row, column, v == u"1" || v == u"true");
+        std::string_view v = trimmed(m_value);
+        if (v != "0" && v != "1" && v != "true" && v != "false") return fail("boolean \"" + std::string(v) + "\"");
+        ok = m_out.addBoolean(row, column, v == "1" || v == "true");
         break;
       }
-      case Type::Error: ok = m_out.addError(row, column, toUtf8(QStringView(m_value).trimmed())); break;
+      case Type::Error: ok = m_out.addError(row, column, trimmed(m_value)); break;
       case Type::Date: {
         double v;
-        if (!parseIsoDate(m_value, m_out.date1904, v)) return p.fail("date \"" + toUtf8(m_value) + "\"");
+        if (!parseIsoDate(m_value, m_out.date1904, v)) return fail("date \"" + m_value + "\"");
         ok = m_out.addNumber(row, column, v, m_format == 0 ? m_out.addFormat("dd/mm/yyyy") : m_format);
         break;
       }
-      default: return p.fail("cell type \"" + toUtf8(m_typeName) + "\"");
+      default: return fail("cell type \"" + m_typeName + "\"");
     }
   }
-  if (!ok) return p.fail("sheet larger than " + std::to_string(kMaxCells) + " cells");
+  if (!ok) return fail("sheet larger than " + std::to_string(kMaxCells) + " cells");
   return true;
+}
+
+// A part in another encoding than UTF-8, through the streaming reader, into the same sink.
+template <typename Sink>
+bool runStreaming(Part& p, Sink& sink) {
+  std::vector<std::string> bytes;
+  std::vector<Attribute> attrs;
+  for (auto t = p.next(); t != QXmlStreamReader::EndDocument && !sink.done(); t = p.next()) {
+    auto& x = p.xml();
+    if (t == QXmlStreamReader::Invalid) return false;
+    if (t == QXmlStreamReader::StartElement) {
+      const QXmlStreamAttributes list = x.attributes();
+      bytes.clear();
+      bytes.reserve(size_t(list.size()) * 2);
+      attrs.clear();
+      for (const auto& a : list) {
+        bytes.push_back(toUtf8(a.name()));
+        bytes.push_back(toUtf8(a.value()));
+      }
+      for (size_t i = 0; i + 1 < bytes.size(); i += 2) attrs.push_back({bytes[i], bytes[i + 1]});
+      if (!sink.start(toUtf8(x.name()), attrs)) return false;
+    } else if (t == QXmlStreamReader::Characters) {
+      if (!sink.text(toUtf8(x.text()))) return false;
+    } else if (t == QXmlStreamReader::EndElement) {
+      if (!sink.end(toUtf8(x.name()))) return false;
+    }
+  }
+  return true;
+}
+
+// The shared texts, one per <si>: its runs joined, phonetic guides left out.
+class SharedStrings {
+ public:
+  SharedStrings(Part& p, SheetData& out) : m_part(p), m_out(out) {}
+  bool start(std::string_view n, const std::vector<Attribute>&) {
+    if (is(n, "si")) m_text.clear();
+    else if (is(n, "rPh")) ++m_phonetic;
+    else if (is(n, "t") && m_phonetic == 0) m_inT = true;
+    return true;
+  }
+  bool text(std::string_view s) {
+    if (m_inT) m_text += s;
+    return true;
+  }
+  bool end(std::string_view n) {
+    if (is(n, "t")) {
+      m_inT = false;
+    } else if (is(n, "rPh")) {
+      --m_phonetic;
+    } else if (is(n, "si")) {
+      if (m_out.strings.size() >= kMaxCells)
+        return m_part.fail("more than " + std::to_string(kMaxCells) + " shared texts");
+      m_out.strings.add(unescaped(m_text, m_scratch));
+    }
+    return true;
+  }
+  bool done() const { return false; }
+
+ private:
+  Part& m_part;
+  SheetData& m_out;
+  std::string m_text, m_scratch;
+  bool m_inT = false;
+  int m_phonetic = 0;
+};
+
+// A big part (a sheet, the shared texts) through the scanner, or through the streaming reader
+// when it is not in UTF-8.
+template <typename Sink>
+bool readBigPart(Part& p, Sink& sink, std::string& error) {
+  Scanner scanner(p);
+  bool ok = p.open() && scanner.begin();
+  if (ok && scanner.utf8()) {
+    ok = scanner.run(sink);
+  } else if (ok) {
+    p.prime(scanner.buffered());
+    ok = runStreaming(p, sink);
+  }
+  if (!ok) error = p.error();
+  return ok;
+}
+
+bool readSharedStrings(zip_t* zip, const std::string& part, SheetData& out, std::string& error) {
+  Part p(zip, part, kMaxPartBytes);
+  SharedStrings sink(p, out);
+  return readBigPart(p, sink, error);
 }
 
 bool readSheet(zip_t* zip, const std::string& part, SheetData& out, const std::vector<uint32_t>& styleFormat,
                size_t sharedCount, std::string& error) {
   Part p(zip, part, kMaxPartBytes);
-  if (!p.open()) {
-    error = p.error();
-    return false;
-  }
-  SheetParser parser(out, styleFormat, sharedCount);
-  for (auto t = p.next(); t != QXmlStreamReader::EndDocument && !parser.done(); t = p.next()) {
-    if (t == QXmlStreamReader::Invalid || !parser.token(p, t)) {
-      error = p.error();
-      return false;
-    }
-  }
-  return true;
+  SheetParser parser(p, out, styleFormat, sharedCount);
+  return readBigPart(p, parser, error);
 }
 
 }  // namespace

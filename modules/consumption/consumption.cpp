@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "common/frame/frame.h"
 #include "common/forms/forms.h"
 #include "common/text/text.h"
 #include "services/vlmlib.h"
@@ -24,8 +25,7 @@ void ConsumptionProgram::ABRAR() {
     return;
   for (const char* list : {"Lv_Itens", "Lv_Insumos"}) {
     form().SetFocus(list);
-    for (int style : {forms::lvs::kFullRowSelect, forms::lvs::kGridLines, forms::lvs::kOneClickActivate})
-      form().SendMessageA(list, forms::lvs::kSetExtendedListViewStyle, style, style);
+    frame::listViewStyles(form(), list);
   }
   form().SetFocus("Ed_DATAMOV");
 }

@@ -2,12 +2,10 @@
 // data from row 2 down to the first row whose column A is blank), listed as read, and written into
 // PARTITN (added or replaced). A row whose type or document would give an unusable key is not
 // stored; it stays listed and the closing message counts it.
-#include <filesystem>
 
 #include "common/frame/frame.h"
 #include "common/items/items.h"
 #include "common/records/datafiles.h"
-#include "common/records/paths.h"
 #include "common/text/text.h"
 #include "modules/entities/importing.h"
 #include "modules/entities/programs.h"
@@ -19,8 +17,6 @@ namespace mb = forms::mb;
 
 constexpr const char* kList = "Lv_Participantes";
 constexpr const char* kSheet = "CmExcel";
-const std::string kNotFound = cp1252("Planilha não encontrada !!!");
-const std::string kNotAWorkbook = cp1252("Planilha danificada ou em formato não reconhecido !!!");
 const std::string kNothingFound = cp1252("Nenhum registro encontrado !!!");
 const std::string kLoading = cp1252("Aguarde, carregando informações ...");
 constexpr int kLastRow = 999999;  // rows are counted in six digits
@@ -73,8 +69,7 @@ void SheetImport::ABRAR() {
   form().PanelLeft("Frm_Dsp", 206);
   form().PanelTop("Frm_Dsp", 264);
   form().SetFocus(kList);
-  for (int style : {forms::lvs::kFullRowSelect, forms::lvs::kGridLines, forms::lvs::kOneClickActivate})
-    form().SendMessageA(kList, forms::lvs::kSetExtendedListViewStyle, style, style);
+  frame::listViewStyles(form(), kList);
 }
 
 void SheetImport::chooseFile() {
@@ -86,16 +81,8 @@ void SheetImport::chooseFile() {
 
 void SheetImport::CARREGA() {
   if (isBlank(form().GetText("Ds_NOMEARQ")) || isBlank(m_fileName)) return;
-  if (form().SheetOpen(kSheet, m_fileName, 1) < 0) {
-    std::error_code ec;
-    const bool exists = std::filesystem::is_regular_file(localPath(m_fileName), ec);
-    message(exists ? kNotAWorkbook : kNotFound, mb::kWarning);
-    return;
-  }
-  form().Caption("Frm_Dsp", kLoading);
-  form().Visible("Frm_Dsp", true);
-  form().Refresh("Frm_Dsp");
-  form().Enabled(form().name(), false);
+  if (!frame::openWorkbook(form(), kSheet, m_fileName)) return;
+  frame::showProgress(form(), kLoading);
   form().ListClear(kList);
   m_found = ' ';
 
@@ -114,8 +101,7 @@ void SheetImport::CARREGA() {
     m_found = '*';
   }
 
-  form().Visible("Frm_Dsp", false);
-  form().Enabled(form().name(), true);
+  frame::hideProgress(form());
   // Importar on an empty list would report an import that stored nothing.
   importButtons(m_found == '*');
   if (m_found == ' ') message(kNothingFound, mb::kWarning);

@@ -8,6 +8,7 @@
 #include "common/text/text.h"
 #include "modules/entities/importing.h"
 #include "modules/entities/programs.h"
+#include "modules/items/erp/zepfiles.h"
 #include "modules/entities/zepparties.h"
 
 namespace vlm::entities {
@@ -20,12 +21,7 @@ const std::string kNoRecords = cp1252("Registros inexistentes !!!");
 const std::string kStopped = cp1252("Carga de participantes interrompida !!!");
 const std::string kLoading = cp1252("Aguarde, carregando informações ...");
 
-// A numeric ERP field counts as zero when every character's low four bits are 0 (blanks too).
-bool zeroField(std::string_view s) {
-  for (char c : s)
-    if ((c & 0x0F) != 0) return false;
-  return true;
-}
+using vlm::zep::zeroField;
 
 // The digits of a registration typed with its punctuation, closed up.
 std::string digitsOf(std::string_view s) {
@@ -77,8 +73,7 @@ void ZepImport::ABRAR() {
   form().PanelLeft("Frm_Dsp", 206);
   form().PanelTop("Frm_Dsp", 264);
   form().SetFocus(kList);
-  for (int style : {forms::lvs::kFullRowSelect, forms::lvs::kGridLines, forms::lvs::kOneClickActivate})
-    form().SendMessageA(kList, forms::lvs::kSetExtendedListViewStyle, style, style);
+  frame::listViewStyles(form(), kList);
   form().Enabled("Frm_Participantes", false);
 }
 
@@ -132,10 +127,7 @@ void ZepImport::CARREGA() {
   m_failure.clear();
   form().Enabled("Bt_CARREGA", false);
   form().Enabled("Bt_SAIR", false);
-  form().Caption("Frm_Dsp", kLoading);
-  form().Visible("Frm_Dsp", true);
-  form().Refresh("Frm_Dsp");
-  form().Enabled(form().name(), false);
+  frame::showProgress(form(), kLoading);
 
   const bool ambos = form().Value("Rbt_Ambos") != 0;
   Filters f;
@@ -149,8 +141,7 @@ void ZepImport::CARREGA() {
   if (complete && (ambos || form().Value("Rbt_FOR") != 0))
     complete = loadFile<zep::ZepFornece>(m_fornece, cp1252("Aguarde, carregando fornecedor ..."), f);
 
-  form().Visible("Frm_Dsp", false);
-  form().Enabled(form().name(), true);
+  frame::hideProgress(form());
   if (!complete) {
     // A stopped load lists nothing to import: the rows it had read go with it.
     form().ListClear(kList);

@@ -3,6 +3,7 @@
 // replaces it only when the run is complete and every write succeeded.
 #include <array>
 
+#include "common/frame/frame.h"
 #include "common/text/text.h"
 #include "modules/generator/generator.h"
 
@@ -140,8 +141,7 @@ void GeneratorProgram::FIM_GERACAO(bool complete) {
   if (m_erro) {
     form().Visible("Frm_Erro", true);
     form().SetFocus("Lv_Erro");
-    for (int style : {forms::lvs::kFullRowSelect, forms::lvs::kGridLines, forms::lvs::kOneClickActivate})
-      form().SendMessageA("Lv_Erro", forms::lvs::kSetExtendedListViewStyle, style, style);
+    frame::listViewStyles(form(), "Lv_Erro");
   } else {
     message(kDone, mb::kInformation);
   }

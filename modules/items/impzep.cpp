@@ -38,12 +38,7 @@ std::string plainDigits(std::string_view s) {
   return out;
 }
 
-// A numeric ERP field counts as zero when every character's low four bits are 0.
-bool zeroField(std::string_view s) {
-  for (char c : s)
-    if ((c & 0x0F) != 0) return false;
-  return true;
-}
+using zep::zeroField;
 
 class ZepImport : public frame::ModuleProgram {
  public:
@@ -122,8 +117,7 @@ void ZepImport::startUp() {
   for (std::string_view t : kProductTypes) form().ComboAddItem("Cb_TIPPROD", cp1252(t));
   form().ComboIndex("Cb_TIPPROD", 1);
   form().SetFocus("Lv_Produtos");
-  for (int style : {forms::lvs::kFullRowSelect, forms::lvs::kGridLines, forms::lvs::kOneClickActivate})
-    form().SendMessageA("Lv_Produtos", forms::lvs::kSetExtendedListViewStyle, style, style);
+  frame::listViewStyles(form(), "Lv_Produtos");
   form().Enabled("Frm_Produtos", false);
 }
 
@@ -234,10 +228,7 @@ void ZepImport::CARREGA() {
   if (m_produto.StartAt(p.raw, Rel::NotLess).ok()) {
     form().Enabled("Bt_CARREGA", false);
     form().Enabled("Bt_SAIR", false);
-    form().Caption("Frm_Dsp", kLoading);
-    form().Visible("Frm_Dsp", true);
-    form().Refresh("Frm_Dsp");
-    form().Enabled(form().name(), false);
+    frame::showProgress(form(), kLoading);
     LLink link;
     Progress progress;
     for (;;) {
@@ -276,8 +267,7 @@ void ZepImport::CARREGA() {
       }
     }
   }
-  form().Visible("Frm_Dsp", false);
-  form().Enabled(form().name(), true);
+  frame::hideProgress(form());
   if (stopped) {
     // A stopped load lists nothing to import: the rows it had read go with it.
     form().ListClear("Lv_Produtos");

@@ -175,10 +175,7 @@ void ItemsListing::IMPRIMIR() {
       codeOrder ? m_produtn.StartAt(p.raw, Rel::NotLess) : m_produtn.StartAt(ProductRecord().raw, Rel::NotLess, 1);
   if (positioned.ok()) {
     m_linhas = kPageLines;
-    form().Caption("Frm_Dsp", kPrinting);
-    form().Visible("Frm_Dsp", true);
-    form().Refresh("Frm_Dsp");
-    form().Enabled(form().name(), false);
+    frame::showProgress(form(), kPrinting);
     for (;;) {
       Status st = askWhileLocked([&] { return m_produtn.ReadNext(p.raw); });
       if (m_produtn.atEnd() || !st.ok()) break;
@@ -197,8 +194,7 @@ void ItemsListing::IMPRIMIR() {
     }
     m_produtn.UnlockRecord();
   }
-  form().Visible("Frm_Dsp", false);
-  form().Enabled(form().name(), true);
+  frame::hideProgress(form());
   if (m_folha == 0) {
     message(kNoRecords, mb::kInformation);
   } else if (m_print.isOpen()) {

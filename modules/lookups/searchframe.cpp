@@ -4,6 +4,7 @@
 #include <chrono>
 #include <map>
 
+#include "common/frame/frame.h"
 #include "common/text/text.h"
 
 namespace vlm::lookups {
@@ -50,8 +51,7 @@ void SearchFrame::event(Event& e) {
   if (!e.is(form().name(), "FormOpened")) return;
   // Also after a failed opening, as the dialog always did before it closed.
   form().SetFocus(kList);
-  for (int style : {forms::lvs::kFullRowSelect, forms::lvs::kGridLines, forms::lvs::kOneClickActivate})
-    form().SendMessageA(kList, forms::lvs::kSetExtendedListViewStyle, style, style);
+  frame::listViewStyles(form(), kList);
   if (!m_firstFocus.empty()) form().SetFocus(m_firstFocus);
 }
 

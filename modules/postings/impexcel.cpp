@@ -4,14 +4,12 @@
 // how many rows were stored and why the others were not; those stay in the list.
 #include <algorithm>
 #include <array>
-#include <filesystem>
 #include <map>
 #include <vector>
 
 #include "common/frame/frame.h"
 #include "common/items/items.h"
 #include "common/records/datafiles.h"
-#include "common/records/paths.h"
 #include "common/text/numbers.h"
 #include "common/text/text.h"
 #include "modules/postings/importrow.h"
@@ -23,8 +21,6 @@ namespace {
 
 namespace mb = forms::mb;
 
-const std::string kNotFound = cp1252("Planilha não encontrada !!!");
-const std::string kNotAWorkbook = cp1252("Planilha danificada ou em formato não reconhecido !!!");
 const std::string kNothingFound = cp1252("Nenhum movimento encontrado !!!");
 const std::string kLoading = cp1252("Aguarde, carregando informações ...");
 const std::string kImported = cp1252("Movimentos importados com sucesso !!!");
@@ -120,8 +116,7 @@ void SheetImport::ABRAR() {
   form().PanelLeft("Frm_Dsp", 206);
   form().PanelTop("Frm_Dsp", 264);
   form().SetFocus(kList);
-  for (int style : {forms::lvs::kFullRowSelect, forms::lvs::kGridLines, forms::lvs::kOneClickActivate})
-    form().SendMessageA(kList, forms::lvs::kSetExtendedListViewStyle, style, style);
+  frame::listViewStyles(form(), kList);
 }
 
 void SheetImport::chooseFile() {
@@ -133,16 +128,8 @@ void SheetImport::chooseFile() {
 
 void SheetImport::CARREGA() {
   if (isBlank(form().GetText("Ds_NOMEARQ")) || isBlank(m_fileName)) return;
-  if (form().SheetOpen(kSheet, m_fileName, 1) < 0) {
-    std::error_code ec;
-    const bool exists = std::filesystem::is_regular_file(localPath(m_fileName), ec);
-    message(exists ? kNotAWorkbook : kNotFound, mb::kWarning);
-    return;
-  }
-  form().Caption("Frm_Dsp", kLoading);
-  form().Visible("Frm_Dsp", true);
-  form().Refresh("Frm_Dsp");
-  form().Enabled(form().name(), false);
+  if (!frame::openWorkbook(form(), kSheet, m_fileName)) return;
+  frame::showProgress(form(), kLoading);
   form().ListClear(kList);
   bool found = false;
 
@@ -166,8 +153,7 @@ void SheetImport::CARREGA() {
   }
   form().SheetClose(kSheet);
 
-  form().Visible("Frm_Dsp", false);
-  form().Enabled(form().name(), true);
+  frame::hideProgress(form());
   // An empty list leaves nothing to import.
   importButtons(found);
   if (!found) message(kNothingFound, mb::kWarning);

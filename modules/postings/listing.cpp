@@ -222,10 +222,7 @@ void PostingsListing::IMPRIMIR() {
     link.set(llink::TEXTO2, slashed(fin));
     put(CAB_PERIODO, fin == 0 ? kAllDates : slashed(ini) + " a " + slashed(fin));
     put(CAB_TIPO, form().ComboIndex(kTypeCombo) == 1 ? kAllTypesHeading : form().GetText(kTypeCombo));
-    form().Caption("Frm_Dsp", kPrinting);
-    form().Visible("Frm_Dsp", true);
-    form().Refresh("Frm_Dsp");
-    form().Enabled(form().name(), false);
+    frame::showProgress(form(), kPrinting);
     for (;;) {
       read = askWhileLocked([&] { return m_movimtn.ReadNext(m.raw); });
       m_movimtn.UnlockRecord();
@@ -246,8 +243,7 @@ void PostingsListing::IMPRIMIR() {
       m_impresso = true;
     }
   }
-  form().Visible("Frm_Dsp", false);
-  form().Enabled(form().name(), true);
+  frame::hideProgress(form());
   if (!stopped && !(read.ok() || read == "10" || read == "99"))
     message(reg::fileErrorText(read, reg::kReading, "MOVIMTN.VLM"), mb::kStop);
   if (!m_impresso) {

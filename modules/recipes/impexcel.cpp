@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 
+#include "common/frame/frame.h"
 #include "common/items/items.h"
 #include "common/text/text.h"
 #include "modules/recipes/importing.h"
@@ -85,8 +86,7 @@ void SheetImport::ABRAR() {
   form().PanelLeft("Frm_Dsp", 206);
   form().PanelTop("Frm_Dsp", 264);
   form().SetFocus(kList);
-  for (int style : {forms::lvs::kFullRowSelect, forms::lvs::kGridLines, forms::lvs::kOneClickActivate})
-    form().SendMessageA(kList, forms::lvs::kSetExtendedListViewStyle, style, style);
+  frame::listViewStyles(form(), kList);
 }
 
 void SheetImport::chooseFile() {
@@ -101,10 +101,7 @@ void SheetImport::CARREGA() {
     message(kNotFound, mb::kWarning);
     return;
   }
-  form().Caption("Frm_Dsp", kLoading);
-  form().Visible("Frm_Dsp", true);
-  form().Refresh("Frm_Dsp");
-  form().Enabled(form().name(), false);
+  frame::showProgress(form(), kLoading);
   form().ListClear(kList);
   bool listed = false;
   LLink link;
@@ -124,8 +121,7 @@ void SheetImport::CARREGA() {
     form().SetCellText(kList, n, 4, form().SheetCell("CmExcel", row, 4));
     listed = true;
   }
-  form().Visible("Frm_Dsp", false);
-  form().Enabled(form().name(), true);
+  frame::hideProgress(form());
   if (!listed)
     message(kNothingFound, mb::kWarning);
   else

@@ -3,6 +3,7 @@
 // listed one row per component and added to the structures of ESTRUTN.
 #include <set>
 
+#include "common/frame/frame.h"
 #include "common/items/items.h"
 #include "common/text/text.h"
 #include "modules/items/erp/zepfiles.h"
@@ -67,8 +68,7 @@ void ZepImport::ABRAR() {
   if (!openFile(m_estrutu, Open::Input)) return;
   form().PanelLeft("Frm_Dsp", 176);
   form().PanelTop("Frm_Dsp", 264);
-  for (int style : {forms::lvs::kFullRowSelect, forms::lvs::kGridLines, forms::lvs::kOneClickActivate})
-    form().SendMessageA(kList, forms::lvs::kSetExtendedListViewStyle, style, style);
+  frame::listViewStyles(form(), kList);
   form().Enabled("Frm_Produtos", false);
 }
 
@@ -102,10 +102,7 @@ void ZepImport::CARREGA() {
   if (m_estrutu.StartAt(s.raw, Rel::NotLess).ok()) {
     form().Enabled("Bt_CARREGA", false);
     form().Enabled("Bt_SAIR", false);
-    form().Caption("Frm_Dsp", kLoading);
-    form().Visible("Frm_Dsp", true);
-    form().Refresh("Frm_Dsp");
-    form().Enabled(form().name(), false);
+    frame::showProgress(form(), kLoading);
     while (!stopped) {
       Status st = askWhileLocked([&] { return m_estrutu.ReadNext(s.raw); });
       if (m_estrutu.atEnd()) break;
@@ -137,8 +134,7 @@ void ZepImport::CARREGA() {
       }
     }
   }
-  form().Visible("Frm_Dsp", false);
-  form().Enabled(form().name(), true);
+  frame::hideProgress(form());
   if (stopped) {
     form().ListClear(kList);
     message(m_failure.empty() ? kStopped : cp1252(m_failure), mb::kWarning);

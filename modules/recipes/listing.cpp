@@ -176,8 +176,7 @@ void RecipesListing::IMPRIMIR() {
                     form().Value("Rbt_Alfabetica") != 0);
   if (m_closed) return;
   if (!found) {
-    form().Visible("Frm_Dsp", false);
-    form().Enabled(form().name(), true);
+    frame::hideProgress(form());
     message(kNoRecords, mb::kInformation);
     if (m_arqsor.isOpen()) m_arqsor.CloseFile();
     return;
@@ -191,10 +190,7 @@ bool RecipesListing::sort(const std::string& ini, const std::string& fin, bool a
   m_arqsor.OpenOutput();
   m_arqsor.CloseFile();
   m_arqsor.OpenUpdate();
-  form().Caption("Frm_Dsp", kSorting);
-  form().Visible("Frm_Dsp", true);
-  form().Refresh("Frm_Dsp");
-  form().Enabled(form().name(), false);
+  frame::showProgress(form(), kSorting);
   bool found = false;
   for (;;) {
     Status st = askWhileLocked([&] { return m_estrutn.ReadNext(est.raw); });
@@ -300,8 +296,7 @@ void RecipesListing::print() {
 }
 
 void RecipesListing::endRun() {
-  form().Visible("Frm_Dsp", false);
-  form().Enabled(form().name(), true);
+  frame::hideProgress(form());
   if (m_print.isOpen()) {
     Status st = m_print.CloseFile();
     if (!st.ok()) message("Erro " + st.str() + cp1252(" impressão ") + kReportForm, mb::kStop);

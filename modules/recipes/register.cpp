@@ -2,6 +2,7 @@
 // and the toolbar procedures that read, write and delete ESTRUTN records.
 #include "modules/recipes/register.h"
 
+#include "common/frame/frame.h"
 #include "common/items/items.h"
 #include "common/text/text.h"
 #include "modules/recipes/programs.h"
@@ -50,8 +51,7 @@ void RecipesRegister::ABRAR() {
   form().ButtonEnabled(kSalvar, false);
   form().ButtonEnabled(kCancelar, false);
   form().SetFocus("Lv_Consulta");
-  for (int style : {forms::lvs::kFullRowSelect, forms::lvs::kGridLines, forms::lvs::kOneClickActivate})
-    form().SendMessageA("Lv_Consulta", forms::lvs::kSetExtendedListViewStyle, style, style);
+  frame::listViewStyles(form(), "Lv_Consulta");
   StructureRecord probe = StructureRecord::key("");
   if (m_estrutn.StartAt(probe.raw, Rel::NotLess).ok()) LERMOSTRA(probe);
 }

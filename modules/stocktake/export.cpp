@@ -104,8 +104,7 @@ void InventoryExport::loadPeriods() {
   InventoryRecord inv;
   bool found = false;
   if (m_inventn.StartAt(inv.raw, Rel::NotLess).ok()) {
-    progress(kLoadingInv);
-    form().Enabled(form().name(), false);
+    frame::showProgress(form(), kLoadingInv);
     LLink link;
     for (;;) {
       Status st = askWhileLocked([&] { return m_inventn.ReadNext(inv.raw); });
@@ -123,8 +122,7 @@ void InventoryExport::loadPeriods() {
     }
     m_inventn.UnlockRecord();
   }
-  form().Visible("Frm_Dsp", false);
-  form().Enabled(form().name(), true);
+  frame::hideProgress(form());
   if (!found) {
     message(kNoInventories, mb::kWarning);
     form().CloseForm();
@@ -135,8 +133,7 @@ void InventoryExport::loadPeriods() {
 }
 
 bool InventoryExport::failed(const std::string& path, Status st) {
-  form().Visible("Frm_Dsp", false);
-  form().Enabled(form().name(), true);
+  frame::hideProgress(form());
   message("Erro " + st.str() + cp1252(" na gravação do arquivo ") + path + " !!!", mb::kStop);
   return false;
 }
@@ -174,8 +171,7 @@ void InventoryExport::EXPORTAR() {
     std::error_code ec;
     if (std::filesystem::remove(localPath(name), ec)) staleRemoved = name.substr(name.rfind('\\') + 1);
   }
-  form().Visible("Frm_Dsp", false);
-  form().Enabled(form().name(), true);
+  frame::hideProgress(form());
 
   std::string closingText;
   if (m_stopped || !stockWritten) {
@@ -189,8 +185,7 @@ void InventoryExport::EXPORTAR() {
   if (m_missing) {
     form().Visible("Frm_Erro", true);
     form().SetFocus(kErrors);
-    for (int style : {forms::lvs::kFullRowSelect, forms::lvs::kGridLines, forms::lvs::kOneClickActivate})
-      form().SendMessageA(kErrors, forms::lvs::kSetExtendedListViewStyle, style, style);
+    frame::listViewStyles(form(), kErrors);
   }
 }
 
@@ -308,8 +303,7 @@ bool InventoryExport::heading() {
 }
 
 void InventoryExport::IMPRIMIR() {
-  progress(kPrinting);
-  form().Enabled(form().name(), false);
+  frame::showProgress(form(), kPrinting);
   putField(m_record, fresumo::DATA.offset, fresumo::DATA.width, slashDate(params().datasis()));
   putField(m_record, fresumo::RAZASOC.offset, fresumo::RAZASOC.width, params().razasoc());
   putField(m_record, fresumo::RAZASOC.offset + fresumo::RAZASOC.width, 5, "");
@@ -335,8 +329,7 @@ void InventoryExport::IMPRIMIR() {
       break;
     }
   }
-  form().Visible("Frm_Dsp", false);
-  form().Enabled(form().name(), true);
+  frame::hideProgress(form());
   if (m_print.isOpen()) {
     Status st = m_print.CloseFile();
     if (!st.ok()) message("Erro " + st.str() + cp1252(" impressão ") + fresumo::kFormName, mb::kStop);

@@ -77,8 +77,7 @@ void SheetImport::handle(forms::Event& e) {
 
 void SheetImport::listStyles(const char* list) {
   form().SetFocus(list);
-  for (int style : {forms::lvs::kFullRowSelect, forms::lvs::kGridLines, forms::lvs::kOneClickActivate})
-    form().SendMessageA(list, forms::lvs::kSetExtendedListViewStyle, style, style);
+  frame::listViewStyles(form(), list);
 }
 
 void SheetImport::ABRAR() {
@@ -111,10 +110,7 @@ void SheetImport::CARREGA() {
     message(kNotFound, mb::kWarning);
     return;
   }
-  form().Caption("Frm_Dsp", kLoadingInfo);
-  form().Visible("Frm_Dsp", true);
-  form().Refresh("Frm_Dsp");
-  form().Enabled(form().name(), false);
+  frame::showProgress(form(), kLoadingInfo);
   form().ListClear(kList);
   form().ListClear(kErrors);
   bool listed = false, onlyLength = true;
@@ -143,8 +139,7 @@ void SheetImport::CARREGA() {
   }
   form().SheetClose("CmExcel");
 
-  form().Visible("Frm_Dsp", false);
-  form().Enabled(form().name(), true);
+  frame::hideProgress(form());
   form().Caption("CmStatic1", onlyLength ? m_lengthTitle : kRefusedTitle);
   // The rows set aside are shown whenever there are any, so a sheet refused whole says why.
   bool refused = form().ListCount(kErrors) != 0;
@@ -197,8 +192,7 @@ void SheetImport::IMPORTA() {
     tally.count(st);
     if (!st.ok()) kept.insert(row);
   }
-  form().Visible("Frm_Dsp", false);
-  form().Enabled(form().name(), true);
+  frame::hideProgress(form());
   if (tally.complete())
     message(kImported, mb::kInformation);
   else

@@ -97,8 +97,7 @@ void SpedImport::ABRAR() {
   form().PanelLeft("Frm_Dsp", 206);
   form().PanelTop("Frm_Dsp", 264);
   form().SetFocus(kList);
-  for (int style : {forms::lvs::kFullRowSelect, forms::lvs::kGridLines, forms::lvs::kOneClickActivate})
-    form().SendMessageA(kList, forms::lvs::kSetExtendedListViewStyle, style, style);
+  frame::listViewStyles(form(), kList);
 }
 
 void SpedImport::chooseFile() {
@@ -125,10 +124,7 @@ void SpedImport::CARREGA() {
     txt.CloseFile();
     return;
   }
-  form().Caption("Frm_Dsp", kLoadingInfo);
-  form().Visible("Frm_Dsp", true);
-  form().Refresh("Frm_Dsp");
-  form().Enabled(form().name(), false);
+  frame::showProgress(form(), kLoadingInfo);
   form().ListClear(kList);
   m_lineRefusals.clear();
 
@@ -185,8 +181,7 @@ void SpedImport::CARREGA() {
       txt.CloseFile();
     }
   }
-  form().Visible("Frm_Dsp", false);
-  form().Enabled(form().name(), true);
+  frame::hideProgress(form());
   if (!found)
     message(kNothingFound, mb::kWarning);
   else
@@ -215,8 +210,7 @@ void SpedImport::IMPORTA() {
   ImportTally products;
   importProducts(products);
 
-  form().Visible("Frm_Dsp", false);
-  form().Enabled(form().name(), true);
+  frame::hideProgress(form());
   if (rows.complete() && products.complete()) {
     message(kImported, mb::kInformation);
   } else {

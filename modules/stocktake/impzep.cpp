@@ -45,12 +45,7 @@ std::string unsignedDigits(std::string_view s) {
   return out;
 }
 
-// A numeric ERP field is zero when every byte's low four bits are 0 (blanks included).
-bool zeroField(std::string_view s) {
-  for (char c : s)
-    if ((c & 0x0F) != 0) return false;
-  return true;
-}
+using zep::zeroField;
 
 class ZepImport : public frame::ModuleProgram {
  public:
@@ -115,8 +110,7 @@ void ZepImport::ABRAR() {
   form().PanelLeft("Frm_Dsp", 206);
   form().PanelTop("Frm_Dsp", 264);
   form().SetFocus(kList);
-  for (int style : {forms::lvs::kFullRowSelect, forms::lvs::kGridLines, forms::lvs::kOneClickActivate})
-    form().SendMessageA(kList, forms::lvs::kSetExtendedListViewStyle, style, style);
+  frame::listViewStyles(form(), kList);
   form().Enabled("Frm_Produtos", false);
 }
 
@@ -193,10 +187,7 @@ void ZepImport::CARREGA() {
   if (m_histmov.StartAt(h.raw, Rel::NotLess, 1).ok()) {
     form().Enabled("Bt_Carrega", false);
     form().Enabled("Bt_Sair", false);
-    form().Caption("Frm_Dsp", kLoadingInfo);
-    form().Visible("Frm_Dsp", true);
-    form().Refresh("Frm_Dsp");
-    form().Enabled(form().name(), false);
+    frame::showProgress(form(), kLoadingInfo);
     for (;;) {
       Status st = askWhileLocked([&] { return m_histmov.ReadNext(h.raw); });
       if (m_histmov.atEnd()) break;
@@ -225,8 +216,7 @@ void ZepImport::CARREGA() {
       listed = true;
     }
   }
-  form().Visible("Frm_Dsp", false);
-  form().Enabled(form().name(), true);
+  frame::hideProgress(form());
   if (stopped || !listed) {
     form().ListClear(kList);
     message(stopped ? kStopped : kNoRecords, mb::kWarning);

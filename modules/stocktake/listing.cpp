@@ -110,10 +110,7 @@ void InventoryListing::CARREGA_INVENTARIOS() {
   InventoryRecord inv;
   bool found = false;
   if (m_inventn.StartAt(inv.raw, Rel::NotLess).ok()) {
-    form().Caption("Frm_Dsp", kLoadingInv);
-    form().Visible("Frm_Dsp", true);
-    form().Refresh("Frm_Dsp");
-    form().Enabled(form().name(), false);
+    frame::showProgress(form(), kLoadingInv);
     LLink link;
     for (;;) {
       Status st = askWhileLocked([&] { return m_inventn.ReadNext(inv.raw); });
@@ -131,8 +128,7 @@ void InventoryListing::CARREGA_INVENTARIOS() {
     }
     m_inventn.UnlockRecord();
   }
-  form().Visible("Frm_Dsp", false);
-  form().Enabled(form().name(), true);
+  frame::hideProgress(form());
   if (!found) {
     message(kNoInventories, mb::kWarning);
     form().CloseForm();
@@ -195,10 +191,7 @@ void InventoryListing::IMPRIMIR() {
   InventoryRecord inv = key;
   if (!m_inventn.StartAt(inv.raw, Rel::NotLess).ok()) return;
   put(IMP_INVENTARIO, text.substr(0, IMP_INVENTARIO.width));
-  form().Caption("Frm_Dsp", kPrinting);
-  form().Visible("Frm_Dsp", true);
-  form().Refresh("Frm_Dsp");
-  form().Enabled(form().name(), false);
+  frame::showProgress(form(), kPrinting);
 
   bool ok = true;
   for (;;) {
@@ -232,8 +225,7 @@ void InventoryListing::IMPRIMIR() {
     // Thousandths times millionths, cut after the second decimal.
     total += static_cast<__int128>(inv.quantid()) * inv.valouni() / 10'000'000;
   }
-  form().Visible("Frm_Dsp", false);
-  form().Enabled(form().name(), true);
+  frame::hideProgress(form());
   if (m_folha == 0) {
     if (ok) message(kNoRecords, mb::kInformation);
     return;

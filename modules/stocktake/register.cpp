@@ -146,8 +146,7 @@ void StocktakeRegister::ABRAR() {
   form().PanelTop("Frm_Item", 242);
   for (int t = 0; t < 3; ++t) form().ComboAddItem("Cb_TIPOINV", registerTypeText(t));
   form().SetFocus(kList);
-  for (int style : {forms::lvs::kFullRowSelect, forms::lvs::kGridLines, forms::lvs::kOneClickActivate})
-    form().SendMessageA(kList, forms::lvs::kSetExtendedListViewStyle, style, style);
+  frame::listViewStyles(form(), kList);
   HABBOT();
 }
 

@@ -20,6 +20,7 @@
 #include "modules/postings/postingrecord.h"
 #include "modules/recipes/structurerecord.h"
 #include "modules/settings/paramrecord.h"
+#include "modules/testsupport/moduletest.h"
 
 namespace vlm::consumption {
 namespace {
@@ -126,19 +127,9 @@ std::vector<std::string> postingsOf(const std::vector<Posting>& postings) {
   return out;
 }
 
-// The transcript lines that start with one of the prefixes.
-std::vector<std::string> linesOf(const Transcript& t, std::vector<std::string> prefixes) {
-  std::vector<std::string> out;
-  for (const std::string& l : t.lines)
-    for (const std::string& p : prefixes)
-      if (l.rfind(p, 0) == 0) {
-        out.push_back(l);
-        break;
-      }
-  return out;
-}
-std::vector<std::string> rows(const Transcript& t) { return linesOf(t, {"row "}); }
-std::vector<std::string> messages(const Transcript& t) { return linesOf(t, {"message "}); }
+using moduletest::only;
+std::vector<std::string> rows(const Transcript& t) { return only(t, {"row "}); }
+std::vector<std::string> messages(const Transcript& t) { return only(t, {"message "}); }
 
 constexpr int64_t kDay = 20240315;
 constexpr int64_t kNextDay = 20240316;
@@ -215,7 +206,7 @@ TEST_F(ConsumptionTest, LoadExplodesTheDaysProductionAndGenerationWritesTheSums)
                          "row Lv_Insumos 5 \"03\" \"PREGO\" \"PREGO 17X21\" \"32,0000\"",
                          "row Lv_Insumos 6 \"03\" \"TABUA\" \"TABUA DE PINUS\" \"10,0000\"",
                          "row Lv_Insumos 7 \"05\" \"TABUA\" \"TABUA DE PINUS\" \"1,8750\""}));
-  EXPECT_EQ(linesOf(t, {"state ", "show ", "message "}),
+  EXPECT_EQ(only(t, {"state ", "show ", "message "}),
             (std::vector<std::string>{"state Frm_Dados visible disabled", "state Bt_OK visible disabled",
                                       "state Bt_Sair visible disabled", "state Bt_GERA visible enabled",
                                       "state Bt_VOLTAR visible enabled", kGenerated, "show Ed_DATAMOV \"\"",
@@ -332,7 +323,7 @@ TEST_F(ConsumptionTest, AFailedSelectionLoadsNothingAndKeepsTheFormSelecting) {
     s.steps("list Lv_Insumos\nstate Frm_Dados\nstate Bt_GERA\nstate Bt_VOLTAR\n");
     Transcript t = s.play();
     ASSERT_TRUE(t.ok) << c.name << "\n" << t.text();
-    EXPECT_EQ(linesOf(t, {"message ", "state ", "row Lv_Insumos"}),
+    EXPECT_EQ(only(t, {"message ", "state ", "row Lv_Insumos"}),
               (std::vector<std::string>{c.message, "state Frm_Dados visible enabled", "state Bt_GERA visible disabled",
                                         "state Bt_VOLTAR visible disabled"}))
         << c.name;
@@ -355,7 +346,7 @@ TEST_F(ConsumptionTest, OrderBoxFollowsItsCheckBoxAndEnterMovesOnOrPresses) {
   s.steps("click Chk_OP\nshow Ed_NUMEROP\nstate Frm_OP\nset Ed_DATAMOV 15032024\nkey Bt_OK Enter\nlist Lv_Itens\n");
   Transcript t = s.play();
   ASSERT_TRUE(t.ok) << t.text();
-  EXPECT_EQ(linesOf(t, {"show ", "state ", "row ", "message "}),
+  EXPECT_EQ(only(t, {"show ", "state ", "row ", "message "}),
             (std::vector<std::string>{"show Ed_NUMEROP \"\"", "state Frm_OP visible disabled",
                                       "show Ed_NUMEROP \"\"", "state Frm_OP visible enabled",
                                       "row Lv_Itens 1 \"OP1\" \"MESA\" \"MESA DE JANTAR\" \"1,0000\""}));
@@ -370,7 +361,7 @@ TEST_F(ConsumptionTest, VoltarDropsTheLoadWithoutWriting) {
           "state Frm_Dados\nstate Bt_GERA\nstate Bt_VOLTAR\nclick Bt_Sair\n");
   Transcript t = s.play();
   ASSERT_TRUE(t.ok) << t.text();
-  EXPECT_EQ(linesOf(t, {"show ", "state ", "row ", "message ", "form "}),
+  EXPECT_EQ(only(t, {"show ", "state ", "row ", "message ", "form "}),
             (std::vector<std::string>{"form \"07-Consumption\" opened", "show Ed_DATAMOV \"\"", "show Chk_OP off",
                                       "show Chk_IND on", "state Frm_OP visible disabled",
                                       "state Frm_Dados visible enabled", "state Bt_GERA visible disabled",
@@ -424,7 +415,7 @@ TEST_F(ConsumptionTest, APostingHeldByAnotherWorkstationIsCountedNotClaimed) {
   s.steps("answer yes\nanswer no\nanswer ok\nclick Bt_GERA\nlist Lv_Insumos\n");
   Transcript t = s.play();
   ASSERT_TRUE(t.ok) << t.text();
-  EXPECT_EQ(linesOf(t, {"message ", "row "}),
+  EXPECT_EQ(only(t, {"message ", "row "}),
             (std::vector<std::string>{
                 kLockQuestion, kLockQuestion,
                 "message 48 \"Movimentos gerados: 1. Não gerados: 1 (1 sendo acessado(s) por outro usuário) !!!\""}));
@@ -453,7 +444,7 @@ TEST_F(ConsumptionTest, ALockedRecordMetByALoadAsksAndNoEndsIt) {
             "state Frm_Dados\nstate Bt_GERA\n");
     Transcript t = s.play();
     ASSERT_TRUE(t.ok) << c.name << "\n" << t.text();
-    EXPECT_EQ(linesOf(t, {"message ", "state "}),
+    EXPECT_EQ(only(t, {"message ", "state "}),
               (std::vector<std::string>{kLockQuestion, kLockQuestion, kNone, "state Frm_Dados visible enabled",
                                         "state Bt_GERA visible disabled"}))
         << c.name;
@@ -477,7 +468,7 @@ TEST_F(ConsumptionTest, ASumBeyondTheFieldIsRefusedNotCut) {
             "state Frm_Dados\nstate Bt_GERA\n");
     Transcript t = s.play();
     ASSERT_TRUE(t.ok) << c.name << "\n" << t.text();
-    EXPECT_EQ(linesOf(t, {"message ", "state ", "row "}),
+    EXPECT_EQ(only(t, {"message ", "state ", "row "}),
               (std::vector<std::string>{"message 48 \"Consumo do insumo PREGO (03) passa de 9.999.999,9999 !!!\"",
                                         "state Frm_Dados visible enabled", "state Bt_GERA visible disabled"}))
         << c.name;
@@ -515,7 +506,7 @@ TEST_F(ConsumptionTest, AFileThatCannotBeUsedClosesTheFormAtOpening) {
     ASSERT_TRUE(t.ok) << c.name << "\n" << t.text();
     EXPECT_EQ(messages(t), c.messages) << c.name;
     EXPECT_EQ(t.lines.back(), "form \"07-Consumption\" closed") << c.name;
-    EXPECT_EQ(linesOf(t, {"state "}).size(), c.messages.empty() ? 1u : 0u) << c.name;
+    EXPECT_EQ(only(t, {"state "}).size(), c.messages.empty() ? 1u : 0u) << c.name;
   }
 }
 
@@ -526,7 +517,7 @@ TEST_F(ConsumptionTest, AWorkFileThatCannotBeMadeEndsTheLoad) {
   s.steps(std::string(kOpen) + "set Ed_DATAMOV 15032024\nanswer ok\nclick Bt_OK\nstate Bt_GERA\n");
   Transcript t = s.play();
   ASSERT_TRUE(t.ok) << t.text();
-  EXPECT_EQ(linesOf(t, {"message ", "state "}),
+  EXPECT_EQ(only(t, {"message ", "state "}),
             (std::vector<std::string>{"message 16 \"Arquivo ARQSOR  Danificado !!! Erro.: 30\"",
                                       "state Bt_GERA visible disabled"}));
 }

@@ -10,12 +10,13 @@
 
 #include "common/records/records.h"
 #include "common/testing/script.h"
+#include "modules/testsupport/moduletest.h"
 #include "modules/entities/participantrecord.h"
 #include "modules/entities/zepparties.h"
 
 namespace vlm::entities::test {
 
-using Lines = std::vector<std::string>;
+using moduletest::Lines;
 
 // A fresh drive root with the data folder, PARAMTN (batch size `batch`) and PARTITN empty, the
 // work folder, and the shared items blank.
@@ -48,27 +49,21 @@ void writeParticipants(const std::vector<ParticipantRecord>& records);
 std::vector<std::string> participantsOnFile();
 std::vector<std::string> raw(const std::vector<ParticipantRecord>& records);
 
-void writeRecords(const FileDef& def, const std::vector<std::string>& records, const std::string& systemPath = "");
+using moduletest::writeRecords;
 
 // The ERP's CLIENTE and FORNECE; a file left out by `skip` is not created.
 void writeZep(const std::vector<zep::ZepCliente>& clientes, const std::vector<zep::ZepFornece>& fornecedores,
               const std::vector<std::string>& skip = {});
 
 // A workbook of one sheet with the heading row and these rows; a cell is a text, a number or empty.
-struct Cell {
-  std::string text;
-  bool number = false;
-  double value = 0;
-};
-Cell txt(std::string s);
-Cell num(double v);
+using moduletest::Cell;
+using moduletest::num;
+using moduletest::txt;
 // Written at `name` under the drive root (folders created); returns `name` for the `file` step.
 std::string writeWorkbook(const std::string& name, const std::vector<std::vector<Cell>>& rows);
 
-// Plays UTF-8 steps and returns the transcript's lines (ENTITIES_TRACE=1 prints them).
-Lines play(std::string_view steps);
-Lines play(testing::Script& s);
-Lines only(const Lines& lines, std::initializer_list<std::string_view> prefixes);
+using moduletest::only;
+using moduletest::play;
 // The transcript's `record` line of a participant, as `dump PARTITN` prints it.
 std::string recordLine(const ParticipantRecord& r);
 

@@ -24,6 +24,7 @@
 #include "modules/recipes/structurerecord.h"
 #include "modules/settings/paramrecord.h"
 #include "modules/stocktake/inventoryrecord.h"
+#include "modules/testsupport/moduletest.h"
 #include "modules/units/unitrecord.h"
 
 namespace vlm::generator {
@@ -41,12 +42,7 @@ const std::string kLocked = "message 36 \"Registro sendo acessado. Tenta novamen
 
 // ---- the data files ----
 
-void writeFile(const FileDef& def, const Lines& records) {
-  IndexedFile f(def);
-  ASSERT_EQ(f.OpenOutput().str(), "00");
-  for (const std::string& r : records) ASSERT_TRUE(f.WriteRecord(r).ok());
-  f.CloseFile();
-}
+using moduletest::writeRecords;
 
 settings::ParamRecord company(const char* datasis = "15072025") {
   settings::ParamRecord p = settings::ParamRecord::defaults();
@@ -117,10 +113,10 @@ std::string posting(int64_t date, const char* tipo, const char* op, const char* 
 // Seven empty data files and the company; the work folder the shell makes at every start.
 void emptyFiles(const settings::ParamRecord& params = company()) {
   std::filesystem::create_directories(localPath("C:\\VelmorInformatica\\Temp"));
-  writeFile(files::PARAMTN(), {params.raw});
+  writeRecords(files::PARAMTN(), {params.raw});
   for (const FileDef& def : {files::PRODUTN(), files::UNIDATN(), files::PARTITN(), files::ESTRUTN(),
                              files::INVENTN(), files::MOVIMTN()})
-    writeFile(def, {});
+    writeRecords(def, {});
 }
 
 // A month of data: products of several types and units (one missing), a structure, a legal and
@@ -128,8 +124,8 @@ void emptyFiles(const settings::ParamRecord& params = company()) {
 // postings of the five types around July 2025.
 void sampleMonth() {
   emptyFiles();
-  writeFile(files::UNIDATN(), {unit("KG ", "QUILOGRAMA"), unit("PC ", "PECA"), unit("UN ", "UNIDADE")});
-  writeFile(files::PRODUTN(), {product("P001", "PARAFUSO SEXTAVADO", "UN", "04", 73181500, 1800, "0100100"),
+  writeRecords(files::UNIDATN(), {unit("KG ", "QUILOGRAMA"), unit("PC ", "PECA"), unit("UN ", "UNIDADE")});
+  writeRecords(files::PRODUTN(), {product("P001", "PARAFUSO SEXTAVADO", "UN", "04", 73181500, 1800, "0100100"),
                                product("P002", "ACO  CARBONO", "KG", "01", 72083990, 0),
                                product("P003", "SERVICO DE PINTURA", "UN", "09", 12345678, 700),
                                product("P004", "CAIXA", "CX", "02", 48191000, 1200),
@@ -142,12 +138,12 @@ void sampleMonth() {
   est.setQuantid(2, 2000000);
   est.setCodiprs(4, "P005");  // after a free slot: never declared
   est.setQuantid(4, 1000000);
-  writeFile(files::ESTRUTN(), {est.raw});
-  writeFile(files::PARTITN(),
+  writeRecords(files::ESTRUTN(), {est.raw});
+  writeRecords(files::PARTITN(),
             {participant('J', 11222333000181, "FORNECEDOR  ALFA LTDA", "RUA DAS FLORES", "100", "SALA 2", "CENTRO",
                          4205407, "254 123"),
              participant('F', 12345678909, cp1252("JOÃO DA SILVA"), "RUA B", "S/N", "", "", 0, "")});
-  writeFile(files::INVENTN(),
+  writeRecords(files::INVENTN(),
             {inventory(2025, 6, "0", "P004", "", 1000, 1000000),  // another month
              inventory(2025, 7, "0", "P001", "", 10000, 1005000),
              inventory(2025, 7, "0", "P002", "XYZ", 2500, 3333333),
@@ -157,7 +153,7 @@ void sampleMonth() {
              inventory(2025, 7, "2", "P002", "123.456.789-09", 4000, 0),
              inventory(2025, 7, "2", "P002", "99999999999", 1000, 500000),
              inventory(2025, 8, "0", "P001", "", 7000, 1000000)});
-  writeFile(files::MOVIMTN(), {posting(20250630, "02", "OP0", "P001", "", 10000),
+  writeRecords(files::MOVIMTN(), {posting(20250630, "02", "OP0", "P001", "", 10000),
                                posting(20250701, "01", "", "P002", "P004", 15000),
                                posting(20250701, "03", "OP1", "P002", "", 123456),
                                posting(20250705, "02", "OP1", "P001", "", 1000000, 10072025),
@@ -198,15 +194,9 @@ Lines withPrefix(const Lines& lines, const std::string& prefix) {
   return out;
 }
 
-Lines transcriptLines(const Transcript& t, std::initializer_list<const char*> prefixes) {
-  Lines out;
-  for (const std::string& l : t.lines)
-    for (const char* p : prefixes)
-      if (l.rfind(p, 0) == 0) out.push_back(l);
-  return out;
-}
+using moduletest::only;
 
-Lines messages(const Transcript& t) { return transcriptLines(t, {"message "}); }
+Lines messages(const Transcript& t) { return only(t, {"message "}); }
 
 bool exists(const std::string& systemPath) { return std::filesystem::exists(localPath(systemPath)); }
 
@@ -234,7 +224,7 @@ TEST_F(GeneratorTest, PeriodPresetDefaultNameAndPeriodsRefused) {
   s.steps("show Ds_NTARNEL\n");
   Transcript t = s.play();
   ASSERT_TRUE(t.ok) << t.text();
-  EXPECT_EQ(transcriptLines(t, {"show ", "message "}),
+  EXPECT_EQ(only(t, {"show ", "message "}),
             (Lines{"show Ed_PERIODO \"07/2025\"", "show Ds_NTARNEL \"C:\\\\VelmorInformatica\\\\TEMP\\\\TARNEL-2025-07.TXT\"",
                    "show Ds_NTARNEL \"C:\\\\VelmorInformatica\\\\TEMP\\\\TARNEL-2025-03.TXT\"",
                    "show Ds_NTARNEL \"C:\\\\VelmorInformatica\\\\TEMP\\\\TARNEL-2025-03.TXT\""}));
@@ -266,12 +256,12 @@ TEST_F(GeneratorTest, CheckBoxRules) {
   Lines want;
   for (const Lines& part : {off, noReason, onNotTicked, off, onNotTicked, reason01, reason05, noReason, noReason})
     want.insert(want.end(), part.begin(), part.end());
-  EXPECT_EQ(transcriptLines(t, {"state ", "show "}), want);
+  EXPECT_EQ(only(t, {"state ", "show "}), want);
 }
 
 TEST_F(GeneratorTest, EnterPressesOnlyTheMainButtons) {
   emptyFiles();
-  writeFile(files::PRODUTN(), {product("P001", "ITEM", "XX", "04", 0, 0)});
+  writeRecords(files::PRODUTN(), {product("P001", "ITEM", "XX", "04", 0, 0)});
   Script s;
   s.steps(std::string(kOpen) + "key Ed_PERIODO Enter\n");
   s.step([](forms::Form& f) { EXPECT_EQ(f.GetFocus(), "Chk_200"); });
@@ -280,7 +270,7 @@ TEST_F(GeneratorTest, EnterPressesOnlyTheMainButtons) {
   s.steps("key CmCommand5 Enter\n");
   Transcript t = s.play();
   ASSERT_TRUE(t.ok) << t.text();
-  EXPECT_EQ(transcriptLines(t, {"state ", "message "}), Lines{"state Frm_Erro visible enabled"});
+  EXPECT_EQ(only(t, {"state ", "message "}), Lines{"state Frm_Erro visible enabled"});
   EXPECT_FALSE(exists("C:\\VelmorInformatica\\Temp\\FRESUMO.PDF"));
   EXPECT_EQ(t.lines.back(), "form \"09-Generator\" closed");
 }
@@ -339,7 +329,7 @@ TEST_F(GeneratorTest, MonthWithEveryRegisterAndItsProblems) {
   Transcript t = s.play();
   ASSERT_TRUE(t.ok) << t.text();
   EXPECT_EQ(messages(t), Lines{});  // the problem frame takes the place of the end message
-  EXPECT_EQ(transcriptLines(t, {"state ", "row ", "show "}),
+  EXPECT_EQ(only(t, {"state ", "row ", "show "}),
             (Lines{"state Frm_Erro visible enabled",
                    "row Lv_Erro 1 \"Unidade de medida CX inexistente !!!\"",
                    "row Lv_Erro 2 \"Proprietário 99999999999          do produto P002                 inexistente !!!\"",
@@ -416,7 +406,7 @@ TEST_F(GeneratorTest, EmptyMonthWithoutOptions) {
   Transcript t = testing::runScript(std::string(kOpen) + "answer ok\nclick CmCommand4\nstate Frm_Erro\n");
   ASSERT_TRUE(t.ok) << t.text();
   EXPECT_EQ(messages(t), Lines{kDone});
-  EXPECT_EQ(transcriptLines(t, {"state "}), Lines{"state Frm_Erro hidden enabled"});
+  EXPECT_EQ(only(t, {"state "}), Lines{"state Frm_Erro hidden enabled"});
   Lines want = {"|0000|019|0|01072025|31072025|" + std::string(40, 'X') + "|00000000000000||  ||0000000|||A|0|",
                 "|0001|0|", "|0990|000003|",
                 "|B001|1|", "|B990|2|", "|C001|1|", "|C990|2|", "|D001|1|", "|D990|2|", "|E001|1|", "|E990|2|",
@@ -483,7 +473,7 @@ TEST_F(GeneratorTest, InvalidPeriodWritesNothing) {
   s.step([](forms::Form& f) { EXPECT_EQ(f.GetFocus(), "Ed_PERIODO"); });
   Transcript t = s.play();
   ASSERT_TRUE(t.ok) << t.text();
-  EXPECT_EQ(transcriptLines(t, {"show ", "message "}),
+  EXPECT_EQ(only(t, {"show ", "message "}),
             (Lines{"show Ds_NTARNEL \"C:\\\\VelmorInformatica\\\\TEMP\\\\TARNEL-0000-00.TXT\"",
                    "message 48 \"Período inválido !!!\""}));
   EXPECT_EQ(fileBytes("C:\\VelmorInformatica\\TEMP\\TARNEL-0000-00.TXT"), "OLD");
@@ -505,7 +495,7 @@ TEST_F(GeneratorTest, StoppedRunLeavesThePreviousFile) {
                                     "state Frm_Erro\nlist Lv_Erro\nshow Frm_Dsp\n");
   ASSERT_TRUE(t.ok) << t.text();
   EXPECT_EQ(messages(t), (Lines{kLocked, kLocked}));  // Yes reads again; No stops without a word
-  EXPECT_EQ(transcriptLines(t, {"state ", "row ", "show "}),
+  EXPECT_EQ(only(t, {"state ", "row ", "show "}),
             (Lines{"state Frm_Erro hidden enabled", "row Lv_Erro 1 \"Unidade de medida CX inexistente !!!\"",
                    "row Lv_Erro 2 \"Proprietário 99999999999          do produto P002                 inexistente !!!\"",
                    "show Frm_Dsp \"\""}));
@@ -532,8 +522,8 @@ TEST_F(GeneratorTest, FileThatCannotBeWrittenIsReportedAndTheOldOneKept) {
     products.push_back(product(code.c_str(), "ITEM", "UN", "04", 0, 0));
     rows.push_back(inventory(2025, 7, "0", code.c_str(), "", 1000, 1000000));
   }
-  writeFile(files::PRODUTN(), products);
-  writeFile(files::INVENTN(), rows);
+  writeRecords(files::PRODUTN(), products);
+  writeRecords(files::INVENTN(), rows);
   Script s;
   s.steps(kOpen);
   s.call([] {
@@ -560,7 +550,7 @@ TEST_F(GeneratorTest, ProblemListPrintsFiftyNineRowsASheet) {
   emptyFiles();
   Lines products;
   for (int i = 1; i <= 60; ++i) products.push_back(product(("P" + zoned(i, 3)).c_str(), "ITEM", "XX", "04", 0, 0));
-  writeFile(files::PRODUTN(), products);
+  writeRecords(files::PRODUTN(), products);
   Transcript t =
       testing::runScript(std::string(kOpen) + "click Chk_200\nclick CmCommand4\nclick CmCommand7\n");
   ASSERT_TRUE(t.ok) << t.text();
@@ -587,14 +577,14 @@ TEST_F(GeneratorTest, ProblemListPrintsFiftyNineRowsASheet) {
 
 TEST_F(GeneratorTest, EmptyProblemListPrintsNothing) {
   emptyFiles();
-  writeFile(files::PRODUTN(), {product("P001", "ITEM", "XX", "04", 0, 0)});
+  writeRecords(files::PRODUTN(), {product("P001", "ITEM", "XX", "04", 0, 0)});
   // A run with a problem shows the frame; the next run finds none and leaves the frame open, empty.
   Transcript t = testing::runScript(std::string(kOpen) +
                                     "click Chk_200\nclick CmCommand4\nclick Chk_200\nanswer ok\nclick CmCommand4\n"
                                     "state Frm_Erro\nlist Lv_Erro\nclick CmCommand7\n");
   ASSERT_TRUE(t.ok) << t.text();
   EXPECT_EQ(messages(t), Lines{kDone});
-  EXPECT_EQ(transcriptLines(t, {"state ", "row "}), Lines{"state Frm_Erro visible enabled"});
+  EXPECT_EQ(only(t, {"state ", "row "}), Lines{"state Frm_Erro visible enabled"});
   EXPECT_TRUE(exists("C:\\VelmorInformatica\\Temp\\FORMPRT.PRT"));  // the print entry was still asked
   EXPECT_FALSE(exists("C:\\VelmorInformatica\\Temp\\FRESUMO.PDF"));
 }

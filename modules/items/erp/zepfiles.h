@@ -19,6 +19,13 @@ inline std::string zepFilePath(std::string_view assignName) {
   return std::string(kZepFolder) + std::string(assignName) + ".VLM";
 }
 
+// A numeric ERP field counts as zero when every byte's low four bits are 0 (blanks too).
+inline bool zeroField(std::string_view s) {
+  for (char c : s)
+    if ((c & 0x0F) != 0) return false;
+  return true;
+}
+
 inline FileDef PRODUTO() { return {"PRODUTO", 943, {0, 6}, {{6, 18, true}, {24, 18, true}, {42, 46, true}, {88, 9, true}}}; }
 inline FileDef TABENCM() { return {"TABENCM", 1031, {0, 10}, {}}; }
 // The four code tables share one layout.

@@ -8,6 +8,7 @@
 
 #include "common/records/records.h"
 #include "common/testing/script.h"
+#include "modules/testsupport/moduletest.h"
 #include "modules/items/erp/zepfiles.h"
 #include "modules/items/productrecord.h"
 
@@ -28,17 +29,14 @@ class ItemsDrive {
 // A product as the register stores it (reserves blank); type, NCM and rate as stored digits.
 ProductRecord product(std::string_view code, std::string_view descric, std::string_view unidade = "UN",
                       std::string_view tipo = "04", int64_t ncm = 0, int64_t icms = 0, std::string_view cest = "");
-void writeRecords(const FileDef& def, const std::vector<std::string>& records, const std::string& systemPath = "");
+using moduletest::only;
+using moduletest::play;
+using moduletest::raw;
+using moduletest::recordsOnFile;
+using moduletest::writeRecords;
 void writeProducts(const std::vector<ProductRecord>& products);
-// Every record of the file in primary-key order.
-std::vector<std::string> recordsOnFile(const FileDef& def, const std::string& systemPath = "");
 std::vector<std::string> productsOnFile();
 std::vector<std::string> raw(const std::vector<ProductRecord>& products);
-
-// Plays the steps (UTF-8 tarnel-script) and returns the transcript's lines.
-std::vector<std::string> play(std::string_view steps);
-// The lines of `t` that start with one of the prefixes ("message", "show" ...).
-std::vector<std::string> only(const std::vector<std::string>& lines, std::initializer_list<std::string_view> prefixes);
 
 // The ERP's files in "\VelmorInformatica\ZEP\Arquivos\": each written (created) with these records.
 struct ZepFiles {
@@ -54,14 +52,9 @@ zep::ZepCode zepCode(std::string_view code, std::string_view descricao);
 // A workbook of one sheet "Produtos" with a heading row and these data rows (UTF-8 texts); a cell
 // written as a number when it parses as one and `numbers` is on, as text otherwise; "" leaves
 // the cell empty. Returns its path relative to the drive root (for the script's `file` step).
-struct SheetCell {
-  std::string text;
-  bool number = false;
-  double value = 0;
-  std::string format;
-};
-SheetCell txt(std::string s);
-SheetCell num(double v, std::string format = "");
+using SheetCell = moduletest::Cell;
+using moduletest::num;
+using moduletest::txt;
 std::string writeWorkbook(const std::string& name, const std::vector<std::vector<SheetCell>>& rows);
 
 // A copy of a fixture workbook in the drive root; its path relative to the drive root.

@@ -18,6 +18,7 @@
 #include "common/text/text.h"
 #include "modules/items/productrecord.h"
 #include "modules/settings/paramrecord.h"
+#include "modules/testsupport/moduletest.h"
 #include "modules/units/unitrecord.h"
 
 namespace {
@@ -67,13 +68,7 @@ Lines rowLines(const std::string& list, const std::vector<std::string>& rows) {
   return out;
 }
 
-Lines only(const Transcript& t, std::initializer_list<const char*> prefixes) {
-  Lines out;
-  for (const std::string& l : t.lines)
-    for (const char* p : prefixes)
-      if (l.rfind(p, 0) == 0) out.push_back(l);
-  return out;
-}
+using vlm::moduletest::only;
 
 class SearchTest : public ::testing::Test {
  protected:
@@ -84,16 +79,10 @@ class SearchTest : public ::testing::Test {
     vlm::LLink().bytes() = std::string(vlm::llink::kSize, ' ');
   }
 
-  static void write(vlm::FileDef def, const std::vector<std::string>& records) {
-    vlm::IndexedFile f(std::move(def));
-    ASSERT_TRUE(f.OpenOutput() == "00");
-    for (const std::string& r : records) ASSERT_TRUE(f.WriteRecord(r) == "00");
-    ASSERT_TRUE(f.CloseFile() == "00");
-  }
   static void params(int64_t batch) {
     vlm::settings::ParamRecord p = vlm::settings::ParamRecord::defaults();
     p.setRegpesq(batch);
-    write(vlm::files::PARAMTN(), {p.raw});
+    vlm::moduletest::writeRecords(vlm::files::PARAMTN(), {p.raw});
   }
   static void products(const std::vector<Product>& list) {
     std::vector<std::string> records;
@@ -104,7 +93,7 @@ class SearchTest : public ::testing::Test {
       r.setCodincm(p.ncm);
       records.push_back(r.raw);
     }
-    write(vlm::files::PRODUTN(), records);
+    vlm::moduletest::writeRecords(vlm::files::PRODUTN(), records);
   }
   static std::vector<Product> numbered(int count) {
     std::vector<Product> list;
@@ -120,7 +109,7 @@ class SearchTest : public ::testing::Test {
       u.setDescric(desc);
       records.push_back(u.raw);
     }
-    write(vlm::files::UNIDATN(), records);
+    vlm::moduletest::writeRecords(vlm::files::UNIDATN(), records);
   }
 
   // The first column of every row of the active form's list.
@@ -474,7 +463,7 @@ TEST_F(SearchTest, UnitHeadingsSortWithoutReversing) {
 }
 
 TEST_F(SearchTest, EmptyUnitFileSaysSoAndCloses) {
-  write(vlm::files::UNIDATN(), {});
+  vlm::moduletest::writeRecords(vlm::files::UNIDATN(), {});
   Script s;
   s.steps("answer ok\n").steps(kOpenUnits).steps("itemshow W-UTN-KEY\n");
   Transcript t = s.play();

@@ -14,6 +14,7 @@
 #include "modules/items/productrecord.h"
 #include "modules/postings/postingrecord.h"
 #include "modules/settings/paramrecord.h"
+#include "modules/testsupport/moduletest.h"
 
 namespace {
 
@@ -61,33 +62,21 @@ std::string rowD(int n) {
 }
 std::string rowX(int n) { return row(n, kX, "02/02/2024", "", "Porca sextavada", "        0,0001"); }
 
-Lines only(const Transcript& t, std::initializer_list<const char*> prefixes) {
-  Lines out;
-  for (const std::string& l : t.lines)
-    for (const char* p : prefixes)
-      if (l.rfind(p, 0) == 0) out.push_back(l);
-  return out;
-}
+using vlm::moduletest::only;
 
 class MovementSearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     params(500);
-    write(vlm::files::PRODUTN(), {product("P001", "Parafuso M6"), product("P002", "Porca sextavada")});
+    vlm::moduletest::writeRecords(vlm::files::PRODUTN(), {product("P001", "Parafuso M6"), product("P002", "Porca sextavada")});
     postings({kZero, kA, kB, kC, kD, kX});
     vlm::wMtnKey() = pad("00000000", 65);
     vlm::LLink().bytes() = std::string(vlm::llink::kSize, ' ');
   }
-  static void write(vlm::FileDef def, const std::vector<std::string>& records) {
-    vlm::IndexedFile f(std::move(def));
-    ASSERT_TRUE(f.OpenOutput() == "00");
-    for (const std::string& r : records) ASSERT_TRUE(f.WriteRecord(r) == "00");
-    ASSERT_TRUE(f.CloseFile() == "00");
-  }
   static void params(int64_t batch) {
     vlm::settings::ParamRecord p = vlm::settings::ParamRecord::defaults();
     p.setRegpesq(batch);
-    write(vlm::files::PARAMTN(), {p.raw});
+    vlm::moduletest::writeRecords(vlm::files::PARAMTN(), {p.raw});
   }
   static std::string product(std::string_view code, std::string_view desc) {
     vlm::items::ProductRecord r = vlm::items::ProductRecord::fresh(code);
@@ -97,7 +86,7 @@ class MovementSearchTest : public ::testing::Test {
   static void postings(const std::vector<PostingRecord>& list) {
     std::vector<std::string> records;
     for (const PostingRecord& p : list) records.push_back(p.raw);
-    write(vlm::files::MOVIMTN(), records);
+    vlm::moduletest::writeRecords(vlm::files::MOVIMTN(), records);
   }
   TempDrive m_drive{true};
 };

@@ -13,6 +13,7 @@
 #include "common/text/text.h"
 #include "modules/entities/participantrecord.h"
 #include "modules/settings/paramrecord.h"
+#include "modules/testsupport/moduletest.h"
 
 namespace {
 
@@ -38,33 +39,21 @@ const std::vector<Party> kParties = {
     {'J', 12345678000195, "Alfa S.A./Filial"},
 };
 
-Lines only(const Transcript& t, std::initializer_list<const char*> prefixes) {
-  Lines out;
-  for (const std::string& l : t.lines)
-    for (const char* p : prefixes)
-      if (l.rfind(p, 0) == 0) out.push_back(l);
-  return out;
-}
+using vlm::moduletest::only;
 
 class ParticipantSearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     params(500);
-    write(vlm::files::PARTITN(), {});
+    vlm::moduletest::writeRecords(vlm::files::PARTITN(), {});
     vlm::wPtcKey() = std::string(26, ' ');
     vlm::LLink().bytes() = std::string(vlm::llink::kSize, ' ');
   }
 
-  static void write(vlm::FileDef def, const std::vector<std::string>& records) {
-    vlm::IndexedFile f(std::move(def));
-    ASSERT_TRUE(f.OpenOutput() == "00");
-    for (const std::string& r : records) ASSERT_TRUE(f.WriteRecord(r).ok());
-    ASSERT_TRUE(f.CloseFile() == "00");
-  }
   static void params(int64_t batch) {
     vlm::settings::ParamRecord p = vlm::settings::ParamRecord::defaults();
     p.setRegpesq(batch);
-    write(vlm::files::PARAMTN(), {p.raw});
+    vlm::moduletest::writeRecords(vlm::files::PARAMTN(), {p.raw});
   }
   static ParticipantRecord record(const Party& p) {
     ParticipantRecord r = ParticipantRecord::fresh();
@@ -76,7 +65,7 @@ class ParticipantSearchTest : public ::testing::Test {
   static void parties(const std::vector<Party>& list) {
     std::vector<std::string> records;
     for (const Party& p : list) records.push_back(record(p).raw);
-    write(vlm::files::PARTITN(), records);
+    vlm::moduletest::writeRecords(vlm::files::PARTITN(), records);
   }
 
   TempDrive m_drive{true};

@@ -13,6 +13,7 @@
 #include "modules/items/productrecord.h"
 #include "modules/recipes/structurerecord.h"
 #include "modules/settings/paramrecord.h"
+#include "modules/testsupport/moduletest.h"
 
 namespace {
 
@@ -22,13 +23,6 @@ using vlm::testing::TempDrive;
 using Lines = std::vector<std::string>;
 
 const char* const kOpen = "open 99-Pes_Estruturas 99-Lookups.DLL\n";
-
-void write(vlm::FileDef def, const std::vector<std::string>& records) {
-  vlm::IndexedFile f(std::move(def));
-  ASSERT_TRUE(f.OpenOutput() == "00");
-  for (const std::string& r : records) ASSERT_TRUE(f.WriteRecord(r) == "00");
-  ASSERT_TRUE(f.CloseFile() == "00");
-}
 
 class StructureSearchTest : public ::testing::Test {
  protected:
@@ -44,7 +38,7 @@ class StructureSearchTest : public ::testing::Test {
   static void params(int64_t batch) {
     vlm::settings::ParamRecord p = vlm::settings::ParamRecord::defaults();
     p.setRegpesq(batch);
-    write(vlm::files::PARAMTN(), {p.raw});
+    vlm::moduletest::writeRecords(vlm::files::PARAMTN(), {p.raw});
   }
   static void products(const std::vector<std::pair<std::string, std::string>>& list) {
     std::vector<std::string> records;
@@ -53,12 +47,12 @@ class StructureSearchTest : public ::testing::Test {
       r.setDescric(cp1252(description));
       records.push_back(r.raw);
     }
-    write(vlm::files::PRODUTN(), records);
+    vlm::moduletest::writeRecords(vlm::files::PRODUTN(), records);
   }
   static void structures(const std::vector<std::string>& codes) {
     std::vector<std::string> records;
     for (const std::string& c : codes) records.push_back(vlm::recipes::StructureRecord::fresh(c).raw);
-    write(vlm::files::ESTRUTN(), records);
+    vlm::moduletest::writeRecords(vlm::files::ESTRUTN(), records);
   }
   static Lines only(const vlm::testing::Transcript& t, std::initializer_list<const char*> prefixes) {
     Lines out;

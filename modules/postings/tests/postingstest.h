@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "common/testing/script.h"
+#include "modules/testsupport/moduletest.h"
 #include "modules/postings/postingrecord.h"
 
 namespace vlm::postings::test {
 
-using Lines = std::vector<std::string>;
+using moduletest::Lines;
 
 // A fresh drive root with the data folder, PARAMTN (company "VELMOR TESTE LTDA", date 15/03/2024),
 // PRODUTN holding the products P001 "Parafuso M6", P002 "Porca sextavada" and P003 "Arruela lisa",
@@ -34,22 +35,15 @@ void writePostings(const std::vector<PostingRecord>& postings);
 std::vector<std::string> postingsOnFile();
 std::vector<std::string> raw(const std::vector<PostingRecord>& postings);
 
-// Plays the steps (UTF-8 tarnel-script) and returns the transcript's lines.
-Lines play(std::string_view steps);
-// The lines that start with one of the prefixes.
-Lines only(const Lines& lines, std::initializer_list<std::string_view> prefixes);
+using moduletest::only;
+using moduletest::play;
 
 // A workbook of one sheet with a heading row and these data rows: a cell written as a number when
 // `number` is set, as text otherwise; "" leaves it empty. Returns its path relative to the drive
 // root (for the script's `file` step).
-struct SheetCell {
-  std::string text;
-  bool number = false;
-  double value = 0;
-  std::string format;
-};
-SheetCell txt(std::string s);
-SheetCell num(double v, std::string format = "");
+using SheetCell = moduletest::Cell;
+using moduletest::num;
+using moduletest::txt;
 std::string writeWorkbook(const std::string& name, const std::vector<std::vector<SheetCell>>& rows);
 
 }  // namespace vlm::postings::test

@@ -8,12 +8,13 @@
 
 #include "common/records/records.h"
 #include "common/testing/script.h"
+#include "modules/testsupport/moduletest.h"
 #include "modules/items/productrecord.h"
 #include "modules/recipes/structurerecord.h"
 
 namespace vlm::recipes::test {
 
-using Lines = std::vector<std::string>;
+using moduletest::Lines;
 
 // A fresh drive root with the data folder, PARAMTN (company "VELMOR TESTE LTDA", date 15/03/2024,
 // batches of 500), PRODUTN and ESTRUTN empty, and the work folder.
@@ -37,9 +38,8 @@ struct Component {
 };
 StructureRecord structure(std::string_view code, const std::vector<Component>& components);
 void writeStructures(const std::vector<StructureRecord>& structures);
-void writeRecords(const FileDef& def, const std::vector<std::string>& records, const std::string& systemPath = "");
-// Every record of the file in key order, straight from the database (locks do not hide any).
-std::vector<std::string> recordsOnFile(const FileDef& def, const std::string& systemPath = "");
+using moduletest::recordsOnFile;
+using moduletest::writeRecords;
 std::vector<StructureRecord> structuresOnFile();
 // The components of a structure as "CODE|quantid|percper", slot by slot up to the first free one;
 // an empty vector when the structure is not on file. Slots after the first free one must be free.
@@ -50,19 +50,14 @@ std::vector<std::string> components(std::string_view code);
 Lines play(std::string_view steps);
 // The same for a script that mixes C++ steps in: steps() adds step texts, play() plays them.
 void steps(testing::Script& s, std::string_view text);
-Lines play(testing::Script& s);
-Lines only(const Lines& lines, std::initializer_list<std::string_view> prefixes);
-// `list LIST` rows as the transcript prints them.
-std::string row(const char* list, int n, const std::vector<std::string>& cells);
+inline Lines play(testing::Script& s) { return moduletest::play(s); }
+using moduletest::only;
+using moduletest::row;
 
 // A workbook of one sheet with a heading row and these rows; a cell is a text, a number or empty.
-struct Cell {
-  std::string text;
-  bool number = false;
-  double value = 0;
-};
-Cell txt(std::string s);
-Cell num(double v);
+using moduletest::Cell;
+using moduletest::num;
+using moduletest::txt;
 // Returns the path relative to the drive root (for the script's `file` step).
 std::string writeWorkbook(const std::string& name, const std::vector<std::vector<Cell>>& rows);
 

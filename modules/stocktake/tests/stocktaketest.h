@@ -9,6 +9,7 @@
 
 #include "common/records/records.h"
 #include "common/testing/script.h"
+#include "modules/testsupport/moduletest.h"
 #include "modules/items/erp/zepfiles.h"
 #include "modules/items/productrecord.h"
 #include "modules/stocktake/inventoryrecord.h"
@@ -16,7 +17,7 @@
 
 namespace vlm::stocktake::test {
 
-using Lines = std::vector<std::string>;
+using moduletest::Lines;
 
 // A fresh drive root with the data folder, PARAMTN (company "VELMOR TESTE LTDA", date 15/03/2024),
 // PRODUTN and INVENTN empty, the work folder, and a plug-in folder with 08-Stocktake, the real
@@ -36,26 +37,18 @@ items::ProductRecord product(std::string_view code, std::string_view descric, st
 InventoryRecord inventory(int64_t ano, int64_t mes, std::string_view tipo, std::string_view codipro,
                           std::string_view codpart, int64_t quantid, int64_t valouni);
 
-void writeRecords(const FileDef& def, const std::vector<std::string>& records, const std::string& systemPath = "");
+using moduletest::fileBytes;
+using moduletest::only;
+using moduletest::play;
+using moduletest::raw;
+using moduletest::recordsOnFile;
+using moduletest::row;
+using moduletest::writeRecords;
+using moduletest::writeTextFile;
 void writeProducts(const std::vector<items::ProductRecord>& products);
 void writeInventories(const std::vector<InventoryRecord>& records);
-// Every record of the file in primary-key order, straight from the database.
-std::vector<std::string> recordsOnFile(const FileDef& def, const std::string& systemPath = "");
 std::vector<std::string> inventoriesOnFile();
 std::vector<std::string> productsOnFile();
-template <class R>
-std::vector<std::string> raw(const std::vector<R>& records) {
-  std::vector<std::string> out;
-  for (const R& r : records) out.push_back(r.raw);
-  return out;
-}
-
-// Plays the steps (UTF-8 tarnel-script) and returns the transcript's lines.
-Lines play(std::string_view steps);
-// The lines that start with one of the prefixes ("message", "row" ...).
-Lines only(const Lines& lines, std::initializer_list<std::string_view> prefixes);
-// `row LIST N "a" "b" ...` as the transcript prints it.
-std::string row(const char* list, int n, const std::vector<std::string>& cells);
 
 // Another workstation: holds the lock of one record of a data file while it lives.
 class Holder {
@@ -67,20 +60,11 @@ class Holder {
   IndexedFile m_file;
 };
 
-// A text file at the drive root (Windows-1252 from the UTF-8 lines, CR LF); its name.
-std::string writeTextFile(const std::string& name, const std::vector<std::string>& lines);
-// A local file's bytes ("" when missing).
-std::string fileBytes(const std::string& localPath);
-
 // A workbook of one sheet with the heading row and these rows (UTF-8); a cell that holds a
 // number is written as one, "" leaves the cell empty. Its name relative to the drive root.
-struct Cell {
-  std::string text;
-  bool number = false;
-  double value = 0;
-};
-Cell txt(std::string s);
-Cell num(double v);
+using moduletest::Cell;
+using moduletest::num;
+using moduletest::txt;
 std::string writeWorkbook(const std::string& name, const std::vector<std::vector<Cell>>& rows);
 
 // The ERP's files in "\VelmorInformatica\ZEP\Arquivos\".

@@ -21,6 +21,6 @@ class TablesStandIn : public vlm::forms::Program {
 }  // namespace
 
 extern "C" void vlm_register_programs() {
-  vlm::forms::registerFormProgram("99-Pes_Tabelas", ":/items-standin/99-Pes_Tabelas.ui",
+  vlm::forms::registerFormProgram("99-Pes_Tabelas", ":/tables-standin/99-Pes_Tabelas.ui",
                                   [] { return std::make_unique<TablesStandIn>(); });
 }

@@ -1,0 +1,162 @@
+#include "modules/testsupport/moduletest.h"
+
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <xlsxwriter.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+#include "common/forms/app.h"
+#include "common/records/paths.h"
+#include "common/text/text.h"
+#include "modules/settings/paramrecord.h"
+
+namespace vlm::moduletest {
+
+namespace fs = std::filesystem;
+
+std::string companyParams() {
+  settings::ParamRecord p = settings::ParamRecord::defaults();
+  p.setRazasoc("VELMOR TESTE LTDA");
+  p.setDatasis("15032024");
+  return p.raw;
+}
+
+void makeWorkFolder() { fs::create_directories(driveRoot() + "/VelmorInformatica/Temp"); }
+
+void usePlugins(const std::string& root, std::initializer_list<std::string_view> fromBuild,
+                std::initializer_list<std::string_view> standIns) {
+  // The build's plug-in folder, before any test pointed VLM_PLUGIN_DIR elsewhere.
+  static const std::string bin = forms::pluginDir();
+  const fs::path plugins = fs::path(root) / "plugins";
+  fs::create_directories(plugins);
+  for (std::string_view name : fromBuild) fs::create_symlink(fs::path(bin) / name, plugins / name);
+  for (std::string_view path : standIns) {
+    const fs::path target(path);
+    fs::create_symlink(target, plugins / target.filename());
+  }
+  setenv("VLM_PLUGIN_DIR", plugins.c_str(), 1);
+}
+
+std::string tablesStandInDir() { return VLM_TABLES_STANDIN_DIR; }
+
+void writeRecords(const FileDef& def, const std::vector<std::string>& records, const std::string& systemPath) {
+  IndexedFile f = systemPath.empty() ? IndexedFile(def) : IndexedFile(def, systemPath);
+  if (!(f.OpenOutput() == "00")) throw std::runtime_error("cannot create " + def.assignName);
+  for (const std::string& r : records)
+    if (!f.WriteRecord(r).ok()) throw std::runtime_error("cannot write " + def.assignName);
+  f.CloseFile();
+}
+
+Lines recordsOnFile(const FileDef& def, const std::string& systemPath) {
+  Lines out;
+  const std::string path = systemPath.empty() ? dataFilePath(def.assignName) : localPath(systemPath);
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return out;
+  }
+  sqlite3_busy_timeout(db, 5000);
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "select data from records order by pk", -1, &st, nullptr) == SQLITE_OK)
+    while (sqlite3_step(st) == SQLITE_ROW)
+      out.emplace_back(static_cast<const char*>(sqlite3_column_blob(st, 0)), size_t(sqlite3_column_bytes(st, 0)));
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return out;
+}
+
+bool listed(const std::vector<std::string>& names, std::string_view name) {
+  for (const std::string& n : names)
+    if (n == name) return true;
+  return false;
+}
+
+Lines play(testing::Script& s) {
+  testing::Transcript t = s.play();
+  if (getenv("VLM_TEST_TRACE")) std::fputs(t.text().c_str(), stderr);
+  return t.lines;
+}
+
+Lines play(std::string_view steps) {
+  testing::Script s;
+  s.steps(steps);
+  return play(s);
+}
+
+Lines only(const Lines& lines, std::initializer_list<std::string_view> prefixes) {
+  Lines out;
+  for (const std::string& l : lines)
+    for (std::string_view p : prefixes)
+      if (l.compare(0, p.size(), p) == 0) {
+        out.push_back(l);
+        break;
+      }
+  return out;
+}
+
+Lines only(const testing::Transcript& t, std::initializer_list<std::string_view> prefixes) {
+  return only(t.lines, prefixes);
+}
+
+std::string row(const char* list, int n, const std::vector<std::string>& cells) {
+  std::string s = std::string("row ") + list + " " + std::to_string(n);
+  for (const std::string& c : cells) s += " \"" + c + "\"";
+  return s;
+}
+
+Cell txt(std::string s) { return Cell{std::move(s), false, 0, ""}; }
+Cell num(double v, std::string format) { return Cell{"", true, v, std::move(format)}; }
+
+std::string writeWorkbook(const std::string& name, const char* sheet, std::initializer_list<const char*> heading,
+                          const std::vector<std::vector<Cell>>& rows) {
+  const fs::path path = fs::path(driveRoot()) / name;
+  fs::create_directories(path.parent_path());
+  lxw_workbook* wb = workbook_new(path.c_str());
+  if (!wb) throw std::runtime_error("cannot create " + path.string());
+  lxw_worksheet* ws = workbook_add_worksheet(wb, sheet);
+  lxw_col_t col = 0;
+  for (const char* h : heading) worksheet_write_string(ws, 0, col++, h, nullptr);
+  std::map<std::string, lxw_format*> formats;
+  for (size_t r = 0; r < rows.size(); ++r)
+    for (size_t c = 0; c < rows[r].size(); ++c) {
+      const Cell& cell = rows[r][c];
+      const lxw_row_t at = lxw_row_t(r + 1);
+      if (cell.number) {
+        lxw_format* f = nullptr;
+        if (!cell.format.empty()) {
+          lxw_format*& slot = formats[cell.format];
+          if (!slot) {
+            slot = workbook_add_format(wb);
+            format_set_num_format(slot, cell.format.c_str());
+          }
+          f = slot;
+        }
+        worksheet_write_number(ws, at, lxw_col_t(c), cell.value, f);
+      } else if (!cell.text.empty()) {
+        worksheet_write_string(ws, at, lxw_col_t(c), cell.text.c_str(), nullptr);
+      }
+    }
+  if (workbook_close(wb) != LXW_NO_ERROR) throw std::runtime_error("cannot write " + path.string());
+  return name;
+}
+
+std::string writeTextFile(const std::string& name, const Lines& lines) {
+  std::ofstream out(driveRoot() + "/" + name, std::ios::binary);
+  for (const std::string& l : lines) out << cp1252(l) << "\r\n";
+  return name;
+}
+
+std::string fileBytes(const std::string& localPath) {
+  std::ifstream in(localPath, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace vlm::moduletest
