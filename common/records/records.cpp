@@ -121,7 +121,7 @@ struct IndexedFile::Impl {
   bool liveForward = true;
   Clock::time_point liveSince;
 
-  // A scan tests the whole lock file at most every kNoLocksFor while no one holds a lock;
+  // A scan or a run of writes tests the whole lock file at most every kNoLocksFor while no one holds a lock;
   // a lock taken in this process (epoch) or a new start ends the answer at once.
   Clock::time_point noLocksUntil;
   uint64_t noLocksEpoch = 0;
@@ -623,7 +623,7 @@ struct IndexedFile::Impl {
       pendingUnlock.push_back(pk);
       return true;
     }
-    return !locks.lockedByOther(pk);
+    return !(mayBeLocked() && locks.lockedByOther(pk));
   }
 
   Status write(const std::string& area) {

@@ -621,7 +621,14 @@ Scaled toScaled(double value) {
   constexpr Scaled kMax = 999'999'999'999'999'999;
   if (std::isnan(value)) return 0;
   if (std::isinf(value)) return value > 0 ? kMax : -kMax;
-  Decimal d = rounded(decimalOf(std::fabs(value)), 4);
+  // Most values are read at once: below 1E10 the 15 digits kept lie within 0.061 ten-thousandths
+  // of value x 10,000 as computed, so a product within 0.4 of a whole number rounds to it.
+  double a = std::fabs(value);
+  if (a < 1e10) {
+    double x = a * 10000.0, whole = std::round(x);
+    if (std::fabs(x - whole) <= 0.4) return value < 0 ? -Scaled(whole) : Scaled(whole);
+  }
+  Decimal d = rounded(decimalOf(a), 4);
   if (d.point > 14) return value > 0 ? kMax : -kMax;
   Scaled s = 0;
   for (char c : intDigits(d) + fracDigits(d, 4)) s = s * 10 + (c - '0');
