@@ -53,7 +53,6 @@ class InventoryExport : public frame::ModuleProgram {
   void EXPORTAR();
   void IMPRIMIR();
   bool heading();
-  void progress(const std::string& text);
 
   // The writers: false after a CSV file could not be written (the message was shown).
   bool writeProducts();
@@ -92,12 +91,6 @@ void InventoryExport::ABRAR() {
   form().PanelLeft("Frm_Erro", 0);
   form().PanelTop("Frm_Erro", 0);
   loadPeriods();
-}
-
-void InventoryExport::progress(const std::string& text) {
-  form().Caption("Frm_Dsp", text);
-  form().Visible("Frm_Dsp", true);
-  form().Refresh("Frm_Dsp");
 }
 
 void InventoryExport::loadPeriods() {
@@ -190,7 +183,7 @@ void InventoryExport::EXPORTAR() {
 }
 
 bool InventoryExport::writeProducts() {
-  progress(kExportingProducts);
+  frame::showProgress(form(), kExportingProducts);
   const std::string path = csv::productFileName(m_year, m_month);
   ByteFile out;
   Status st = out.OpenByteFile(path);
@@ -254,7 +247,7 @@ bool InventoryExport::writeProducts() {
 }
 
 bool InventoryExport::writeStock() {
-  progress(kExportingStock);
+  frame::showProgress(form(), kExportingStock);
   const std::string path = csv::stockFileName(m_year, m_month);
   ByteFile out;
   Status st = out.OpenByteFile(path);
