@@ -13,10 +13,10 @@
 #include <filesystem>
 #include <string>
 
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/records/records.h"
 #include "common/testing/script.h"
-#include "modules/settings/paramrecord.h"
+#include "common/data/paramrecord.h"
 
 namespace {
 

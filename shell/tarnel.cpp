@@ -6,10 +6,10 @@
 #include "common/forms/app.h"
 #include "common/items/items.h"
 #include "common/items/runtime.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/text/numbers.h"
 #include "common/text/text.h"
-#include "modules/settings/paramrecord.h"
+#include "common/data/paramrecord.h"
 #include "shell/site.h"
 
 namespace vlm::shell {

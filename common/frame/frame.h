@@ -24,9 +24,9 @@
 #include <vector>
 
 #include "common/forms/forms.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/records/records.h"
-#include "modules/settings/paramrecord.h"
+#include "common/data/paramrecord.h"
 
 namespace vlm::frame {
 

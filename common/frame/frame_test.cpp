@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "common/items/items.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/testing/script.h"
 #include "common/text/text.h"
-#include "modules/settings/paramrecord.h"
+#include "common/data/paramrecord.h"
 
 namespace vlm::frame {
 namespace {

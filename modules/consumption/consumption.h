@@ -9,10 +9,10 @@
 #include <string>
 
 #include "common/frame/frame.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/records/records.h"
 #include "modules/consumption/insumorecord.h"
-#include "modules/postings/postingrecord.h"
+#include "common/data/postingrecord.h"
 
 namespace vlm::consumption {
 

@@ -6,8 +6,8 @@
 #include "common/text/numbers.h"
 #include "common/text/text.h"
 #include "modules/consumption/consumption.h"
-#include "modules/items/productrecord.h"
-#include "modules/recipes/structurerecord.h"
+#include "common/data/productrecord.h"
+#include "common/data/structurerecord.h"
 
 namespace vlm::consumption {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "common/frame/frame.h"
 #include "common/items/items.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/text/text.h"
 #include "modules/entities/importing.h"
 #include "modules/entities/programs.h"

@@ -10,7 +10,7 @@
 #include "common/forms/forms.h"
 #include "common/records/records.h"
 #include "common/text/numbers.h"
-#include "modules/entities/participantrecord.h"
+#include "common/data/participantrecord.h"
 
 namespace vlm::entities {
 

@@ -4,12 +4,12 @@
 
 #include "common/frame/frame.h"
 #include "common/items/items.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/text/text.h"
 #include "modules/entities/importing.h"
 #include "modules/entities/programs.h"
-#include "modules/items/erp/zepfiles.h"
-#include "modules/entities/zepparties.h"
+#include "common/data/erp/zepfiles.h"
+#include "common/data/erp/zepparties.h"
 
 namespace vlm::entities {
 namespace {

@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "common/items/items.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/register/register.h"
 #include "common/text/text.h"
-#include "modules/entities/participantrecord.h"
+#include "common/data/participantrecord.h"
 #include "modules/entities/programs.h"
 #include "services/vlmlib.h"
 

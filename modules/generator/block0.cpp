@@ -2,8 +2,8 @@
 // followed by the 0210 lines of its product structure.
 #include "common/text/text.h"
 #include "modules/generator/generator.h"
-#include "modules/items/productrecord.h"
-#include "modules/recipes/structurerecord.h"
+#include "common/data/productrecord.h"
+#include "common/data/structurerecord.h"
 
 namespace vlm::generator {
 namespace {

@@ -4,8 +4,8 @@
 #include "common/items/items.h"
 #include "common/text/text.h"
 #include "modules/generator/generator.h"
-#include "modules/items/productrecord.h"
-#include "modules/stocktake/inventoryrecord.h"
+#include "common/data/productrecord.h"
+#include "common/data/inventoryrecord.h"
 
 namespace vlm::generator {
 namespace {

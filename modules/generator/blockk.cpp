@@ -4,9 +4,9 @@
 
 #include "common/text/text.h"
 #include "modules/generator/generator.h"
-#include "modules/items/productrecord.h"
-#include "modules/postings/postingrecord.h"
-#include "modules/stocktake/inventoryrecord.h"
+#include "common/data/productrecord.h"
+#include "common/data/postingrecord.h"
+#include "common/data/inventoryrecord.h"
 
 namespace vlm::generator {
 namespace {

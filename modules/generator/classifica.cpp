@@ -2,11 +2,11 @@
 // or only those with an inventory of the period), the units they use and the owners of the
 // period's third-party stock, and lists every unit and owner that its register lacks.
 #include "common/text/text.h"
-#include "modules/entities/participantrecord.h"
+#include "common/data/participantrecord.h"
 #include "modules/generator/generator.h"
-#include "modules/items/productrecord.h"
-#include "modules/stocktake/inventoryrecord.h"
-#include "modules/units/unitrecord.h"
+#include "common/data/productrecord.h"
+#include "common/data/inventoryrecord.h"
+#include "common/data/unitrecord.h"
 
 namespace vlm::generator {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "common/forms/forms.h"
 #include "common/text/text.h"
-#include "modules/generator/fresumo.h"
+#include "common/data/fresumo.h"
 #include "services/vlmlib.h"
 
 namespace vlm::generator {

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "common/frame/frame.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/records/records.h"
 #include "modules/generator/spedline.h"
 #include "modules/generator/workfiles.h"

@@ -4,7 +4,7 @@
 #include "common/items/runtime.h"
 #include "common/print/print.h"
 #include "common/text/text.h"
-#include "modules/generator/fresumo.h"
+#include "common/data/fresumo.h"
 #include "modules/generator/generator.h"
 
 namespace vlm::generator {

@@ -7,10 +7,10 @@
 
 #include "common/frame/frame.h"
 #include "common/items/items.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/records/paths.h"
 #include "common/text/text.h"
-#include "modules/items/productrecord.h"
+#include "common/data/productrecord.h"
 #include "modules/items/progress.h"
 #include "modules/items/programs.h"
 #include "modules/items/sheetrow.h"

@@ -4,10 +4,10 @@
 
 #include "common/frame/frame.h"
 #include "common/items/items.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/text/text.h"
-#include "modules/items/erp/zepfiles.h"
-#include "modules/items/productrecord.h"
+#include "common/data/erp/zepfiles.h"
+#include "common/data/productrecord.h"
 #include "modules/items/progress.h"
 #include "modules/items/programs.h"
 #include "modules/items/storing.h"

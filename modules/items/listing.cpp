@@ -4,9 +4,9 @@
 #include "common/items/items.h"
 #include "common/items/runtime.h"
 #include "common/print/print.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/text/text.h"
-#include "modules/items/productrecord.h"
+#include "common/data/productrecord.h"
 #include "modules/items/programs.h"
 
 namespace vlm::items {

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "common/items/items.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/register/register.h"
 #include "common/text/text.h"
-#include "modules/items/productrecord.h"
+#include "common/data/productrecord.h"
 #include "modules/items/programs.h"
-#include "modules/recipes/structurerecord.h"
-#include "modules/stocktake/inventoryrecord.h"
+#include "common/data/structurerecord.h"
+#include "common/data/inventoryrecord.h"
 
 namespace vlm::items {
 namespace {

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "common/text/text.h"
-#include "modules/items/productrecord.h"
+#include "common/data/productrecord.h"
 
 namespace vlm::items {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/records/records.h"
-#include "modules/items/productrecord.h"
+#include "common/data/productrecord.h"
 
 namespace vlm::items {
 

@@ -4,14 +4,14 @@
 #include <array>
 
 #include "common/items/items.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/text/dates.h"
 #include "common/text/numbers.h"
 #include "common/text/text.h"
-#include "modules/items/productrecord.h"
+#include "common/data/productrecord.h"
 #include "modules/lookups/programs.h"
 #include "modules/lookups/searchframe.h"
-#include "modules/postings/postingrecord.h"
+#include "common/data/postingrecord.h"
 #include "services/vlmlib.h"
 
 namespace vlm::lookups {

@@ -1,9 +1,9 @@
 // 99-Pes_Participantes: lists the participants of PARTITN in key order, narrowed by a snippet of
 // their CPF or CNPJ digits or of their name; the key of the row clicked comes back in W-PTC-KEY.
 #include "common/items/items.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/text/text.h"
-#include "modules/entities/participantrecord.h"
+#include "common/data/participantrecord.h"
 #include "modules/lookups/programs.h"
 #include "modules/lookups/searchframe.h"
 

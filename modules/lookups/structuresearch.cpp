@@ -2,12 +2,12 @@
 // description; each structure is listed with its product read from PRODUTN, and the chosen
 // product code comes back in W-ETN-KEY.
 #include "common/items/items.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/text/text.h"
-#include "modules/items/productrecord.h"
+#include "common/data/productrecord.h"
 #include "modules/lookups/programs.h"
 #include "modules/lookups/searchframe.h"
-#include "modules/recipes/structurerecord.h"
+#include "common/data/structurerecord.h"
 
 namespace vlm::lookups {
 namespace {

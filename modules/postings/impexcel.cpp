@@ -9,11 +9,11 @@
 
 #include "common/frame/frame.h"
 #include "common/items/items.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/text/numbers.h"
 #include "common/text/text.h"
 #include "modules/postings/importrow.h"
-#include "modules/postings/postingrecord.h"
+#include "common/data/postingrecord.h"
 #include "modules/postings/programs.h"
 
 namespace vlm::postings {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "common/text/numbers.h"
-#include "modules/postings/postingrecord.h"
+#include "common/data/postingrecord.h"
 
 namespace vlm::postings {
 

@@ -6,12 +6,12 @@
 
 #include "common/frame/frame.h"
 #include "common/items/items.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/register/register.h"
 #include "common/text/numbers.h"
 #include "common/text/text.h"
-#include "modules/items/productrecord.h"
-#include "modules/postings/postingrecord.h"
+#include "common/data/productrecord.h"
+#include "common/data/postingrecord.h"
 #include "modules/postings/programs.h"
 #include "services/vlmlib.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "common/frame/frame.h"
-#include "common/records/datafiles.h"
-#include "modules/recipes/structurerecord.h"
+#include "common/data/datafiles.h"
+#include "common/data/structurerecord.h"
 
 namespace vlm::recipes {
 

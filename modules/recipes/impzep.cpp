@@ -6,10 +6,10 @@
 #include "common/frame/frame.h"
 #include "common/items/items.h"
 #include "common/text/text.h"
-#include "modules/items/erp/zepfiles.h"
+#include "common/data/erp/zepfiles.h"
 #include "modules/recipes/importing.h"
 #include "modules/recipes/programs.h"
-#include "modules/recipes/zepstructure.h"
+#include "common/data/erp/zepstructure.h"
 
 namespace vlm::recipes {
 namespace {

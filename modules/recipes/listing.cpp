@@ -5,13 +5,13 @@
 #include "common/items/items.h"
 #include "common/items/runtime.h"
 #include "common/print/print.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/records/paths.h"
 #include "common/records/record.h"
 #include "common/text/text.h"
-#include "modules/items/productrecord.h"
+#include "common/data/productrecord.h"
 #include "modules/recipes/programs.h"
-#include "modules/recipes/structurerecord.h"
+#include "common/data/structurerecord.h"
 
 namespace vlm::recipes {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "common/frame/frame.h"
-#include "common/records/datafiles.h"
-#include "modules/items/productrecord.h"
-#include "modules/recipes/structurerecord.h"
+#include "common/data/datafiles.h"
+#include "common/data/productrecord.h"
+#include "common/data/structurerecord.h"
 
 namespace vlm::recipes {
 

@@ -6,7 +6,7 @@
 #include "common/frame/frame.h"
 #include "common/forms/forms.h"
 #include "common/text/text.h"
-#include "modules/settings/paramrecord.h"
+#include "common/data/paramrecord.h"
 #include "services/vlmlib.h"
 
 namespace vlm::settings {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "modules/items/productrecord.h"
-#include "modules/stocktake/inventoryrecord.h"
+#include "common/data/productrecord.h"
+#include "common/data/inventoryrecord.h"
 
 namespace vlm::stocktake::csv {
 

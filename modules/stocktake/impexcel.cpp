@@ -5,9 +5,9 @@
 #include <set>
 
 #include "common/frame/frame.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/text/text.h"
-#include "modules/stocktake/inventoryrecord.h"
+#include "common/data/inventoryrecord.h"
 #include "modules/stocktake/programs.h"
 #include "modules/stocktake/sheetrows.h"
 #include "modules/stocktake/stocktake.h"

@@ -5,11 +5,11 @@
 #include <set>
 
 #include "common/frame/frame.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/records/seqfiles.h"
 #include "common/text/text.h"
-#include "modules/items/productrecord.h"
-#include "modules/stocktake/inventoryrecord.h"
+#include "common/data/productrecord.h"
+#include "common/data/inventoryrecord.h"
 #include "modules/stocktake/programs.h"
 #include "modules/stocktake/spedlines.h"
 #include "modules/stocktake/stocktake.h"

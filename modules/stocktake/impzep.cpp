@@ -5,13 +5,13 @@
 
 #include "common/frame/frame.h"
 #include "common/items/items.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/text/text.h"
-#include "modules/items/erp/zepfiles.h"
-#include "modules/stocktake/inventoryrecord.h"
+#include "common/data/erp/zepfiles.h"
+#include "common/data/inventoryrecord.h"
 #include "modules/stocktake/programs.h"
 #include "modules/stocktake/stocktake.h"
-#include "modules/stocktake/zephistory.h"
+#include "common/data/erp/zephistory.h"
 #include "services/vlmlib.h"
 
 namespace vlm::stocktake {

@@ -4,10 +4,10 @@
 // imports of the library.
 #include "common/frame/frame.h"
 #include "common/items/items.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/text/text.h"
-#include "modules/items/productrecord.h"
-#include "modules/stocktake/inventoryrecord.h"
+#include "common/data/productrecord.h"
+#include "common/data/inventoryrecord.h"
 #include "modules/stocktake/programs.h"
 #include "modules/stocktake/stocktake.h"
 #include "services/vlmlib.h"

@@ -2,7 +2,7 @@
 
 #include "common/text/numbers.h"
 #include "common/text/text.h"
-#include "modules/items/productrecord.h"
+#include "common/data/productrecord.h"
 
 namespace vlm::stocktake::sped {
 namespace {

@@ -14,7 +14,7 @@
 #include "common/forms/app.h"
 #include "common/records/paths.h"
 #include "common/text/text.h"
-#include "modules/settings/paramrecord.h"
+#include "common/data/paramrecord.h"
 
 namespace vlm::moduletest {
 

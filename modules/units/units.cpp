@@ -3,10 +3,10 @@
 
 #include "common/forms/forms.h"
 #include "common/items/items.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/register/register.h"
 #include "common/text/text.h"
-#include "modules/units/unitrecord.h"
+#include "common/data/unitrecord.h"
 
 namespace vlm::units {
 namespace {

@@ -15,10 +15,10 @@
 
 #include "common/forms/app.h"
 #include "common/items/items.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/records/records.h"
 #include "common/testing/script.h"
-#include "modules/settings/paramrecord.h"
+#include "common/data/paramrecord.h"
 
 namespace vlm::shell {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "common/frame/frame.h"
 #include "common/items/items.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/text/text.h"
 
 namespace vlm::frame::test {

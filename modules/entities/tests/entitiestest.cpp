@@ -3,10 +3,10 @@
 #include <filesystem>
 
 #include "common/items/items.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/records/paths.h"
 #include "common/text/text.h"
-#include "modules/settings/paramrecord.h"
+#include "common/data/paramrecord.h"
 
 namespace vlm::entities::test {
 

@@ -11,8 +11,8 @@
 #include "common/records/records.h"
 #include "common/testing/script.h"
 #include "modules/testsupport/moduletest.h"
-#include "modules/entities/participantrecord.h"
-#include "modules/entities/zepparties.h"
+#include "common/data/participantrecord.h"
+#include "common/data/erp/zepparties.h"
 
 namespace vlm::entities::test {
 

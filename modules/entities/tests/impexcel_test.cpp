@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/records/paths.h"
 #include "common/text/text.h"
 #include "modules/entities/tests/entitiestest.h"

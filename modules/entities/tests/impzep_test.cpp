@@ -3,7 +3,7 @@
 // store every row.
 #include <gtest/gtest.h>
 
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/text/text.h"
 #include "modules/entities/tests/entitiestest.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "common/items/items.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/records/paths.h"
 #include "modules/entities/tests/entitiestest.h"
 

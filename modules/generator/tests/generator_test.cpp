@@ -14,18 +14,18 @@
 #include <vector>
 
 #include "common/print/pdf_text.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/records/paths.h"
 #include "common/testing/script.h"
 #include "common/text/text.h"
-#include "modules/entities/participantrecord.h"
-#include "modules/items/productrecord.h"
-#include "modules/postings/postingrecord.h"
-#include "modules/recipes/structurerecord.h"
-#include "modules/settings/paramrecord.h"
-#include "modules/stocktake/inventoryrecord.h"
+#include "common/data/participantrecord.h"
+#include "common/data/productrecord.h"
+#include "common/data/postingrecord.h"
+#include "common/data/structurerecord.h"
+#include "common/data/paramrecord.h"
+#include "common/data/inventoryrecord.h"
 #include "modules/testsupport/moduletest.h"
-#include "modules/units/unitrecord.h"
+#include "common/data/unitrecord.h"
 
 namespace vlm::generator {
 namespace {

@@ -3,7 +3,7 @@
 // and rows that could not be stored.
 #include <gtest/gtest.h>
 
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/text/text.h"
 #include "modules/items/tests/itemstest.h"
 

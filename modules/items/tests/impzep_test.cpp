@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/items/items.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "modules/items/tests/itemstest.h"
 
 namespace vlm::items::test {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/records/paths.h"
 #include "common/text/text.h"
 

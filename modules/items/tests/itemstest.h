@@ -9,8 +9,8 @@
 #include "common/records/records.h"
 #include "common/testing/script.h"
 #include "modules/testsupport/moduletest.h"
-#include "modules/items/erp/zepfiles.h"
-#include "modules/items/productrecord.h"
+#include "common/data/erp/zepfiles.h"
+#include "common/data/productrecord.h"
 
 namespace vlm::items::test {
 

@@ -5,12 +5,12 @@
 #include <filesystem>
 
 #include "common/forms/forms.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/records/paths.h"
-#include "modules/settings/paramrecord.h"
+#include "common/data/paramrecord.h"
 #include "modules/items/tests/itemstest.h"
-#include "modules/recipes/structurerecord.h"
-#include "modules/stocktake/inventoryrecord.h"
+#include "common/data/structurerecord.h"
+#include "common/data/inventoryrecord.h"
 
 namespace vlm::items::test {
 namespace {

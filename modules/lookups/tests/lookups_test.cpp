@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "common/items/items.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/records/paths.h"
 #include "common/records/records.h"
 #include "common/testing/script.h"
 #include "common/text/text.h"
-#include "modules/items/productrecord.h"
-#include "modules/settings/paramrecord.h"
+#include "common/data/productrecord.h"
+#include "common/data/paramrecord.h"
 #include "modules/testsupport/moduletest.h"
-#include "modules/units/unitrecord.h"
+#include "common/data/unitrecord.h"
 
 namespace {
 

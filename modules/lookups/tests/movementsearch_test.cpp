@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "common/items/items.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/records/records.h"
 #include "common/testing/script.h"
 #include "common/text/text.h"
-#include "modules/items/productrecord.h"
-#include "modules/postings/postingrecord.h"
-#include "modules/settings/paramrecord.h"
+#include "common/data/productrecord.h"
+#include "common/data/postingrecord.h"
+#include "common/data/paramrecord.h"
 #include "modules/testsupport/moduletest.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "common/items/items.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/records/records.h"
 #include "common/testing/script.h"
 #include "common/text/text.h"
-#include "modules/entities/participantrecord.h"
-#include "modules/settings/paramrecord.h"
+#include "common/data/participantrecord.h"
+#include "common/data/paramrecord.h"
 #include "modules/testsupport/moduletest.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <regex>
 
 #include "common/print/pdf_text.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/records/paths.h"
 #include "common/text/text.h"
 #include "modules/postings/tests/postingstest.h"

@@ -1,8 +1,8 @@
 #include "modules/postings/tests/postingstest.h"
 
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/text/text.h"
-#include "modules/items/productrecord.h"
+#include "common/data/productrecord.h"
 
 namespace vlm::postings::test {
 

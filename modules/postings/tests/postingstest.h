@@ -9,7 +9,7 @@
 
 #include "common/testing/script.h"
 #include "modules/testsupport/moduletest.h"
-#include "modules/postings/postingrecord.h"
+#include "common/data/postingrecord.h"
 
 namespace vlm::postings::test {
 

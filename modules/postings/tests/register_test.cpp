@@ -8,10 +8,10 @@
 
 #include "common/forms/forms.h"
 #include "common/items/items.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/records/paths.h"
 #include "common/text/text.h"
-#include "modules/items/productrecord.h"
+#include "common/data/productrecord.h"
 #include "modules/postings/tests/postingstest.h"
 
 namespace vlm::postings::test {

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/records/paths.h"
 #include "common/text/text.h"
-#include "modules/items/erp/zepfiles.h"
+#include "common/data/erp/zepfiles.h"
 #include "modules/recipes/tests/recipestest.h"
-#include "modules/recipes/zepstructure.h"
+#include "common/data/erp/zepstructure.h"
 
 namespace vlm::recipes::test {
 namespace {

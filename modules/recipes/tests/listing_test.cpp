@@ -9,7 +9,7 @@
 
 #include "common/items/items.h"
 #include "common/print/pdf_text.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/records/paths.h"
 #include "common/text/text.h"
 #include "modules/recipes/tests/recipestest.h"

@@ -10,7 +10,7 @@
 
 #include "common/forms/driving.h"
 #include "common/items/items.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/text/text.h"
 
 namespace vlm::recipes::test {

@@ -9,8 +9,8 @@
 #include "common/records/records.h"
 #include "common/testing/script.h"
 #include "modules/testsupport/moduletest.h"
-#include "modules/items/productrecord.h"
-#include "modules/recipes/structurerecord.h"
+#include "common/data/productrecord.h"
+#include "common/data/structurerecord.h"
 
 namespace vlm::recipes::test {
 

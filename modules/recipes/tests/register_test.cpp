@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "common/items/items.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/text/text.h"
 #include "modules/recipes/tests/recipestest.h"
 

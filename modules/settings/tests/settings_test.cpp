@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "common/forms/forms.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/testing/script.h"
 #include "common/text/text.h"
-#include "modules/settings/paramrecord.h"
+#include "common/data/paramrecord.h"
 
 namespace vlm::settings {
 namespace {

@@ -2,7 +2,7 @@
 // reason, the overwrite question for a stored balance, the records on disk, the panels and locks.
 #include <gtest/gtest.h>
 
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/text/text.h"
 #include "modules/stocktake/tests/stocktaketest.h"
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <memory>
 
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/records/paths.h"
 #include "common/text/text.h"
 #include "modules/stocktake/tests/stocktaketest.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/records/paths.h"
 #include "common/text/text.h"
 

@@ -10,10 +10,10 @@
 #include "common/records/records.h"
 #include "common/testing/script.h"
 #include "modules/testsupport/moduletest.h"
-#include "modules/items/erp/zepfiles.h"
-#include "modules/items/productrecord.h"
-#include "modules/stocktake/inventoryrecord.h"
-#include "modules/stocktake/zephistory.h"
+#include "common/data/erp/zepfiles.h"
+#include "common/data/productrecord.h"
+#include "common/data/inventoryrecord.h"
+#include "common/data/erp/zephistory.h"
 
 namespace vlm::stocktake::test {
 

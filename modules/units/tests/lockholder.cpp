@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/text/text.h"
 
 int main(int argc, char** argv) {

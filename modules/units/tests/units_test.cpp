@@ -15,11 +15,11 @@
 #include "common/forms/app.h"
 #include "common/forms/forms.h"
 #include "common/items/items.h"
-#include "common/records/datafiles.h"
+#include "common/data/datafiles.h"
 #include "common/testing/script.h"
 #include "common/text/text.h"
-#include "modules/settings/paramrecord.h"
-#include "modules/units/unitrecord.h"
+#include "common/data/paramrecord.h"
+#include "common/data/unitrecord.h"
 
 extern char** environ;
 

@@ -3,10 +3,14 @@
 #pragma once
 
 #include "common/records/record.h"
+#include "common/records/records.h"
 
 namespace vlm::units {
 
 struct UnitRecord : FixedRecord<28> {
+  // Key UNI-CODIUNID.
+  static FileDef file() { return {"UNIDATN", kLength, {0, 3}, {}}; }
+
   // Stored as typed: case and leading blanks are part of the code.
   std::string codiunid() const { return text(0, 3); }
   void setCodiunid(std::string_view v) { setText(0, 3, v); }

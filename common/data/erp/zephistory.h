@@ -12,10 +12,6 @@
 
 namespace vlm::zep {
 
-// Primary key bytes 0-20; the alternate key 21-76 (duplicates) leads with three parts that are
-// blank or zero on balance records, then the date.
-inline FileDef HISTMOV() { return {"HISTMOV", 330, {0, 21}, {{21, 56, true}}}; }
-
 struct ZepHistory : FixedRecord<330> {
   std::string numero() const { return text(0, 6); }  // reduced product code, 9(6)
   void setNumero(std::string_view v) { setText(0, 6, v); }
@@ -40,5 +36,9 @@ struct ZepHistory : FixedRecord<330> {
   void setValor(int64_t v) { setText(90, 11, zonedSigned(v, 11)); }
   void setValorText(std::string_view v) { setText(90, 11, v); }
 };
+
+// Primary key bytes 0-20; the alternate key 21-76 (duplicates) leads with three parts that are
+// blank or zero on balance records, then the date.
+inline FileDef HISTMOV() { return {"HISTMOV", ZepHistory::kLength, {0, 21}, {{21, 56, true}}}; }
 
 }  // namespace vlm::zep

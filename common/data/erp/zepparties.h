@@ -14,13 +14,6 @@ namespace vlm::entities::zep {
 inline constexpr const char* kClientePath = "\\VelmorInformatica\\ZEP\\Arquivos\\CLIENTE.VLM";
 inline constexpr const char* kFornecePath = "\\VelmorInformatica\\ZEP\\Arquivos\\FORNECE.VLM";
 
-// Both files declare the same keys: the six-character code and three alternates.
-inline FileDef partyFile(const char* assignName, size_t length) {
-  return {assignName, length, {0, 6}, {{6, 23, false}, {29, 26, true}, {55, 66, true}}};
-}
-inline FileDef CLIENTE() { return partyFile("CLIENTE", 2039); }
-inline FileDef FORNECE() { return partyFile("FORNECE", 1407); }
-
 // The fields a customer and a supplier share; from the address on the supplier's lie 20 bytes
 // earlier, and it has no SUFRAMA registration. Numeric fields are kept as the stored characters,
 // since the import copies them as they are.
@@ -70,5 +63,12 @@ struct ZepFornece : ZepParty<1407, 20> {
   std::string bloquei() const { return text(458, 1); }
   void setBloquei(std::string_view v) { setText(458, 1, v); }
 };
+
+// Both files declare the same keys: the six-character code and three alternates.
+inline FileDef partyFile(const char* assignName, size_t length) {
+  return {assignName, length, {0, 6}, {{6, 23, false}, {29, 26, true}, {55, 66, true}}};
+}
+inline FileDef CLIENTE() { return partyFile("CLIENTE", ZepCliente::kLength); }
+inline FileDef FORNECE() { return partyFile("FORNECE", ZepFornece::kLength); }
 
 }  // namespace vlm::entities::zep

@@ -8,10 +8,14 @@
 #include <string_view>
 
 #include "common/records/record.h"
+#include "common/records/records.h"
 
 namespace vlm::items {
 
 struct ProductRecord : FixedRecord<303> {
+  // Key PRO-CODIPROD; alternate key PRO-CHAVALF (description and the second copy of the code).
+  static FileDef file() { return {"PRODUTN", kLength, {0, 20}, {{20, 60, true}}}; }
+
   static constexpr size_t kCodeWidth = 20;
   static constexpr size_t kDescWidth = 40;
 

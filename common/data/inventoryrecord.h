@@ -7,10 +7,14 @@
 #include <string_view>
 
 #include "common/records/record.h"
+#include "common/records/records.h"
 
 namespace vlm::stocktake {
 
 struct InventoryRecord : FixedRecord<270> {
+  // Key INV-CHAVE (year to owner); alternate key INV-CODIPRO.
+  static FileDef file() { return {"INVENTN", kLength, {0, 47}, {{7, 20, true}}}; }
+
   int64_t ano() const { return number(0, 4); }
   void setAno(int64_t v) { setNumber(0, 4, v); }
   int64_t mes() const { return number(4, 2); }

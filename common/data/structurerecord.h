@@ -7,10 +7,14 @@
 #include <string_view>
 
 #include "common/records/record.h"
+#include "common/records/records.h"
 
 namespace vlm::recipes {
 
 struct StructureRecord : FixedRecord<3883> {
+  // Key EST-CODIPRO.
+  static FileDef file() { return {"ESTRUTN", kLength, {0, 20}, {}}; }
+
   static constexpr int kSlots = 99;
   static constexpr size_t kCodeWidth = 20;
   static constexpr size_t kSlotWidth = 37;

@@ -26,16 +26,6 @@ inline bool zeroField(std::string_view s) {
   return true;
 }
 
-inline FileDef PRODUTO() { return {"PRODUTO", 943, {0, 6}, {{6, 18, true}, {24, 18, true}, {42, 46, true}, {88, 9, true}}}; }
-inline FileDef TABENCM() { return {"TABENCM", 1031, {0, 10}, {}}; }
-// The four code tables share one layout.
-inline FileDef codeTable(const char* assignName) { return {assignName, 31, {0, 3}, {{3, 28, false}}}; }
-inline FileDef TABEMAR() { return codeTable("TABEMAR"); }
-inline FileDef TABECLA() { return codeTable("TABECLA"); }
-inline FileDef TABEGRU() { return codeTable("TABEGRU"); }
-inline FileDef TABECCU() { return codeTable("TABECCU"); }
-
-
 // A product of PRODUTO. Numeric fields are display digits as the ERP stores them; they are
 // kept as text here because the import copies them character by character.
 struct ZepProduct : FixedRecord<943> {
@@ -88,5 +78,14 @@ struct ZepCode : FixedRecord<31> {
   std::string descricao() const { return text(3, 28); }
   void setDescricao(std::string_view v) { setText(3, 28, v); }
 };
+
+inline FileDef PRODUTO() { return {"PRODUTO", ZepProduct::kLength, {0, 6}, {{6, 18, true}, {24, 18, true}, {42, 46, true}, {88, 9, true}}}; }
+inline FileDef TABENCM() { return {"TABENCM", ZepNcm::kLength, {0, 10}, {}}; }
+// The four code tables share one layout.
+inline FileDef codeTable(const char* assignName) { return {assignName, ZepCode::kLength, {0, 3}, {{3, 28, false}}}; }
+inline FileDef TABEMAR() { return codeTable("TABEMAR"); }
+inline FileDef TABECLA() { return codeTable("TABECLA"); }
+inline FileDef TABEGRU() { return codeTable("TABEGRU"); }
+inline FileDef TABECCU() { return codeTable("TABECCU"); }
 
 }  // namespace vlm::zep

@@ -10,8 +10,6 @@
 
 namespace vlm::zep {
 
-inline FileDef ESTRUTU() { return {"ESTRUTU", 4606, {0, 7}, {}}; }
-
 struct ZepStructure : FixedRecord<4606> {
   static constexpr int kItems = 99;
   static constexpr size_t itemOffset(int i) { return 129 + 45 * size_t(i - 1); }
@@ -25,5 +23,7 @@ struct ZepStructure : FixedRecord<4606> {
   std::string quantidade(int i) const { return text(itemOffset(i) + 7, 11); }
   void setQuantidade(int i, std::string_view v) { setText(itemOffset(i) + 7, 11, v); }
 };
+
+inline FileDef ESTRUTU() { return {"ESTRUTU", ZepStructure::kLength, {0, 7}, {}}; }
 
 }  // namespace vlm::zep

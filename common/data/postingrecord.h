@@ -10,10 +10,14 @@
 #include <string_view>
 
 #include "common/records/record.h"
+#include "common/records/records.h"
 
 namespace vlm::postings {
 
 struct PostingRecord : FixedRecord<276> {
+  // Key MTN-CHAVE (date to destination product).
+  static FileDef file() { return {"MOVIMTN", kLength, {0, 65}, {}}; }
+
   static constexpr size_t kKeyWidth = 65;
   static constexpr size_t kOpWidth = 15;
   static constexpr size_t kCodeWidth = 20;

@@ -4,10 +4,14 @@
 #pragma once
 
 #include "common/records/record.h"
+#include "common/records/records.h"
 
 namespace vlm::settings {
 
 struct ParamRecord : FixedRecord<297> {
+  // The key PRM-CHAVE, always "1".
+  static FileDef file() { return {"PARAMTN", kLength, {0, 1}, {}}; }
+
   std::string chave() const { return text(0, 1); }
   void setChave(std::string_view v) { setText(0, 1, v); }
   std::string razasoc() const { return text(1, 40); }

@@ -7,10 +7,14 @@
 #include <string_view>
 
 #include "common/records/record.h"
+#include "common/records/records.h"
 
 namespace vlm::entities {
 
 struct ParticipantRecord : FixedRecord<410> {
+  // Key PTC-CHAVE (type, CNPJ, CPF); alternate key PTC-RAZASOC.
+  static FileDef file() { return {"PARTITN", kLength, {0, 26}, {{26, 60, true}}}; }
+
   static constexpr size_t kKeyWidth = 26;
 
   // "J" legal entity (CNPJ), "F" natural person (CPF).

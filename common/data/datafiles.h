@@ -1,0 +1,23 @@
+// The seven data files of the system by assign name. Each record type defines its own file
+// (length and keys), so a file and its record cannot disagree; every program opens them here.
+#pragma once
+
+#include "common/data/inventoryrecord.h"
+#include "common/data/paramrecord.h"
+#include "common/data/participantrecord.h"
+#include "common/data/postingrecord.h"
+#include "common/data/productrecord.h"
+#include "common/data/structurerecord.h"
+#include "common/data/unitrecord.h"
+
+namespace vlm::files {
+
+inline FileDef PARAMTN() { return settings::ParamRecord::file(); }
+inline FileDef PRODUTN() { return items::ProductRecord::file(); }
+inline FileDef ESTRUTN() { return recipes::StructureRecord::file(); }
+inline FileDef INVENTN() { return stocktake::InventoryRecord::file(); }
+inline FileDef MOVIMTN() { return postings::PostingRecord::file(); }
+inline FileDef PARTITN() { return entities::ParticipantRecord::file(); }
+inline FileDef UNIDATN() { return units::UnitRecord::file(); }
+
+}  // namespace vlm::files
