@@ -140,11 +140,11 @@ bool ModuleProgram::checkOpen(std::string_view assignName, Status status) {
   return false;
 }
 
-Status ModuleProgram::askWhileLocked(const std::function<Status()>& read) {
+Status askWhileLocked(forms::Form& form, const std::function<Status()>& read) {
   for (;;) {
     Status st = read();
     if (!(st == "99")) return st;
-    if (message(kLockQuestion, forms::mb::kYesNo) == forms::mb::kNo) return st;
+    if (form.MessageBox(kLockQuestion, forms::mb::kYesNo) == forms::mb::kNo) return st;
   }
 }
 

@@ -64,6 +64,11 @@ struct ToolbarState {
   bool dataFrame = false;
 };
 
+// The lock question on `form`: repeats `read` while it answers "99" and the user answers Yes to
+// "Registro sendo acessado. Tenta novamente ?" (style 36). Returns the last status: "99" when the
+// user gave up.
+Status askWhileLocked(forms::Form& form, const std::function<Status()>& read);
+
 class ModuleProgram : public forms::Program {
  public:
   enum class Open { Input, Update, Output };
@@ -110,10 +115,8 @@ class ModuleProgram : public forms::Program {
   // The check alone, for a file the program opened itself; false: message shown, form closing.
   bool checkOpen(std::string_view assignName, Status status);
 
-  // The lock question: repeats `read` while it answers "99" and the user answers Yes to
-  // "Registro sendo acessado. Tenta novamente ?" (style 36). Returns the last status: "99" when
-  // the user gave up.
-  Status askWhileLocked(const std::function<Status()>& read);
+  // The lock question on this form (frame::askWhileLocked).
+  Status askWhileLocked(const std::function<Status()>& read) { return frame::askWhileLocked(form(), read); }
   // The lock wait of the registers: Frm_Bloq shows while `read` answers "99"; the event loop runs
   // between tries (every 0.2 s; the user's input waits) and, each time the lock has stood for
   // 2 s more, the lock question is offered (No gives up: "99" returned). The panel is hidden

@@ -63,16 +63,20 @@ QPageSize pageSizeFor(const std::string& formsize) {
   return QPageSize(QPageSize::A4);
 }
 
-// The font the settings name when it is fixed-pitch (columns must line up); otherwise the
-// system's fixed font ("Courier New" is not on these machines: DejaVu Sans Mono stands in).
+// The font the settings name when it is installed and fixed-pitch (columns must line up);
+// otherwise DejaVu Sans Mono, which the system installs ("Courier New" is not on these machines),
+// and not whatever the font configuration would put in its place, so a listing prints the same
+// whatever other fonts a machine has.
 QFont monospaceFont(const std::string& face) {
-  QFont font(qtext(trim(face)));
+  const QString family = qtext(trim(face));
+  QFont font(family);
   font.setStyleHint(QFont::TypeWriter);
   font.setFixedPitch(true);
+  const QFontInfo info(font);
+  if (info.fixedPitch() && info.family().compare(family, Qt::CaseInsensitive) == 0) return font;
+  font = QFont(QStringLiteral("DejaVu Sans Mono"));
   if (QFontInfo(font).fixedPitch()) return font;
-  font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  if (QFontInfo(font).fixedPitch()) return font;
-  return QFont(QStringLiteral("DejaVu Sans Mono"));
+  return QFontDatabase::systemFont(QFontDatabase::FixedFont);
 }
 
 struct Geometry {

@@ -3,7 +3,7 @@
 // PARTITN (added or replaced). A row whose type or document would give an unusable key is not
 // stored; it stays listed and the closing message counts it.
 
-#include "common/frame/frame.h"
+#include "common/frame/importing.h"
 #include "common/items/items.h"
 #include "common/data/datafiles.h"
 #include "common/text/text.h"
@@ -21,45 +21,19 @@ const std::string kNothingFound = cp1252("Nenhum registro encontrado !!!");
 const std::string kLoading = cp1252("Aguarde, carregando informações ...");
 constexpr int kLastRow = 999999;  // rows are counted in six digits
 
-class SheetImport : public frame::ModuleProgram {
+class SheetImport : public frame::SheetImportProgram {
  public:
-  SheetImport() { trackFocus({"Bt_Conf", "Bt_Sair", "Bt_IMP", "Bt_VOL"}); }
+  SheetImport() : SheetImportProgram({.list = kList, .tellUnreadable = true}) {}
 
  protected:
   void ABRAR() override;
-  void handle(forms::Event& e) override;
+  void CARREGA() override;
+  void IMPORTA() override;
 
  private:
-  void chooseFile();
-  void CARREGA();
-  void IMPORTA();
-  void importButtons(bool on) {
-    form().Enabled("Bt_IMP", on);
-    form().Enabled("Bt_VOL", on);
-  }
-
   IndexedFile m_partitn{files::PARTITN()};
-  std::string m_dialogName;  // the file dialog's name field, kept from one use to the next
-  std::string m_fileName;    // the chosen workbook, whole (the display shows its first 200 characters)
   char m_found = ' ';
 };
-
-void SheetImport::handle(forms::Event& e) {
-  if (e.is("Bt_Pesq", "GotFocus")) {
-    form().SetText("Ds_NOMEARQ", "");
-    m_fileName.clear();
-  }
-  if (e.name != "Click") return;
-  if (e.object == "Bt_Pesq") chooseFile();
-  else if (e.object == "Bt_Conf") CARREGA();
-  else if (e.object == "Bt_IMP") IMPORTA();
-  else if (e.object == "Bt_VOL") {
-    importButtons(false);
-    form().ListClear(kList);
-  } else if (e.object == "Bt_Info") form().Visible("Frm_Info", true);
-  else if (e.object == "Bt_VOL1") form().Visible("Frm_Info", false);
-  else if (e.object == "Bt_Sair") form().CloseForm();
-}
 
 void SheetImport::ABRAR() {
   if (!openParams()) return;
@@ -72,18 +46,8 @@ void SheetImport::ABRAR() {
   frame::listViewStyles(form(), kList);
 }
 
-void SheetImport::chooseFile() {
-  if (form().OpenFileDialog(m_dialogName, "Abrir", "Arquivos Excel|*.xl*|", 2)) {
-    form().SetText("Ds_NOMEARQ", m_dialogName);
-    m_fileName = m_dialogName;
-  }
-}
-
 void SheetImport::CARREGA() {
-  if (isBlank(form().GetText("Ds_NOMEARQ")) || isBlank(m_fileName)) return;
-  if (!frame::openWorkbook(form(), kSheet, m_fileName)) return;
-  frame::showProgress(form(), kLoading);
-  form().ListClear(kList);
+  if (!startLoad(kLoading)) return;
   m_found = ' ';
 
   LLink link;
@@ -101,16 +65,13 @@ void SheetImport::CARREGA() {
     m_found = '*';
   }
 
-  frame::hideProgress(form());
-  // Importar on an empty list would report an import that stored nothing.
-  importButtons(m_found == '*');
-  if (m_found == ' ') message(kNothingFound, mb::kWarning);
+  endLoad(m_found == '*', kNothingFound);
 }
 
 void SheetImport::IMPORTA() {
-  const ImportTally tally = importList(form(), kList, m_partitn);
-  message(tally.message(), tally.complete() ? mb::kInformation : mb::kWarning);
-  if (tally.complete()) importButtons(false);
+  std::set<int> kept;
+  const frame::ImportTally tally = importList(form(), kList, m_partitn, kept);
+  endImport(tally.message(kImported, kTallyWords), tally.style(), kept);
 }
 
 }  // namespace

@@ -50,48 +50,11 @@ PartyRow partyFromCells(const PartyCells& cells) {
   return row;
 }
 
-Status storeParty(IndexedFile& partitn, const ParticipantRecord& record) {
-  Status st = partitn.WriteRecord(record.raw);
-  if (st == "22") st = partitn.RewriteRecord(record.raw);
-  return st;
-}
+std::string_view refusalText(Refusal r) { return kTallyWords.reasons[r == Refusal::Type ? 0 : 1]; }
 
-void ImportTally::count(Refusal r) {
-  if (r == Refusal::Type) ++badType;
-  else if (r == Refusal::Document) ++badDocument;
-}
-
-void ImportTally::count(Status st) {
-  if (st.ok()) {
-    ++stored;
-  } else if (st == "99") {
-    ++locked;
-  } else {
-    ++failed;
-    failure = st;
-  }
-}
-
-std::string ImportTally::message() const {
-  if (complete()) return "Registros importados com sucesso !!!";
-  std::string reasons;
-  auto add = [&](int n, const std::string& why) {
-    if (n == 0) return;
-    if (!reasons.empty()) reasons += ", ";
-    reasons += std::to_string(n) + " " + why;
-  };
-  add(badType, cp1252("com tipo diferente de F e J"));
-  add(badDocument, cp1252("com CPF/CNPJ inválido"));
-  add(locked, cp1252("sendo acessado(s) por outro usuário"));
-  add(failed, cp1252("com erro ") + failure.str() + cp1252(" na gravação de PARTITN.VLM"));
-  return cp1252("Participantes importados: ") + std::to_string(stored) + cp1252(". Não importados: ") +
-         std::to_string(badType + badDocument + locked + failed) + " (" + reasons + ") !!!";
-}
-
-ImportTally importList(forms::Form& form, std::string_view list, IndexedFile& partitn) {
+frame::ImportTally importList(forms::Form& form, std::string_view list, IndexedFile& partitn, std::set<int>& kept) {
   const int count = form.ListCount(list);
-  ImportTally tally;
-  std::set<int> kept;
+  frame::ImportTally tally;
   for (int row = 1; row <= count; ++row) {
     PartyCells cells;
     for (int c = 0; c < 11; ++c) cells.text[size_t(c)] = form.GetCellText(list, row, c + 1);
@@ -99,16 +62,14 @@ ImportTally importList(forms::Form& form, std::string_view list, IndexedFile& pa
     cells.pais = form.GetCellNumber(list, row, 9);
     const PartyRow r = partyFromCells(cells);
     if (r.refusal != Refusal::None) {
-      tally.count(r.refusal);
+      tally.refuse(refusalText(r.refusal));
       kept.insert(row);
       continue;
     }
-    const Status st = storeParty(partitn, r.record);
+    const Status st = frame::addOrReplace(partitn, r.record.raw);
     tally.count(st);
     if (!st.ok()) kept.insert(row);
   }
-  for (int row = count; row >= 1; --row)
-    if (!kept.count(row)) form.ListRemoveRow(list, row);
   return tally;
 }
 

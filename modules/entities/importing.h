@@ -1,13 +1,15 @@
 // What the two participant imports share: a row of their review list (eleven cells) turned into a
 // PARTITN record, or refused when it would store a key that the register and the Block K
-// generation cannot use; the add-or-replace of the record; and the closing message, which never
+// generation cannot use; and the closing message, which never
 // reports success over rows that were not stored.
 #pragma once
 
 #include <array>
+#include <set>
 #include <string>
 
 #include "common/forms/forms.h"
+#include "common/frame/importing.h"
 #include "common/records/records.h"
 #include "common/text/numbers.h"
 #include "common/data/participantrecord.h"
@@ -35,27 +37,15 @@ struct PartyRow {
 // and the separators ". - /". Texts are cut to their fields; the codes keep their low-order digits.
 PartyRow partyFromCells(const PartyCells& cells);
 
-// Adds the record, or replaces the stored one of its key. "00"/"02" stored; "99" held by another
-// workstation; any other status a failure of the file.
-Status storeParty(IndexedFile& partitn, const ParticipantRecord& record);
+// The closing message of both imports.
+inline constexpr const char* kImported = "Registros importados com sucesso !!!";
+inline const frame::TallyWords kTallyWords{.done = "Participantes importados",
+                                           .fileName = "PARTITN.VLM",
+                                           .reasons = {"com tipo diferente de F e J", "com CPF/CNPJ inválido"}};
+// The reason a refused row is counted under (UTF-8).
+std::string_view refusalText(Refusal r);
 
-struct ImportTally {
-  int stored = 0;
-  int badType = 0;
-  int badDocument = 0;
-  int locked = 0;
-  int failed = 0;
-  Status failure = "00";  // the status of the last failure of the file
-
-  void count(Refusal r);
-  void count(Status st);
-  bool complete() const { return badType == 0 && badDocument == 0 && locked == 0 && failed == 0; }
-  // "Registros importados com sucesso !!!" when complete; otherwise how many rows were stored and
-  // how many were not, and why (Windows-1252).
-  std::string message() const;
-};
-
-// Stores every row of the review list: the rows stored leave it, the others stay for another try.
-ImportTally importList(forms::Form& form, std::string_view list, IndexedFile& partitn);
+// Stores every row of the review list; `kept` gets the rows not stored, which stay for another try.
+frame::ImportTally importList(forms::Form& form, std::string_view list, IndexedFile& partitn, std::set<int>& kept);
 
 }  // namespace vlm::entities

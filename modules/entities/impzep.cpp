@@ -160,8 +160,10 @@ void ZepImport::CARREGA() {
 }
 
 void ZepImport::IMPORTA() {
-  const ImportTally tally = importList(form(), kList, m_partitn);
-  message(tally.message(), tally.complete() ? mb::kInformation : mb::kWarning);
+  std::set<int> kept;
+  const frame::ImportTally tally = importList(form(), kList, m_partitn, kept);
+  frame::keepOnlyRows(form(), kList, kept);
+  message(tally.message(kImported, kTallyWords), tally.style());
   if (tally.complete()) choosing();
 }
 

@@ -10,7 +10,7 @@
 #include "common/data/productrecord.h"
 #include "modules/items/progress.h"
 #include "modules/items/programs.h"
-#include "modules/items/storing.h"
+#include "modules/items/importing.h"
 
 namespace vlm::items {
 namespace {
@@ -288,13 +288,13 @@ void ZepImport::CARREGA() {
 void ZepImport::IMPORTA() {
   m_listed = ' ';
   int count = form().ListCount("Lv_Produtos");
-  ImportTally tally;
+  frame::ImportTally tally;
   std::set<int> kept;  // rows not stored for a reason that a later try may overcome
   for (int row = 1; row <= count; ++row) {
     auto cell = [&](int column, size_t width) { return pad(form().GetCellText("Lv_Produtos", row, column), width); };
     std::string code = cell(1, 20);
     if (isBlank(code)) {
-      ++tally.refused;  // a product without the chosen code is never stored under a blank key
+      tally.refuse("sem código");  // a product without the chosen code is never stored under a blank key
       continue;
     }
     ProductRecord r = ProductRecord::imported(code);
@@ -305,16 +305,12 @@ void ZepImport::IMPORTA() {
     r.setCodincm(zonedValue(ncm.substr(0, 4) + ncm.substr(5, 2) + ncm.substr(8, 2)));
     r.setAliqicm(zonedValue(icms.substr(0, 2) + icms.substr(3, 2)));
     r.setCodcest(cell(7, 7));
-    Status st = storeProduct(m_produtn, r);
+    Status st = frame::addOrReplace(m_produtn, r.raw);
     tally.count(st);
     if (!st.ok()) kept.insert(row);
   }
-  if (kept.empty())
-    form().ListClear("Lv_Produtos");
-  else
-    for (int row = count; row >= 1; --row)
-      if (!kept.count(row)) form().ListRemoveRow("Lv_Produtos", row);
-  message(tally.message("sem código"), tally.complete() ? mb::kInformation : mb::kWarning);
+  frame::keepOnlyRows(form(), "Lv_Produtos", kept);
+  message(tally.message(kImported, kTallyWords), tally.style());
   if (kept.empty()) filterState();
 }
 

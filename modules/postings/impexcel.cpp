@@ -2,12 +2,10 @@
 // from row 2 down to the first row whose column A is blank), listed for review, and written into
 // MOVIMTN, adding new postings and replacing those of the same key. The closing message tells
 // how many rows were stored and why the others were not; those stay in the list.
-#include <algorithm>
 #include <array>
-#include <map>
-#include <vector>
+#include <set>
 
-#include "common/frame/frame.h"
+#include "common/frame/importing.h"
 #include "common/items/items.h"
 #include "common/data/datafiles.h"
 #include "common/text/numbers.h"
@@ -23,91 +21,35 @@ namespace mb = forms::mb;
 
 const std::string kNothingFound = cp1252("Nenhum movimento encontrado !!!");
 const std::string kLoading = cp1252("Aguarde, carregando informações ...");
-const std::string kImported = cp1252("Movimentos importados com sucesso !!!");
 constexpr const char* kList = "Lv_Movimentos";
 constexpr const char* kSheet = "CmExcel";
 
-// What became of the rows of one import.
-struct Tally {
-  int stored = 0;
-  std::map<Refusal, int> refused;
-  int locked = 0;  // held by another workstation
-  int failed = 0;  // not taken by the file for another reason
-  Status failure = st::kOk;
+// The closing message: the refusals in the order of the row's checks.
+const frame::TallyWords kTallyWords{
+    .done = "Movimentos importados",
+    .fileName = "MOVIMTN.VLM",
+    .reasons = {"com data inválida", "com data de finalização da OP inválida", "com quantidade inválida"}};
 
-  bool complete() const { return refused.empty() && locked == 0 && failed == 0; }
-  std::string message() const;
-};
-
-std::string Tally::message() const {
-  if (complete()) return kImported;
-  std::string reasons;
-  int missing = 0;
-  auto add = [&](int n, const std::string& why) {
-    if (n == 0) return;
-    missing += n;
-    if (!reasons.empty()) reasons += ", ";
-    reasons += std::to_string(n) + " " + why;
-  };
-  auto count = [&](Refusal r) {
-    auto it = refused.find(r);
-    return it == refused.end() ? 0 : it->second;
-  };
-  add(count(Refusal::Date), cp1252("com data inválida"));
-  add(count(Refusal::EndDate), cp1252("com data de finalização da OP inválida"));
-  add(count(Refusal::Quantity), cp1252("com quantidade inválida"));
-  add(locked, cp1252("sendo acessado(s) por outro usuário"));
-  add(failed, cp1252("com erro ") + failure.str() + cp1252(" na gravação de MOVIMTN.VLM"));
-  return cp1252("Movimentos importados: ") + std::to_string(stored) + cp1252(". Não importados: ") +
-         std::to_string(missing) + " (" + reasons + ") !!!";
+std::string_view refusalText(Refusal r) {
+  switch (r) {
+    case Refusal::Date: return kTallyWords.reasons[0];
+    case Refusal::EndDate: return kTallyWords.reasons[1];
+    default: return kTallyWords.reasons[2];
+  }
 }
 
-class SheetImport : public frame::ModuleProgram {
+class SheetImport : public frame::SheetImportProgram {
  public:
-  SheetImport() { trackFocus({"Bt_Conf", "Bt_Sair", "Bt_IMP", "Bt_VOL"}); }
+  SheetImport() : SheetImportProgram({.list = kList, .tellUnreadable = true}) {}
 
  protected:
   void ABRAR() override;
-  void handle(forms::Event& e) override;
+  void CARREGA() override;
+  void IMPORTA() override;
 
  private:
-  void chooseFile();
-  void CARREGA();
-  void IMPORTA();
-  void importButtons(bool on) {
-    form().Enabled("Bt_IMP", on);
-    form().Enabled("Bt_VOL", on);
-  }
-
   IndexedFile m_movimtn{files::MOVIMTN()};
-  std::string m_dialogName;  // the file dialog's name field, kept from one use to the next
-  std::string m_fileName;    // the chosen workbook, whole (the display shows its first 200 characters)
 };
-
-void SheetImport::handle(forms::Event& e) {
-  if (e.is("Bt_Pesq", "GotFocus")) {
-    form().SetText("Ds_NOMEARQ", "");
-    m_fileName.clear();
-  }
-  if (e.name != "Click") return;
-  if (e.object == "Bt_Pesq") {
-    chooseFile();
-  } else if (e.object == "Bt_Conf") {
-    CARREGA();
-  } else if (e.object == "Bt_IMP") {
-    IMPORTA();
-  } else if (e.object == "Bt_VOL") {
-    form().SetFocus(kList);
-    importButtons(false);
-    form().ListClear(kList);
-  } else if (e.object == "Bt_Info") {
-    form().Visible("Frm_Info", true);
-  } else if (e.object == "Bt_VOL1") {
-    form().Visible("Frm_Info", false);
-  } else if (e.object == "Bt_Sair") {
-    form().CloseForm();
-  }
-}
 
 void SheetImport::ABRAR() {
   if (!openParams() || !openFile(m_movimtn, Open::Update)) return;
@@ -119,18 +61,8 @@ void SheetImport::ABRAR() {
   frame::listViewStyles(form(), kList);
 }
 
-void SheetImport::chooseFile() {
-  if (form().OpenFileDialog(m_dialogName, "Abrir", "Arquivos Excel|*.xl*|", 2)) {
-    form().SetText("Ds_NOMEARQ", m_dialogName);
-    m_fileName = m_dialogName;
-  }
-}
-
 void SheetImport::CARREGA() {
-  if (isBlank(form().GetText("Ds_NOMEARQ")) || isBlank(m_fileName)) return;
-  if (!frame::openWorkbook(form(), kSheet, m_fileName)) return;
-  frame::showProgress(form(), kLoading);
-  form().ListClear(kList);
+  if (!startLoad(kLoading)) return;
   bool found = false;
 
   LLink link;
@@ -153,51 +85,28 @@ void SheetImport::CARREGA() {
   }
   form().SheetClose(kSheet);
 
-  frame::hideProgress(form());
-  // An empty list leaves nothing to import.
-  importButtons(found);
-  if (!found) message(kNothingFound, mb::kWarning);
+  endLoad(found, kNothingFound);
 }
 
 void SheetImport::IMPORTA() {
   const int count = form().ListCount(kList);
-  Tally tally;
-  std::vector<int> kept;  // rows not stored, which stay listed
+  frame::ImportTally tally;
+  std::set<int> kept;  // rows not stored, which stay listed
   for (int row = 1; row <= count; ++row) {
     std::array<std::string, 7> cells;
     for (int c = 1; c <= 7; ++c) cells[size_t(c - 1)] = form().GetCellText(kList, row, c);
     const ImportRow r = postingFromCells(cells, form().GetCellNumber(kList, row, 6));
     if (r.refusal != Refusal::None) {
-      ++tally.refused[r.refusal];
-      kept.push_back(row);
+      tally.refuse(refusalText(r.refusal));
+      kept.insert(row);
       continue;
     }
-    Status st = m_movimtn.WriteRecord(r.record.raw);
-    if (st == "22") st = m_movimtn.RewriteRecord(r.record.raw);
-    if (st.ok()) {
-      ++tally.stored;
-      continue;
-    }
-    kept.push_back(row);
-    if (st == "99") {
-      ++tally.locked;
-    } else {
-      ++tally.failed;
-      tally.failure = st;
-    }
+    const Status st = frame::addOrReplace(m_movimtn, r.record.raw);
+    tally.count(st);
+    if (!st.ok()) kept.insert(row);
   }
   m_movimtn.UnlockRecord();
-  message(tally.message(), tally.complete() ? mb::kInformation : mb::kWarning);
-  if (kept.empty()) {
-    // The focus leaves the buttons first: disabled, they would hand it on round to Bt_Pesq,
-    // which blanks the file name.
-    form().SetFocus(kList);
-    importButtons(false);
-    form().ListClear(kList);
-    return;
-  }
-  for (int row = count; row >= 1; --row)
-    if (std::find(kept.begin(), kept.end(), row) == kept.end()) form().ListRemoveRow(kList, row);
+  endImport(tally.message("Movimentos importados com sucesso !!!", kTallyWords), tally.style(), kept);
 }
 
 }  // namespace

@@ -15,7 +15,6 @@ namespace {
 
 namespace mb = forms::mb;
 
-const std::string kNotFound = cp1252("Planilha não encontrada !!!");
 const std::string kNothingFound = cp1252("Nenhum produto encontrado !!!");
 const std::string kLoading = cp1252("Aguarde, carregando informações ...");
 constexpr const char* kList = "Lv_Produtos";
@@ -33,50 +32,18 @@ std::string quantityText(Scaled q) {
   return editNumber(q * 100, 6, kQuantityMask);
 }
 
-class SheetImport : public StructureImport {
+class SheetImport : public frame::SheetImportProgram {
  public:
-  SheetImport() { trackFocus({"Bt_Conf", "Bt_Sair", "Bt_IMP", "Bt_VOL"}); }
+  SheetImport() : SheetImportProgram({.list = kList}) {}
 
  protected:
   void ABRAR() override;
-  void handle(forms::Event& e) override;
+  void CARREGA() override;
+  void IMPORTA() override;
 
  private:
-  void chooseFile();
-  void CARREGA();
-  void IMPORTA();
-  void importButtons(bool on) {
-    form().Enabled("Bt_IMP", on);
-    form().Enabled("Bt_VOL", on);
-  }
-
-  std::string m_dialogName;  // the file dialog's name, offered again the next time
-  std::string m_fileName;    // the chosen workbook, whole (the box shows its first 200 characters)
+  IndexedFile m_estrutn{files::ESTRUTN()};
 };
-
-void SheetImport::handle(forms::Event& e) {
-  if (e.is("Bt_Pesq", "GotFocus")) {
-    form().SetText("Ds_NOMEARQ", "");
-    m_fileName.clear();
-  }
-  if (e.name != "Click") return;
-  if (e.object == "Bt_Pesq") {
-    chooseFile();
-  } else if (e.object == "Bt_Conf") {
-    CARREGA();
-  } else if (e.object == "Bt_IMP") {
-    IMPORTA();
-  } else if (e.object == "Bt_VOL") {
-    importButtons(false);
-    form().ListClear(kList);
-  } else if (e.object == "Bt_Info") {
-    form().Visible("Frm_Info", true);
-  } else if (e.object == "Bt_VOL1") {
-    form().Visible("Frm_Info", false);
-  } else if (e.object == "Bt_Sair") {
-    form().CloseForm();
-  }
-}
 
 void SheetImport::ABRAR() {
   if (!openParams()) return;
@@ -89,20 +56,8 @@ void SheetImport::ABRAR() {
   frame::listViewStyles(form(), kList);
 }
 
-void SheetImport::chooseFile() {
-  if (!form().OpenFileDialog(m_dialogName, "Abrir", "Arquivos Excel|*.xl*|", 2)) return;
-  form().SetText("Ds_NOMEARQ", m_dialogName);
-  m_fileName = m_dialogName;
-}
-
 void SheetImport::CARREGA() {
-  if (isBlank(form().GetText("Ds_NOMEARQ")) || isBlank(m_fileName)) return;
-  if (form().SheetOpen("CmExcel", m_fileName, 1) < 0) {
-    message(kNotFound, mb::kWarning);
-    return;
-  }
-  frame::showProgress(form(), kLoading);
-  form().ListClear(kList);
+  if (!startLoad(kLoading)) return;
   bool listed = false;
   LLink link;
   for (int row = 2;; ++row) {
@@ -121,45 +76,38 @@ void SheetImport::CARREGA() {
     form().SetCellText(kList, n, 4, form().SheetCell("CmExcel", row, 4));
     listed = true;
   }
-  frame::hideProgress(form());
-  if (!listed)
-    message(kNothingFound, mb::kWarning);
-  else
-    importButtons(true);
+  endLoad(listed, kNothingFound);
 }
 
 void SheetImport::IMPORTA() {
-  m_tally = ImportTally();
+  frame::ImportTally tally;
+  StructureStore store(form(), m_estrutn);
   const int rows = form().ListCount(kList);
   std::set<int> kept;  // rows that another try may store (a lock, a file failure)
   for (int row = 1; row <= rows; ++row) {
     const std::string key = pad(form().GetCellText(kList, row, 1), 20);
     const std::string component = pad(form().GetCellText(kList, row, 2), 20);
     if (isBlank(key) || isBlank(component)) {
-      ++m_tally.noCode;
+      tally.refuse(kNoCode);
       continue;
     }
     const std::string quantity = pad(form().GetCellText(kList, row, 3), 16);
     const std::string lossText = form().GetCellText(kList, row, 4);
     const std::optional<Scaled> loss = isBlank(lossText) ? std::optional<Scaled>(0) : parseNumber(lossText);
     if (quantity.find_first_of("-*") != std::string::npos || !loss || *loss < 0 || *loss > kLossLimit) {
-      ++m_tally.outOfRange;
+      tally.refuse(kOutOfRange);
       continue;
     }
     const int64_t quantid = deEdit(quantity, 7, 6);
     if (quantid >= kQuantityLimit) {
-      ++m_tally.outOfRange;
+      tally.refuse(kOutOfRange);
       continue;
     }
-    Added a = addComponent(key, component, quantid, *loss / 100);
-    count(a);
-    if (a == Added::Locked || a == Added::Failed) kept.insert(row);
+    const auto a = store.addComponent(key, component, quantid, *loss / 100, tally);
+    if (a == StructureStore::Added::Locked || a == StructureStore::Added::Failed) kept.insert(row);
   }
   // What was stored, or can never be, leaves the list; the rest stays for Importar to try again.
-  for (int row = rows; row >= 1; --row)
-    if (!kept.count(row)) form().ListRemoveRow(kList, row);
-  message(m_tally.message(), m_tally.complete() ? mb::kInformation : mb::kWarning);
-  if (kept.empty()) importButtons(false);
+  endImport(tally.message(kImported, kTallyWords), tally.style(), kept);
 }
 
 }  // namespace

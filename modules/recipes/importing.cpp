@@ -4,29 +4,24 @@
 
 namespace vlm::recipes {
 
-std::string ImportTally::message() const {
-  if (complete()) return cp1252("Estruturas importadas com sucesso !!!");
-  std::string reasons;
-  auto add = [&](int n, const char* why) {
-    if (n == 0) return;
-    if (!reasons.empty()) reasons += ", ";
-    reasons += std::to_string(n) + " " + cp1252(why);
-  };
-  add(noCode, "sem código de produto ou componente");
-  add(outOfRange, "com quantidade ou perda fora do limite");
-  add(full, "em estrutura já com 99 itens");
-  add(locked, "em estrutura sendo acessada por outro usuário");
-  if (failed) add(failed, ("com erro " + failure.str() + " na gravação de ESTRUTN.VLM").c_str());
-  return cp1252("Componentes importados: ") + std::to_string(stored) + cp1252(". Não importados: ") +
-         std::to_string(noCode + outOfRange + full + locked + failed) + " (" + reasons + ") !!!";
+StructureStore::Added StructureStore::addComponent(const std::string& key, const std::string& component,
+                                                   int64_t quantid, int64_t percper, frame::ImportTally& tally) {
+  const Added a = add(key, component, quantid, percper);
+  switch (a) {
+    case Added::Stored: tally.count(st::kOk); break;
+    case Added::Full: tally.refuse(kTallyWords.reasons[2]); break;
+    case Added::Locked: tally.count(st::kLocked); break;
+    case Added::Failed: tally.count(m_last); break;
+  }
+  return a;
 }
 
-StructureImport::Added StructureImport::addComponent(const std::string& key, const std::string& component,
-                                                     int64_t quantid, int64_t percper) {
+StructureStore::Added StructureStore::add(const std::string& key, const std::string& component, int64_t quantid,
+                                          int64_t percper) {
   // A structure another workstation creates between the read and the write is read again.
   for (int attempt = 0; attempt < 2; ++attempt) {
     StructureRecord rec = StructureRecord::key(key);
-    Status st = askWhileLocked([&] { return m_estrutn.ReadByKey(rec.raw); });
+    Status st = frame::askWhileLocked(m_form, [&] { return m_estrutn.ReadByKey(rec.raw); });
     bool fresh = st == "23";
     if (fresh) {
       rec = StructureRecord::fresh(key);
@@ -52,18 +47,6 @@ StructureImport::Added StructureImport::addComponent(const std::string& key, con
     return st == "99" ? Added::Locked : Added::Failed;
   }
   return Added::Locked;
-}
-
-void StructureImport::count(Added a) {
-  switch (a) {
-    case Added::Stored: ++m_tally.stored; break;
-    case Added::Full: ++m_tally.full; break;
-    case Added::Locked: ++m_tally.locked; break;
-    case Added::Failed:
-      ++m_tally.failed;
-      m_tally.failure = m_last;
-      break;
-  }
 }
 
 }  // namespace vlm::recipes

@@ -29,7 +29,7 @@ std::string plainDigits(std::string_view s) {
   return out;
 }
 
-class ZepImport : public StructureImport {
+class ZepImport : public frame::ModuleProgram {
  public:
   ZepImport() { trackFocus({"Bt_CARREGA", "Bt_SAIR"}); }
 
@@ -46,6 +46,7 @@ class ZepImport : public StructureImport {
   void IMPORTA();
   void optionsState();
 
+  IndexedFile m_estrutn{files::ESTRUTN()};
   IndexedFile m_produto{zep::PRODUTO(), zep::zepFilePath("PRODUTO")};
   IndexedFile m_estrutu{zep::ESTRUTU(), zep::zepFilePath("ESTRUTU")};
   zep::ZepProduct m_product;
@@ -151,27 +152,26 @@ void ZepImport::CARREGA() {
 }
 
 void ZepImport::IMPORTA() {
-  m_tally = ImportTally();
+  frame::ImportTally tally;
+  StructureStore store(form(), m_estrutn);
   const int rows = form().ListCount(kList);
   std::set<int> kept;  // rows that another try may store (a lock, a file failure)
   for (int row = 1; row <= rows; ++row) {
     const std::string key = pad(form().GetCellText(kList, row, 1), 20);
     const std::string component = pad(form().GetCellText(kList, row, 2), 20);
     if (isBlank(key) || isBlank(component)) {
-      ++m_tally.noCode;
+      tally.refuse(kNoCode);
       continue;
     }
     const Scaled quantity = form().GetCellNumber(kList, row, 3);
     const Scaled loss = form().GetCellNumber(kList, row, 4);
     const int64_t quantid = (quantity < 0 ? -quantity : quantity) % 100000000000LL * 100;
     const int64_t percper = (loss < 0 ? -loss : loss) / 100 % 10000;
-    Added a = addComponent(key, component, quantid, percper);
-    count(a);
-    if (a == Added::Locked || a == Added::Failed) kept.insert(row);
+    const auto a = store.addComponent(key, component, quantid, percper, tally);
+    if (a == StructureStore::Added::Locked || a == StructureStore::Added::Failed) kept.insert(row);
   }
-  for (int row = rows; row >= 1; --row)
-    if (!kept.count(row)) form().ListRemoveRow(kList, row);
-  message(m_tally.message(), m_tally.complete() ? mb::kInformation : mb::kWarning);
+  frame::keepOnlyRows(form(), kList, kept);
+  message(tally.message(kImported, kTallyWords), tally.style());
   if (kept.empty()) optionsState();
 }
 

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "common/frame/frame.h"
+#include "common/frame/importing.h"
 #include "common/data/datafiles.h"
 #include "common/text/text.h"
 #include "common/data/inventoryrecord.h"
@@ -17,63 +18,29 @@ namespace {
 
 namespace mb = forms::mb;
 
-const std::string kNotFound = cp1252("Planilha não encontrada !!!");
-const std::string kImported = cp1252("Inventários importados com sucesso !!!");
 const std::string kRefusedTitle = cp1252("Produtos que NÃO Foram Importados");
 const std::string kValueProblem = "com valor unitário inválido";
 constexpr const char* kList = "Lv_Produtos";
 constexpr const char* kErrors = "Lv_Erros";
 constexpr int kLastRow = 999999;
 
-class SheetImport : public frame::ModuleProgram {
+class SheetImport : public frame::SheetImportProgram {
  public:
-  SheetImport() { trackFocus({"Bt_Conf", "Bt_Sair", "Bt_IMP", "Bt_VOL"}); }
+  SheetImport() : SheetImportProgram({.list = kList, .errorPanel = true}) {}
 
  protected:
   void ABRAR() override;
-  void handle(forms::Event& e) override;
+  void CARREGA() override;
+  void IMPORTA() override;
 
  private:
   void listStyles(const char* list);
-  void chooseFile();
-  void CARREGA();
-  void IMPORTA();
   // Stores one row: false when the user gave up at a locked record or the file refused it.
   Status storeRow(const InventoryRow& r, bool& declined);
-  void importButtons(bool on) {
-    // The focus leaves a button before it is disabled, so that it does not pass on to "..."
-    // (whose focus blanks the chosen file).
-    std::string focus = form().GetFocus();
-    if (!on && (focus == "Bt_IMP" || focus == "Bt_VOL")) form().SetFocus(kList);
-    form().Enabled("Bt_IMP", on);
-    form().Enabled("Bt_VOL", on);
-  }
 
   IndexedFile m_inventn{files::INVENTN()};
-  std::string m_dialogName;  // the file dialog's name, kept from one use to the next
-  std::string m_fileName;    // the chosen workbook, whole
   std::string m_lengthTitle;  // the refused rows' heading when only long codes were refused
 };
-
-void SheetImport::handle(forms::Event& e) {
-  if (e.is("Bt_Pesq", "GotFocus")) {
-    form().SetText("Ds_NOMEARQ", "");
-    m_fileName.clear();
-  }
-  if (e.name != "Click") return;
-  if (e.object == "Bt_Pesq") chooseFile();
-  else if (e.object == "Bt_Conf") CARREGA();
-  else if (e.object == "Bt_IMP") IMPORTA();
-  else if (e.object == "Bt_VOL") {
-    importButtons(false);
-    form().ListClear(kList);
-  } else if (e.object == "Bt_Sair") form().CloseForm();
-  else if (e.object == "Bt_Info") {
-    form().Visible("Frm_Erro", false);
-    form().Visible("Frm_Info", true);
-  } else if (e.object == "Bt_VOL1") form().Visible("Frm_Info", false);
-  else if (e.object == "Bt_VOL2") form().Visible("Frm_Erro", false);
-}
 
 void SheetImport::listStyles(const char* list) {
   form().SetFocus(list);
@@ -95,24 +62,8 @@ void SheetImport::ABRAR() {
   listStyles(kList);
 }
 
-void SheetImport::chooseFile() {
-  form().Visible("Frm_Erro", false);
-  if (form().OpenFileDialog(m_dialogName, "Abrir", "Arquivos Excel|*.xl*|", 2)) {
-    form().SetText("Ds_NOMEARQ", m_dialogName);
-    m_fileName = m_dialogName;
-  }
-}
-
 void SheetImport::CARREGA() {
-  form().Visible("Frm_Erro", false);
-  if (isBlank(form().GetText("Ds_NOMEARQ")) || isBlank(m_fileName)) return;
-  if (form().SheetOpen("CmExcel", m_fileName, 1) < 0) {
-    message(kNotFound, mb::kWarning);
-    return;
-  }
-  frame::showProgress(form(), kLoadingInfo);
-  form().ListClear(kList);
-  form().ListClear(kErrors);
+  if (!startLoad(kLoadingInfo)) return;
   bool listed = false, onlyLength = true;
 
   for (int row = 2; row <= kLastRow; ++row) {
@@ -139,17 +90,8 @@ void SheetImport::CARREGA() {
   }
   form().SheetClose("CmExcel");
 
-  frame::hideProgress(form());
   form().Caption("CmStatic1", onlyLength ? m_lengthTitle : kRefusedTitle);
-  // The rows set aside are shown whenever there are any, so a sheet refused whole says why.
-  bool refused = form().ListCount(kErrors) != 0;
-  if (!listed) {
-    importButtons(false);
-    message(kNothingFound, mb::kWarning);
-  } else {
-    importButtons(true);
-  }
-  if (refused) form().Visible("Frm_Erro", true);
+  endLoad(listed, kNothingFound);
 }
 
 Status SheetImport::storeRow(const InventoryRow& r, bool& declined) {
@@ -169,13 +111,13 @@ Status SheetImport::storeRow(const InventoryRow& r, bool& declined) {
   inv.setQuantid(r.quantid);
   inv.setValouni(r.valouni);
   inv.setReservaN(std::string(100, '0'));
-  Status st = addOrReplace(m_inventn, inv.raw);
+  Status st = frame::addOrReplace(m_inventn, inv.raw);
   m_inventn.UnlockRecord();
   return st;
 }
 
 void SheetImport::IMPORTA() {
-  ImportTally tally;
+  frame::ImportTally tally;
   std::set<int> kept;  // rows not stored for a reason a later try may overcome
   int count = form().ListCount(kList);
   for (int row = 1; row <= count; ++row) {
@@ -192,18 +134,8 @@ void SheetImport::IMPORTA() {
     tally.count(st);
     if (!st.ok()) kept.insert(row);
   }
-  frame::hideProgress(form());
-  if (tally.complete())
-    message(kImported, mb::kInformation);
-  else
-    message(tally.shortfall("Inventários importados", "Não importados", "INVENTN.VLM"), mb::kWarning);
-  if (kept.empty()) {
-    importButtons(false);
-    form().ListClear(kList);
-  } else {
-    for (int row = count; row >= 1; --row)
-      if (!kept.count(row)) form().ListRemoveRow(kList, row);
-  }
+  const frame::TallyWords words{.done = "Inventários importados", .fileName = "INVENTN.VLM"};
+  endImport(tally.message("Inventários importados com sucesso !!!", words), tally.style(), kept);
 }
 
 }  // namespace

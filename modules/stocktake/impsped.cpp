@@ -5,6 +5,7 @@
 #include <set>
 
 #include "common/frame/frame.h"
+#include "common/frame/importing.h"
 #include "common/data/datafiles.h"
 #include "common/records/seqfiles.h"
 #include "common/text/text.h"
@@ -57,7 +58,7 @@ class SpedImport : public frame::ModuleProgram {
   void chooseFile();
   void CARREGA();
   void IMPORTA();
-  void importProducts(ImportTally& tally);
+  void importProducts(frame::ImportTally& tally);
   void importButtons(bool on) {
     // The focus leaves a button before it is disabled, so that it does not pass on to "..."
     // (whose focus blanks the chosen file).
@@ -189,7 +190,7 @@ void SpedImport::CARREGA() {
 }
 
 void SpedImport::IMPORTA() {
-  ImportTally rows;
+  frame::ImportTally rows;
   std::set<int> kept;  // rows not stored for a reason a later try may overcome
   int count = form().ListCount(kList);
   for (int row = 1; row <= count; ++row) {
@@ -207,7 +208,7 @@ void SpedImport::IMPORTA() {
     rows.count(st == "22" ? Status("00") : st);
     if (!st.ok() && !(st == "22")) kept.insert(row);
   }
-  ImportTally products;
+  frame::ImportTally products;
   importProducts(products);
 
   frame::hideProgress(form());
@@ -215,9 +216,9 @@ void SpedImport::IMPORTA() {
     message(kImported, mb::kInformation);
   } else {
     std::string text;
-    if (!rows.complete()) text = rows.shortfall("Inventários importados", "Não importados", "INVENTN.VLM");
+    if (!rows.complete()) text = rows.shortfall({.done = "Inventários importados", .fileName = "INVENTN.VLM"});
     if (!products.complete())
-      text += (text.empty() ? "" : " ") + products.shortfall("Produtos gravados", "Não gravados", "PRODUTN.VLM");
+      text += (text.empty() ? "" : " ") + products.shortfall({.done = "Produtos gravados", .fileName = "PRODUTN.VLM", .notDone = "Não gravados"});
     message(text, mb::kWarning);
   }
   // What is on file (or refused) leaves the list; rows not stored stay for another try.
@@ -230,8 +231,8 @@ void SpedImport::IMPORTA() {
   }
 }
 
-void SpedImport::importProducts(ImportTally& tally) {
-  for (const auto& [reason, n] : m_lineRefusals) tally.refused[reason] += n;
+void SpedImport::importProducts(frame::ImportTally& tally) {
+  for (const auto& [reason, n] : m_lineRefusals) tally.refuse(reason, n);
   SortProduct r;
   if (!m_arqsor.StartAt(r.raw, Rel::NotLess).ok()) return;
   while (m_arqsor.ReadNext(r.raw).ok()) {
@@ -246,7 +247,7 @@ void SpedImport::importProducts(ImportTally& tally) {
     p.setCodincm(r.codincm());
     p.setAliqicm(r.aliqicm());
     p.setCodcest(r.codcest());
-    tally.count(askWhileLocked([&] { return addOrReplace(m_produtn, p.raw); }));
+    tally.count(askWhileLocked([&] { return frame::addOrReplace(m_produtn, p.raw); }));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "common/frame/frame.h"
+#include "common/frame/importing.h"
 #include "common/items/items.h"
 #include "common/data/datafiles.h"
 #include "common/text/text.h"
@@ -229,7 +230,7 @@ void ZepImport::CARREGA() {
 }
 
 void ZepImport::IMPORTA() {
-  ImportTally tally;
+  frame::ImportTally tally;
   std::set<int> kept;  // rows not stored for a reason a later try may overcome
   int count = form().ListCount(kList);
   for (int row = 1; row <= count; ++row) {
@@ -242,14 +243,14 @@ void ZepImport::IMPORTA() {
     inv.setQuantid(form().GetCellNumber(kList, row, 3) / (kScale / 1000));
     inv.setValouni(form().GetCellNumber(kList, row, 4) * 100);
     inv.setReservaN(std::string(100, '0'));
-    Status st = askWhileLocked([&] { return addOrReplace(m_inventn, inv.raw); });
+    Status st = askWhileLocked([&] { return frame::addOrReplace(m_inventn, inv.raw); });
     tally.count(st);
     if (!st.ok()) kept.insert(row);
   }
   if (tally.complete())
     message(kImported, mb::kInformation);
   else
-    message(tally.shortfall("Saldos importados", "Não importados", "INVENTN.VLM"), mb::kWarning);
+    message(tally.shortfall({.done = "Saldos importados", .fileName = "INVENTN.VLM"}), mb::kWarning);
   if (kept.empty()) {
     selection();
   } else {

@@ -3,6 +3,7 @@
 // at once. The toolbar also opens the listing, the export and, through the import panel, the three
 // imports of the library.
 #include "common/frame/frame.h"
+#include "common/frame/importing.h"
 #include "common/items/items.h"
 #include "common/data/datafiles.h"
 #include "common/text/text.h"
@@ -393,7 +394,7 @@ void StocktakeRegister::EXCITE() {
 }
 
 void StocktakeRegister::Salvar() {
-  ImportTally tally;
+  frame::ImportTally tally;
   int count = form().ListCount(kList);
   for (int row = 1; row <= count; ++row) {
     if (rtrim(form().GetCellText(kList, row, 6)) != "*") continue;
@@ -408,12 +409,12 @@ void StocktakeRegister::Salvar() {
     inv.setQuantid(quantity / (kScale / 1000));
     inv.setValouni(valueOfEdited(form().GetCellText(kList, row, 4)));
     inv.setReservaN(std::string(100, '0'));
-    tally.count(askWhileLocked([&] { return addOrReplace(m_inventn, inv.raw); }));
+    tally.count(askWhileLocked([&] { return frame::addOrReplace(m_inventn, inv.raw); }));
   }
   m_inventn.UnlockRecord();
   if (!tally.complete()) {
     // Nothing is dropped while rows are not on file: the list stays for another Salvar.
-    message(tally.shortfall("Itens gravados", "Não gravados", "INVENTN.VLM"),
+    message(tally.shortfall({.done = "Itens gravados", .fileName = "INVENTN.VLM", .notDone = "Não gravados"}),
             mb::kWarning);
     return;
   }

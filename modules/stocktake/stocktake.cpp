@@ -46,41 +46,4 @@ Status recreateSortFile(IndexedFile& arqsor) {
   return arqsor.OpenUpdate();
 }
 
-void ImportTally::count(Status st) {
-  if (st.ok()) {
-    ++stored;
-  } else if (st == "99") {
-    ++locked;
-  } else {
-    ++failed;
-    failure = st;
-  }
-}
-
-int ImportTally::refusedCount() const {
-  int n = 0;
-  for (const auto& [reason, count] : refused) n += count;
-  return n;
-}
-
-std::string ImportTally::shortfall(std::string_view done, std::string_view notDone, std::string_view fileName) const {
-  std::string reasons;
-  auto add = [&](int n, const std::string& why) {
-    if (n == 0) return;
-    if (!reasons.empty()) reasons += ", ";
-    reasons += std::to_string(n) + " " + why;
-  };
-  for (const auto& [reason, count] : refused) add(count, cp1252(reason));
-  add(locked, cp1252("sendo acessado(s) por outro usuário"));
-  add(failed, cp1252("com erro ") + failure.str() + cp1252(" na gravação de ") + std::string(fileName));
-  return cp1252(done) + ": " + std::to_string(stored) + ". " + cp1252(notDone) + ": " +
-         std::to_string(refusedCount() + locked + failed) + " (" + reasons + ") !!!";
-}
-
-Status addOrReplace(IndexedFile& file, const std::string& record) {
-  Status st = file.WriteRecord(record);
-  if (st == "22") st = file.RewriteRecord(record);
-  return st;
-}
-
 }  // namespace vlm::stocktake

@@ -1,10 +1,8 @@
 // What the programs of 08-Stocktake share: the inventory-type texts of their combo boxes, the
-// edited forms of quantities and unit values, the sort work file ARQSOR and the tally of an import
-// that reports what it stored and what it did not.
+// edited forms of quantities and unit values, and the sort work file ARQSOR.
 #pragma once
 
 #include <array>
-#include <map>
 #include <string>
 #include <string_view>
 
@@ -48,27 +46,5 @@ extern const std::string kPrintingPage;   // "Aguarde, imprimindo folha "
 inline constexpr const char* kSortFile = "C:\\VelmorInformatica\\Temp\\ARQSOR.VLM";
 FileDef sortFileDef(size_t recordLength, size_t keyLength);
 Status recreateSortFile(IndexedFile& arqsor);
-
-// What an import did with its rows: the closing message says success only when every row was
-// stored, and otherwise how many were not and why.
-struct ImportTally {
-  int stored = 0;
-  std::map<std::string, int> refused;  // rows the import refuses, by reason (UTF-8, "com data inválida")
-  int locked = 0;   // held by another workstation, the user gave up
-  int failed = 0;   // not taken by the file for another reason
-  Status failure = "00";
-
-  void count(Status st);
-  void refuse(const std::string& reason) { ++refused[reason]; }
-  int refusedCount() const;
-  bool complete() const { return refused.empty() && locked == 0 && failed == 0; }
-  // "<done>: N. <notDone>: M (reasons) !!!", such as "Inventários importados: 3. Não importados: 2
-  // (1 com data inválida, 1 sendo acessado(s) por outro usuário) !!!" (Windows-1252; `done` and
-  // `notDone` UTF-8, `fileName` the file of a failed write, "INVENTN.VLM").
-  std::string shortfall(std::string_view done, std::string_view notDone, std::string_view fileName) const;
-};
-
-// Adds the record, or replaces the stored one of its key (write, then rewrite).
-Status addOrReplace(IndexedFile& file, const std::string& record);
 
 }  // namespace vlm::stocktake

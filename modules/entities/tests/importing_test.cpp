@@ -69,21 +69,21 @@ TEST(PartyRow, FieldsAreCutToTheirWidthsAndCodesKeepTheirLowDigits) {
 }
 
 TEST(ImportTally, SuccessOnlyWhenEveryRowWasStored) {
-  ImportTally all;
+  frame::ImportTally all;
   all.count(Status("00"));
   all.count(Status("02"));  // a name that repeats another's is stored all the same
   EXPECT_TRUE(all.complete());
-  EXPECT_EQ(all.message(), "Registros importados com sucesso !!!");
+  EXPECT_EQ(all.message(kImported, kTallyWords), "Registros importados com sucesso !!!");
 
-  ImportTally some;
+  frame::ImportTally some;
   some.count(Status("00"));
-  some.count(Refusal::Type);
-  some.count(Refusal::Document);
-  some.count(Refusal::Document);
+  some.refuse(refusalText(Refusal::Type));
+  some.refuse(refusalText(Refusal::Document));
+  some.refuse(refusalText(Refusal::Document));
   some.count(Status("99"));
   some.count(Status("30"));
   EXPECT_FALSE(some.complete());
-  EXPECT_EQ(utf8(some.message()),
+  EXPECT_EQ(utf8(some.message(kImported, kTallyWords)),
             "Participantes importados: 1. Não importados: 5 (1 com tipo diferente de F e J, 2 com CPF/CNPJ inválido, "
             "1 sendo acessado(s) por outro usuário, 1 com erro 30 na gravação de PARTITN.VLM) !!!");
 }

@@ -157,5 +157,20 @@ TEST(ProductSheetImport, PanelsAndButtonsAroundTheList) {
                         "state Bt_VOL visible disabled", "state Frm_Erro visible enabled"}));
 }
 
+// A load that lists nothing, after a preview: the refused rows are not shown over the empty list,
+// and Importar stays off (it would import nothing and say so as a success).
+TEST(ProductSheetImport, ALoadThatListsNothingKeepsTheRefusedRowsHiddenAndImportOff) {
+  ItemsDrive d;
+  std::string good = writeWorkbook("boa.xlsx", {{txt("P001"), txt("Bom")}});
+  std::string refused = writeWorkbook("recusada.xlsx", {{txt("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), txt("longo")}});
+  Lines got = only(play(std::string(kOpen) + load(good) + "state Bt_IMP\nanswer ok\n" + load(refused) +
+                        "list Lv_Produtos\nlist Lv_Erros\nstate Frm_Erro\nstate Bt_IMP\nstate Bt_VOL\n"),
+                   {"row", "state", "message"});
+  EXPECT_EQ(got, (Lines{"state Bt_IMP visible enabled", "message 48 \"Nenhum produto encontrado !!!\"",
+                        row("Lv_Erros", 1, {"000002", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "longo", "Código com mais de 20 caracteres"}),
+                        "state Frm_Erro hidden enabled", "state Bt_IMP visible disabled", "state Bt_VOL visible disabled"}));
+  EXPECT_TRUE(productsOnFile().empty());
+}
+
 }  // namespace
 }  // namespace vlm::items::test

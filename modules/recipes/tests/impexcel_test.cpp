@@ -87,5 +87,17 @@ TEST(RecipesSheetImport, WorkbooksAndChoicesThatLoadNothing) {
   EXPECT_TRUE(structuresOnFile().empty());
 }
 
+// A load that lists nothing after a preview leaves nothing to import: Importar goes off.
+TEST(RecipesSheetImport, ALoadThatListsNothingAfterAPreviewTurnsImportOff) {
+  RecipesDrive d;
+  std::string good = writeWorkbook("uma.xlsx", {{txt("P100"), txt("C1"), num(1), txt("0")}});
+  std::string empty = writeWorkbook("vazia.xlsx", {{txt(""), txt("C1")}});
+  Lines got = only(play(std::string(kOpen) + load(good) + "state Bt_IMP\nanswer ok\n" + load(empty) +
+                        "list Lv_Produtos\nstate Bt_IMP\nstate Bt_VOL\n"),
+                   {"row", "state", "message"});
+  EXPECT_EQ(got, (Lines{"state Bt_IMP visible enabled", "message 48 \"Nenhum produto encontrado !!!\"",
+                        "state Bt_IMP visible disabled", "state Bt_VOL visible disabled"}));
+}
+
 }  // namespace
 }  // namespace vlm::recipes::test

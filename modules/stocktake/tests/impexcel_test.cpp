@@ -86,7 +86,7 @@ TEST(SheetImport, NothingToListOrNoWorkbookIsSaidSo) {
   } cases[] = {
       {{{txt(""), num(2024), txt("P001")}}, {"message 48 \"Nenhum registro encontrado !!!\"", "state Frm_Erro hidden enabled"}},
       {{{num(3), num(2024), txt("P0031234567890123456789")}},
-       {"message 48 \"Nenhum registro encontrado !!!\"", "state Frm_Erro visible enabled"}},  // shown, so it says why
+       {"message 48 \"Nenhum registro encontrado !!!\"", "state Frm_Erro hidden enabled"}},  // hidden over an empty list
       {{}, {"message 48 \"Planilha não encontrada !!!\"", "state Frm_Erro hidden enabled"}},
   };
   for (const Case& c : cases) {

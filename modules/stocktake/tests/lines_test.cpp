@@ -164,20 +164,5 @@ TEST(CsvLines, BuildTheProductAndBookedStockLines) {
   EXPECT_EQ(csv::stockFileName("2024", "03"), "C:\\VelmorInformatica\\Temp\\ESTOQUE_ESCRITURADO_2024_03.CSV");
 }
 
-TEST(ImportTally, SaysSuccessOnlyWhenEveryRowWasStored) {
-  ImportTally t;
-  t.count("00");
-  t.count("02");
-  EXPECT_TRUE(t.complete());
-  t.refuse("com data inválida");
-  t.refuse("com data inválida");
-  t.count("99");
-  t.count("30");
-  EXPECT_FALSE(t.complete());
-  EXPECT_EQ(utf8(t.shortfall("Inventários importados", "Não importados", "INVENTN.VLM")),
-            "Inventários importados: 2. Não importados: 4 (2 com data inválida, 1 sendo acessado(s) por outro usuário, "
-            "1 com erro 30 na gravação de INVENTN.VLM) !!!");
-}
-
 }  // namespace
 }  // namespace vlm::stocktake::test

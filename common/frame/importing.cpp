@@ -1,0 +1,144 @@
+#include "common/frame/importing.h"
+
+#include <algorithm>
+
+#include "common/text/text.h"
+
+namespace vlm::frame {
+
+Status addOrReplace(IndexedFile& file, const std::string& record) {
+  Status st = file.WriteRecord(record);
+  if (st == "22") st = file.RewriteRecord(record);
+  return st;
+}
+
+void ImportTally::count(Status st) {
+  if (st.ok()) {
+    ++m_stored;
+  } else if (st == "99") {
+    ++m_locked;
+  } else {
+    ++m_failed;
+    m_failure = st;
+  }
+}
+
+int ImportTally::notStored() const {
+  int n = m_locked + m_failed;
+  for (const auto& [reason, rows] : m_refused) n += rows;
+  return n;
+}
+
+std::string ImportTally::shortfall(const TallyWords& words) const {
+  std::string reasons;
+  auto add = [&](int n, const std::string& why) {
+    if (n == 0) return;
+    if (!reasons.empty()) reasons += ", ";
+    reasons += std::to_string(n) + " " + why;
+  };
+  for (std::string_view reason : words.reasons) {
+    auto it = m_refused.find(std::string(reason));
+    if (it != m_refused.end()) add(it->second, cp1252(reason));
+  }
+  for (const auto& [reason, rows] : m_refused)
+    if (std::find(words.reasons.begin(), words.reasons.end(), reason) == words.reasons.end()) add(rows, cp1252(reason));
+  add(m_locked, cp1252(words.lockedWhy));
+  add(m_failed, cp1252("com erro ") + m_failure.str() + cp1252(" na gravação de ") + std::string(words.fileName));
+  return cp1252(words.done) + ": " + std::to_string(m_stored) + ". " + cp1252(words.notDone) + ": " +
+         std::to_string(notStored()) + " (" + reasons + ") !!!";
+}
+
+std::string ImportTally::message(std::string_view success, const TallyWords& words) const {
+  return complete() ? cp1252(success) : shortfall(words);
+}
+
+void keepOnlyRows(forms::Form& form, std::string_view list, const std::set<int>& kept) {
+  if (kept.empty()) {
+    form.ListClear(list);
+    return;
+  }
+  for (int row = form.ListCount(list); row >= 1; --row)
+    if (!kept.count(row)) form.ListRemoveRow(list, row);
+}
+
+SheetImportProgram::SheetImportProgram(SheetImportSpec spec) : m_spec(std::move(spec)) {
+  trackFocus({"Bt_Conf", "Bt_Sair", "Bt_IMP", "Bt_VOL"});
+}
+
+void SheetImportProgram::handle(forms::Event& e) {
+  if (e.is("Bt_Pesq", "GotFocus")) {
+    form().SetText("Ds_NOMEARQ", "");
+    m_fileName.clear();
+  }
+  if (e.name != "Click") return;
+  if (e.object == "Bt_Pesq") {
+    chooseFile();
+  } else if (e.object == "Bt_Conf") {
+    CARREGA();
+  } else if (e.object == "Bt_IMP") {
+    IMPORTA();
+  } else if (e.object == "Bt_VOL") {
+    importButtons(false);
+    form().ListClear(m_spec.list);
+  } else if (e.object == "Bt_Sair") {
+    form().CloseForm();
+  } else if (e.object == "Bt_Info") {
+    if (m_spec.errorPanel) form().Visible("Frm_Erro", false);
+    form().Visible("Frm_Info", true);
+  } else if (e.object == "Bt_VOL1") {
+    form().Visible("Frm_Info", false);
+  } else if (e.object == "Bt_VOL2" && m_spec.errorPanel) {
+    form().Visible("Frm_Erro", false);
+  }
+}
+
+void SheetImportProgram::chooseFile() {
+  if (m_spec.errorPanel) form().Visible("Frm_Erro", false);
+  if (!form().OpenFileDialog(m_dialogName, "Abrir", "Arquivos Excel|*.xl*|", 2)) return;
+  form().SetText("Ds_NOMEARQ", m_dialogName);
+  m_fileName = m_dialogName;
+}
+
+void SheetImportProgram::importButtons(bool on) {
+  // The focus leaves a button before it is disabled, so that it does not pass on round to "..."
+  // (whose focus blanks the chosen file).
+  if (!on) {
+    const std::string focus = form().GetFocus();
+    if (focus == "Bt_IMP" || focus == "Bt_VOL") form().SetFocus(m_spec.list);
+  }
+  form().Enabled("Bt_IMP", on);
+  form().Enabled("Bt_VOL", on);
+}
+
+bool SheetImportProgram::startLoad(std::string_view progress) {
+  if (m_spec.errorPanel) form().Visible("Frm_Erro", false);
+  if (isBlank(form().GetText("Ds_NOMEARQ")) || isBlank(m_fileName)) return false;
+  if (m_spec.tellUnreadable) {
+    if (!openWorkbook(form(), "CmExcel", m_fileName)) return false;
+  } else if (form().SheetOpen("CmExcel", m_fileName, 1) < 0) {
+    message(kSheetNotFound, forms::mb::kWarning);
+    return false;
+  }
+  showProgress(form(), progress);
+  form().ListClear(m_spec.list);
+  if (m_spec.errorPanel) form().ListClear("Lv_Erros");
+  return true;
+}
+
+void SheetImportProgram::endLoad(bool listed, std::string_view nothingFound) {
+  hideProgress(form());
+  importButtons(listed);
+  if (!listed) {
+    message(nothingFound, forms::mb::kWarning);
+    return;
+  }
+  if (m_spec.errorPanel && form().ListCount("Lv_Erros") != 0) form().Visible("Frm_Erro", true);
+}
+
+void SheetImportProgram::endImport(const std::string& text, int style, const std::set<int>& kept) {
+  message(text, style);
+  keepOnlyRows(form(), m_spec.list, kept);
+  if (kept.empty()) importButtons(false);
+}
+
+}  // namespace vlm::frame
