@@ -1,6 +1,7 @@
 // The load (CARREGA) and the generation (GERAMOV) of the automatic consumption.
 #include <string>
 
+#include "common/frame/importing.h"
 #include "common/items/runtime.h"
 #include "common/records/paths.h"
 #include "common/text/numbers.h"
@@ -33,30 +34,10 @@ std::string quantityText(int64_t tenThousandths) {
   return std::string(trim(editNumber(tenThousandths, 4, kQuantityMask)));
 }
 
-// What became of the generated postings, so success is said only when every one was stored.
-struct Tally {
-  int stored = 0;
-  int kept = 0;    // an existing posting the user chose not to replace
-  int locked = 0;  // held by another workstation
-  int failed = 0;
-  Status failure = "00";
-
-  bool complete() const { return kept == 0 && locked == 0 && failed == 0; }
-  std::string message() const {
-    if (complete()) return kGenerated;
-    std::string reasons;
-    auto add = [&](int n, const std::string& why) {
-      if (n == 0) return;
-      if (!reasons.empty()) reasons += ", ";
-      reasons += std::to_string(n) + " " + why;
-    };
-    add(kept, cp1252("mantido(s) sem substituição"));
-    add(locked, cp1252("sendo acessado(s) por outro usuário"));
-    add(failed, cp1252("com erro ") + failure.str() + cp1252(" na gravação de MOVIMTN.VLM"));
-    return cp1252("Movimentos gerados: ") + std::to_string(stored) + cp1252(". Não gerados: ") +
-           std::to_string(kept + locked + failed) + " (" + reasons + ") !!!";
-  }
-};
+// The closing message of the generation: success only when every posting was stored.
+constexpr const char* kKept = "mantido(s) sem substituição";
+const frame::TallyWords kTallyWords{
+    .done = "Movimentos gerados", .fileName = "MOVIMTN.VLM", .reasons = {kKept}, .notDone = "Não gerados"};
 
 }  // namespace
 
@@ -214,7 +195,7 @@ ConsumptionProgram::Load ConsumptionProgram::readFailed(Status st, const char* f
 void ConsumptionProgram::GERAMOV() {
   forms::Form& f = form();
   const char* list = kLists[kInsumos];
-  Tally tally;
+  frame::ImportTally tally;
   const int rows = f.ListCount(list);
   for (int row = 1; row <= rows; ++row) {
     PostingRecord posting = PostingRecord::fresh();
@@ -226,7 +207,7 @@ void ConsumptionProgram::GERAMOV() {
     PostingRecord stored = posting;
     Status st = askWhileLocked([&] { return m_movimtn.ReadByKey(stored.raw); });
     if (st == "99") {
-      ++tally.locked;
+      tally.count(st);
       continue;
     }
     if (st == "23") {
@@ -242,22 +223,15 @@ void ConsumptionProgram::GERAMOV() {
           st = m_movimtn.RewriteRecord(posting.raw);
         } else {
           m_movimtn.UnlockRecord();
-          ++tally.kept;
+          tally.refuse(kKept);
           continue;
         }
       }
       m_movimtn.UnlockRecord();
     }
-    if (st.ok()) {
-      ++tally.stored;
-    } else if (st == "99") {
-      ++tally.locked;
-    } else {
-      ++tally.failed;
-      tally.failure = st;
-    }
+    tally.count(st);
   }
-  message(tally.message(), tally.complete() ? mb::kInformation : mb::kWarning);
+  message(tally.message(kGenerated, kTallyWords), tally.style());
   ZERATELA();
   f.SetFocus("Ed_DATAMOV");
 }
