@@ -6,7 +6,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${FUZZ_BUILD:-$here/build/fuzz-sheet}"
 seconds="${FUZZ_SECONDS:-60}"
-fixtures="${VLM_SHEET_FIXTURES:-$here/../shared/fixtures/sheets}"
+fixtures="${VLM_SHEET_FIXTURES:-$here/fixtures/sheets}"
 
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVLM_SANITIZE=ON -DVLM_FUZZ=ON -DVLM_TESTS=OFF >"$build.configure.log" 2>&1 \

@@ -9,8 +9,4 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVLM_TESTS=OF
 cmake --build "$build"
 drive=${VELMOR_DRIVE:-$HOME}
 mkdir -p "$drive/VelmorInformatica/Tarnel/Arquivos"
-if [ ! -x "$build/bin/00-Tarnel" ]; then
-  echo "00-Tarnel is not built yet: the build holds the libraries and their tests only."
-  exit 0
-fi
 exec "$build/bin/00-Tarnel"

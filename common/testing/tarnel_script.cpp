@@ -1,5 +1,5 @@
 // tarnel-script FILE|-: plays user steps against the system running offscreen and prints the
-// transcript (../shared/SCRIPTS.md is the contract). Exit status 0 when every step was done.
+// transcript (docs/TESTING.md is the contract). Exit status 0 when every step was done.
 #include <sys/stat.h>
 
 #include <cstdio>
