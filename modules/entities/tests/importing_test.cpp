@@ -45,7 +45,9 @@ TEST(PartyRow, KeysKeepTheDigitsRightAlignedOrAreRefused) {
     SCOPED_TRACE(std::string(c.type) + "/" + c.document);
     const PartyRow r = partyFromCells(cells(c.type, c.document));
     EXPECT_EQ(r.refusal, c.refusal);
-    if (c.refusal == Refusal::None) EXPECT_EQ(r.record.chave(), c.key);
+    if (c.refusal == Refusal::None) {
+      EXPECT_EQ(r.record.chave(), c.key);
+    }
   }
 }
 
