@@ -13,7 +13,16 @@ class Status {
   constexpr Status(const char* code) : m_code{code[0], code[1]} {}
   bool operator==(const char* code) const { return m_code[0] == code[0] && m_code[1] == code[1]; }
   bool operator==(const Status& o) const { return m_code[0] == o.m_code[0] && m_code[1] == o.m_code[1]; }
+  // Done: "00", or "02" (a write or rewrite whose duplicates-allowed alternate key now repeats).
   bool ok() const { return *this == "00" || *this == "02"; }
+  bool atEnd() const { return *this == "10"; }
+  bool duplicate() const { return *this == "22"; }  // write of a primary key that exists
+  bool notFound() const { return *this == "23"; }
+  bool diskFull() const { return *this == "24"; }
+  bool unreachable() const { return *this == "30"; }
+  bool missing() const { return *this == "35"; }  // open of a file that does not exist
+  bool noPermission() const { return *this == "37"; }
+  bool locked() const { return *this == "99"; }
   std::string str() const { return std::string(m_code, 2); }
 
  private:
