@@ -424,6 +424,35 @@ TEST_F(GeneratorTest, EmptyMonthWithoutOptions) {
   EXPECT_EQ(sped(), want);
 }
 
+TEST_F(GeneratorTest, K200DeclaresTheStockOfItsItemTypesOnly) {
+  // One product of every item type, each with stock in July: 07, 08, 09 and 99 are left out of
+  // K200 without a problem row, 10 is declared with the others.
+  emptyFiles();
+  writeRecords(files::UNIDATN(), {unit("UN ", "UNIDADE")});
+  Lines products, rows;
+  int n = 0;
+  for (const char* type : {"00", "01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "99"}) {
+    std::string code = std::string("T") + type;
+    products.push_back(product(code.c_str(), "ITEM", "UN", type, 0, 0));
+    rows.push_back(inventory(2025, 7, "0", code.c_str(), "", 1000 * ++n, 1000000));
+  }
+  writeRecords(files::PRODUTN(), products);
+  writeRecords(files::INVENTN(), rows);
+  Transcript t = testing::runScript(std::string(kOpen) + "answer ok\nclick CmCommand4\n");
+  ASSERT_TRUE(t.ok) << t.text();
+  EXPECT_EQ(messages(t), Lines{kDone});
+  Lines got = sped();
+  EXPECT_EQ(withPrefix(got, "|K"),
+            (Lines{"|K001|0|", "|K010|2|", "|K100|01072025|31072025|", "|K200|31072025|T00|1,000|0||",
+                   "|K200|31072025|T01|2,000|0||", "|K200|31072025|T02|3,000|0||", "|K200|31072025|T03|4,000|0||",
+                   "|K200|31072025|T04|5,000|0||", "|K200|31072025|T05|6,000|0||", "|K200|31072025|T06|7,000|0||",
+                   "|K200|31072025|T10|11,000|0||", "|K990|000012|"}));
+  EXPECT_EQ(withPrefix(got, "|9900|K"),
+            (Lines{"|9900|K001|000001|", "|9900|K010|000001|", "|9900|K100|000001|", "|9900|K200|000008|",
+                   "|9900|K990|000001|"}));
+  EXPECT_EQ(withPrefix(got, "|9999|"), Lines{"|9999|" + zoned(static_cast<int64_t>(got.size()), 6) + "|"});
+}
+
 TEST_F(GeneratorTest, OnlyProductsWithAnInventoryOfThePeriod) {
   sampleMonth();
   Transcript t = testing::runScript(std::string(kOpen) + "click Chk_200\nclick Chk_GERA\nclick CmCommand4\n");
