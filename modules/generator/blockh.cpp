@@ -4,6 +4,7 @@
 #include "common/items/items.h"
 #include "common/text/text.h"
 #include "modules/generator/generator.h"
+#include "modules/generator/stocklines.h"
 #include "modules/items/productrecord.h"
 #include "modules/stocktake/inventoryrecord.h"
 
@@ -44,6 +45,7 @@ void GeneratorProgram::GERA_H() {
     std::string reason = link.get(llink::TEXTO).substr(0, 2);
     m_tarnel.write(sped::Line("H005").field(m_dtfin).field(sped::number(total, 2)).field(reason));
 
+    H010Lines items;
     inv = start;
     if (startAt(m_inventn, inv.raw, 0, 47)) {
       for (;;) {
@@ -57,16 +59,13 @@ void GeneratorProgram::GERA_H() {
           GRAVA_ERRO("Produto " + inv.codipro() + " inexistente !!!");
           continue;
         }
-        bool own = inv.tipoinv() == "0";
-        sped::Line l("H010");
-        l.field(sped::trimmedCode(inv.codipro())).field(sped::codeField(p.unidade()));
-        l.field(sped::number(inv.quantid(), 3)).field(sped::number(inv.valouni(), 6));
-        l.field(sped::number(itemValue(inv), 2)).field(inv.tipoinv());
-        l.field(own ? "" : ownerCode(ownerKey(inv.codpart()))).empty(3);  // TXT_COMPL, COD_CTA, VL_ITEM_IR
-        m_tarnel.write(l);
+        std::string owner = inv.tipoinv() == "0" ? "" : ownerCode(ownerKey(inv.codpart()));
+        items.add(sped::trimmedCode(inv.codipro()), sped::codeField(p.unidade()), inv.tipoinv(), owner,
+                  inv.quantid(), inv.valouni(), itemValue(inv));
       }
     }
     if (stopped()) return;
+    for (const sped::Line& l : items.lines()) m_tarnel.write(l);
   }
   m_tarnel.write(sped::Line("H990").field(sped::count(m_tarnel.block('H') + 1)));
 }

@@ -4,6 +4,7 @@
 
 #include "common/text/text.h"
 #include "modules/generator/generator.h"
+#include "modules/generator/stocklines.h"
 #include "modules/items/productrecord.h"
 #include "modules/postings/postingrecord.h"
 #include "modules/stocktake/inventoryrecord.h"
@@ -54,6 +55,7 @@ void GeneratorProgram::GERA_K() {
   m_tarnel.write(sped::Line("K100").field(m_dtini).field(m_dtfin));
 
   progress(kK200);
+  K200Lines stock;
   stocktake::InventoryRecord inv = stocktake::InventoryRecord::fresh(m_ano, m_mes, "0", "", "");
   if (startAt(m_inventn, inv.raw, 0, 47)) {
     for (;;) {
@@ -70,15 +72,11 @@ void GeneratorProgram::GERA_K() {
       if (!inBlockK(p.tipoprod())) continue;
       // The owner as 0150 declares it; own stock names none.
       std::string owner = inv.tipoinv() == "0" ? "" : ownerCode(ownerKey(inv.codpart()));
-      m_tarnel.write(sped::Line("K200")
-                         .field(m_dtfin)
-                         .field(sped::trimmedCode(inv.codipro()))
-                         .field(sped::number(inv.quantid(), 3))
-                         .field(inv.tipoinv())
-                         .field(owner));
+      stock.add(sped::trimmedCode(inv.codipro()), inv.tipoinv(), owner, inv.quantid());
     }
   }
   if (stopped()) return;
+  for (const sped::Line& l : stock.lines(m_dtfin)) m_tarnel.write(l);
 
   for (const Pass& pass : kPasses) {
     postings::PostingRecord m = postings::PostingRecord::dateKey(m_dtiniAmd);

@@ -453,6 +453,66 @@ TEST_F(GeneratorTest, K200DeclaresTheStockOfItsItemTypesOnly) {
   EXPECT_EQ(withPrefix(got, "|9999|"), Lines{"|9999|" + zoned(static_cast<int64_t>(got.size()), 6) + "|"});
 }
 
+TEST_F(GeneratorTest, RowsOfOneWrittenStockKeyBecomeOneLine) {
+  emptyFiles();
+  writeRecords(files::UNIDATN(), {unit("KG ", "QUILOGRAMA"), unit("UN ", "UNIDADE")});
+  writeRecords(files::PRODUTN(), {product("P100", "PARAFUSO", "UN", "04", 73181500, 0),
+                                  product("P200", "CHAPA", "KG", "01", 72083990, 0)});
+  writeRecords(files::PARTITN(), {participant('J', 10095028000103, "CLIENTE BETA", "RUA A", "10", "", "", 4205407, ""),
+                                  participant('J', 10200000000100, "CLIENTE GAMA", "RUA C", "20", "", "", 4205407, "")});
+  writeRecords(files::INVENTN(),
+               {// Own stock, once without and once with an owner text.
+                inventory(2025, 7, "0", "P100", "", 1000, 700000),
+                inventory(2025, 7, "0", "P100", "DEPOSITO 2", 2000, 650000),
+                // One owner typed two ways, quantities zero.
+                inventory(2025, 7, "1", "P100", "10.095.028/0001-03", 0, 5000000),
+                inventory(2025, 7, "1", "P100", "10095028000103", 0, 7000000),
+                // The same, with another owner sorting between the two ways.
+                inventory(2025, 7, "2", "P200", "10.095.028/0001-03", 4000, 2000000),
+                inventory(2025, 7, "2", "P200", "10.200.000/0001-00", 1000, 3000000),
+                inventory(2025, 7, "2", "P200", "10095028000103", 500, 2000000)});
+  Transcript t = testing::runScript(std::string(kOpen) + "click Chk_H\nanswer ok\nclick CmCommand4\n");
+  ASSERT_TRUE(t.ok) << t.text();
+  EXPECT_EQ(messages(t), Lines{kDone});
+  Lines want = {
+      "|0000|019|0|01072025|31072025|METALURGICA EXEMPLO LTDA|12345678000195||SC|123456789|4205407|||A|0|",
+      "|0001|0|",
+      "|0150|10095028000103|CLIENTE BETA|1058|10095028000103|||4205407||RUA A|10|||",
+      "|0150|10200000000100|CLIENTE GAMA|1058|10200000000100|||4205407||RUA C|20|||",
+      "|0990|000005|",
+      "|B001|1|", "|B990|2|", "|C001|1|", "|C990|2|", "|D001|1|", "|D990|2|", "|E001|1|", "|E990|2|",
+      "|G001|1|", "|G990|2|",
+      "|H001|0|",
+      "|H005|31072025|14,00|01|",  // 0,70 + 1,30 + 0 + 0 + 8,00 + 3,00 + 1,00, as before the merge
+      "|H010|P100|UN|3,000|0,666666|2,00|0|||||",  // 2,00 / 3,000 cut after the sixth decimal
+      "|H010|P100|UN|0,000|0,000000|0,00|1|10095028000103||||",
+      "|H010|P200|KG|4,500|2,000000|9,00|2|10095028000103||||",
+      "|H010|P200|KG|1,000|3,000000|3,00|2|10200000000100||||",
+      "|H990|000007|",
+      "|K001|0|", "|K010|2|", "|K100|01072025|31072025|",
+      "|K200|31072025|P100|3,000|0||",
+      "|K200|31072025|P100|0,000|1|10095028000103|",
+      "|K200|31072025|P200|4,500|2|10095028000103|",
+      "|K200|31072025|P200|1,000|2|10200000000100|",
+      "|K990|000008|",
+      "|1001|0|", "|1010|N|N|S|N|N|N|N|N|N|N|N|N|N|", "|1990|3|", "|9001|0|",
+      "|9900|0000|000001|", "|9900|0001|000001|", "|9900|0150|000002|", "|9900|0990|000001|",
+      "|9900|B001|000001|", "|9900|B990|000001|", "|9900|C001|000001|", "|9900|C990|000001|",
+      "|9900|D001|000001|", "|9900|D990|000001|", "|9900|E001|000001|", "|9900|E990|000001|",
+      "|9900|G001|000001|", "|9900|G990|000001|",
+      "|9900|H001|000001|", "|9900|H005|000001|", "|9900|H010|000004|", "|9900|H990|000001|",
+      "|9900|K001|000001|", "|9900|K010|000001|", "|9900|K100|000001|", "|9900|K200|000004|",
+      "|9900|K990|000001|",
+      "|9900|1001|000001|", "|9900|1010|000001|", "|9900|1990|000001|", "|9900|9001|000001|",
+      "|9900|9900|000030|", "|9900|9990|000001|", "|9900|9999|000001|",
+      "|9990|000033|",
+      "|9999|000066|",
+  };
+  Lines got = sped();
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(got.size(), 66u);
+}
+
 TEST_F(GeneratorTest, OnlyProductsWithAnInventoryOfThePeriod) {
   sampleMonth();
   Transcript t = testing::runScript(std::string(kOpen) + "click Chk_200\nclick Chk_GERA\nclick CmCommand4\n");
