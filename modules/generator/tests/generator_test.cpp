@@ -23,6 +23,7 @@
 #include "modules/postings/postingrecord.h"
 #include "modules/recipes/structurerecord.h"
 #include "modules/settings/paramrecord.h"
+#include "modules/generator/tests/months.h"
 #include "modules/stocktake/inventoryrecord.h"
 #include "modules/testsupport/moduletest.h"
 #include "modules/units/unitrecord.h"
@@ -40,128 +41,7 @@ const char* kJulyFile = "C:\\VelmorInformatica\\TEMP\\TARNEL-2025-07.TXT";
 const std::string kDone = "message 64 \"Geração Efetuada com Sucesso !!!\"";
 const std::string kLocked = "message 36 \"Registro sendo acessado. Tenta novamente ?\"";
 
-// ---- the data files ----
-
-using moduletest::writeRecords;
-
-settings::ParamRecord company(const char* datasis = "15072025") {
-  settings::ParamRecord p = settings::ParamRecord::defaults();
-  p.setRazasoc("METALURGICA EXEMPLO LTDA");
-  p.setNumcnpj(12345678000195);
-  p.setInscric("123456789");
-  p.setNestado("SC");
-  p.setCodibge(4205407);
-  p.setDatasis(datasis);
-  return p;
-}
-
-std::string unit(const char* code, const char* descric) {
-  units::UnitRecord u;
-  u.setCodiunid(code);
-  u.setDescric(descric);
-  return u.raw;
-}
-
-std::string product(const char* code, const char* descric, const char* un, const char* type, int64_t ncm,
-                    int64_t aliq, const char* cest = "") {
-  items::ProductRecord p = items::ProductRecord::fresh(code);
-  p.setDescric(descric);
-  p.setUnidade(un);
-  p.setTipoprod(type);
-  p.setCodincm(ncm);
-  p.setAliqicm(aliq);
-  p.setCodcest(cest);
-  return p.raw;
-}
-
-std::string participant(char tipo, int64_t doc, const std::string& nome, const char* end, const char* num,
-                        const char* compl_, const char* bairro, int64_t ibge, const char* ie) {
-  entities::ParticipantRecord r = entities::ParticipantRecord::fresh();
-  r.setChave(entities::ParticipantRecord::keyOf(tipo, doc));
-  r.setRazasoc(nome);
-  r.setEnderec(end);
-  r.setNnumero(num);
-  r.setComplem(compl_);
-  r.setNbairro(bairro);
-  r.setCodibge(ibge);
-  r.setCodpais(1058);
-  r.setInscric(ie);
-  return r.raw;
-}
-
-std::string inventory(int64_t ano, int64_t mes, const char* tipo, const char* prod, const char* owner, int64_t qtd,
-                      int64_t valor) {
-  stocktake::InventoryRecord r = stocktake::InventoryRecord::fresh(ano, mes, tipo, prod, owner);
-  r.setQuantid(qtd);
-  r.setValouni(valor);
-  return r.raw;
-}
-
-std::string posting(int64_t date, const char* tipo, const char* op, const char* prod, const char* dest, int64_t qtd,
-                    int64_t fim = 0) {
-  postings::PostingRecord m = postings::PostingRecord::fresh();
-  m.setDatamov(date);
-  m.setTipomov(tipo);
-  m.setNumerop(op);
-  m.setCodiprod(prod);
-  m.setCodides(dest);
-  m.setQuantid(qtd);
-  m.setDatafin(fim);
-  return m.raw;
-}
-
-// Seven empty data files and the company; the work folder the shell makes at every start.
-void emptyFiles(const settings::ParamRecord& params = company()) {
-  std::filesystem::create_directories(localPath("C:\\VelmorInformatica\\Temp"));
-  writeRecords(files::PARAMTN(), {params.raw});
-  for (const FileDef& def : {files::PRODUTN(), files::UNIDATN(), files::PARTITN(), files::ESTRUTN(),
-                             files::INVENTN(), files::MOVIMTN()})
-    writeRecords(def, {});
-}
-
-// A month of data: products of several types and units (one missing), a structure, a legal and
-// a natural person, inventories of the three types (one product and one owner missing) and
-// postings of the five types around July 2025.
-void sampleMonth() {
-  emptyFiles();
-  writeRecords(files::UNIDATN(), {unit("KG ", "QUILOGRAMA"), unit("PC ", "PECA"), unit("UN ", "UNIDADE")});
-  writeRecords(files::PRODUTN(), {product("P001", "PARAFUSO SEXTAVADO", "UN", "04", 73181500, 1800, "0100100"),
-                               product("P002", "ACO  CARBONO", "KG", "01", 72083990, 0),
-                               product("P003", "SERVICO DE PINTURA", "UN", "09", 12345678, 700),
-                               product("P004", "CAIXA", "CX", "02", 48191000, 1200),
-                               product("P005", "MATERIAL LIMPEZA", "UN", "07", 34022000, 1800)});
-  recipes::StructureRecord est = recipes::StructureRecord::fresh("P001");
-  est.setCodiprs(1, "P002");
-  est.setQuantid(1, 500000);
-  est.setPercper(1, 1250);
-  est.setCodiprs(2, "P004");
-  est.setQuantid(2, 2000000);
-  est.setCodiprs(4, "P005");  // after a free slot: never declared
-  est.setQuantid(4, 1000000);
-  writeRecords(files::ESTRUTN(), {est.raw});
-  writeRecords(files::PARTITN(),
-            {participant('J', 11222333000181, "FORNECEDOR  ALFA LTDA", "RUA DAS FLORES", "100", "SALA 2", "CENTRO",
-                         4205407, "254 123"),
-             participant('F', 12345678909, cp1252("JOÃO DA SILVA"), "RUA B", "S/N", "", "", 0, "")});
-  writeRecords(files::INVENTN(),
-            {inventory(2025, 6, "0", "P004", "", 1000, 1000000),  // another month
-             inventory(2025, 7, "0", "P001", "", 10000, 1005000),
-             inventory(2025, 7, "0", "P002", "XYZ", 2500, 3333333),
-             inventory(2025, 7, "0", "P005", "", 0, 0),
-             inventory(2025, 7, "0", "P006", "", 1000, 1000000),
-             inventory(2025, 7, "1", "P001", "11.222.333/0001-81", 1000, 2000000),
-             inventory(2025, 7, "2", "P002", "123.456.789-09", 4000, 0),
-             inventory(2025, 7, "2", "P002", "99999999999", 1000, 500000),
-             inventory(2025, 8, "0", "P001", "", 7000, 1000000)});
-  writeRecords(files::MOVIMTN(), {posting(20250630, "02", "OP0", "P001", "", 10000),
-                               posting(20250701, "01", "", "P002", "P004", 15000),
-                               posting(20250701, "03", "OP1", "P002", "", 123456),
-                               posting(20250705, "02", "OP1", "P001", "", 1000000, 10072025),
-                               posting(20250710, "04", "", "P001", "", 30000),
-                               posting(20250711, "05", "", "P002", "", 10000),
-                               posting(20250731, "02", "OP2", "P001", "", 50000),
-                               posting(20250801, "02", "OP3", "P001", "", 10000)});
-}
+using namespace months;
 
 // ---- what the run left ----
 
@@ -458,8 +338,9 @@ TEST_F(GeneratorTest, RowsOfOneWrittenStockKeyBecomeOneLine) {
   writeRecords(files::UNIDATN(), {unit("KG ", "QUILOGRAMA"), unit("UN ", "UNIDADE")});
   writeRecords(files::PRODUTN(), {product("P100", "PARAFUSO", "UN", "04", 73181500, 0),
                                   product("P200", "CHAPA", "KG", "01", 72083990, 0)});
-  writeRecords(files::PARTITN(), {participant('J', 10095028000103, "CLIENTE BETA", "RUA A", "10", "", "", 4205407, ""),
-                                  participant('J', 10200000000100, "CLIENTE GAMA", "RUA C", "20", "", "", 4205407, "")});
+  writeRecords(files::PARTITN(),
+               {participant('J', 10095028000103, "CLIENTE BETA", "RUA A", "10", "", "", 4205407, ""),
+                participant('J', 10200000000100, "CLIENTE GAMA", "RUA C", "20", "", "", 4205407, "")});
   writeRecords(files::INVENTN(),
                {// Own stock, once without and once with an owner text.
                 inventory(2025, 7, "0", "P100", "", 1000, 700000),
