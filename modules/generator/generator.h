@@ -42,7 +42,7 @@ class GeneratorProgram : public frame::ModuleProgram {
   // The run (run.cpp): the choices, the writer, the file and the outcome.
   void GERAR();
   Options options();
-  void FIM_GERACAO(const Outcome& outcome);
+  void FIM_GERACAO(const Outcome& outcome, sped::SpedFile& tarnel);
 
   // Problem list (problems.cpp).
   void listProblems(const std::vector<std::string>& problems);
@@ -54,7 +54,6 @@ class GeneratorProgram : public frame::ModuleProgram {
   IndexedFile m_estrutn{files::ESTRUTN()};
   IndexedFile m_inventn{files::INVENTN()};
   IndexedFile m_movimtn{files::MOVIMTN()};
-  sped::SpedFile m_tarnel;
 
   Period m_period;  // of the last run
 };

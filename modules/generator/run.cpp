@@ -31,7 +31,9 @@ bool GeneratorProgram::TENTA_NOVAMENTE() { return message(frame::kLockQuestion, 
 void GeneratorProgram::GERAR() {
   if (!VERIFICA_PERIODO()) return;
   std::string name(rtrim(pad(form().GetText("Ds_NTARNEL"), 60)));
-  Status opened = m_tarnel.open(name);
+  // The output lives as long as this run: however the run ends, its temporary goes with it.
+  sped::SpedFile tarnel;
+  Status opened = tarnel.open(name);
   if (!opened.ok()) {
     message("Erro " + opened.str() + kWriting + name, mb::kStop);
     return;
@@ -42,20 +44,20 @@ void GeneratorProgram::GERAR() {
   host.progress = [this](std::string_view text) { progress(text); };
   host.tryAgain = [this] { return TENTA_NOVAMENTE(); };
   BlockKWriter writer({params(), m_produtn, m_unidatn, m_partitn, m_estrutn, m_inventn, m_movimtn}, host);
-  FIM_GERACAO(writer.run(m_period, options(), m_tarnel));
+  FIM_GERACAO(writer.run(m_period, options(), tarnel), tarnel);
 }
 
-void GeneratorProgram::FIM_GERACAO(const Outcome& outcome) {
+void GeneratorProgram::FIM_GERACAO(const Outcome& outcome, sped::SpedFile& tarnel) {
   progress("");
   listProblems(outcome.problems);
   if (outcome.end != Outcome::End::Complete) {
-    m_tarnel.discard();
+    tarnel.discard();
     if (outcome.end == Outcome::End::Failed) message(outcome.failure, mb::kStop);
     return;
   }
-  Status st = m_tarnel.commit();
+  Status st = tarnel.commit();
   if (!st.ok()) {
-    message("Erro " + st.str() + kWriting + m_tarnel.path(), mb::kStop);
+    message("Erro " + st.str() + kWriting + tarnel.path(), mb::kStop);
     return;
   }
   if (!outcome.problems.empty()) {

@@ -86,9 +86,14 @@ class LineList : public LineSink {
 };
 
 // The output file TARNEL. It is written under the target path plus ".part" and renamed over
-// the target only by commit(), so a stopped or failed run leaves the previous file as it was.
+// the target only by commit(), so a stopped or failed run leaves the previous file as it was
+// and no temporary beside it.
 class SpedFile : public LineSink {
  public:
+  SpedFile() = default;
+  // Not committed: the temporary file goes, however the run ended (stopped, failed, thrown out).
+  ~SpedFile() override { discard(); }
+
   // Creates the temporary file beside `systemPath` and zeroes the counts.
   Status open(std::string_view systemPath);
 

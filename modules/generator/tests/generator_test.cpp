@@ -8,11 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "common/forms/driving.h"
 #include "common/print/pdf_text.h"
 #include "common/records/datafiles.h"
 #include "common/records/paths.h"
@@ -470,6 +473,63 @@ TEST_F(GeneratorTest, StoppedRunLeavesThePreviousFile) {
                    "row Lv_Erro 2 \"Proprietário 99999999999          do produto P002                 inexistente !!!\"",
                    "show Frm_Dsp \"\""}));
   EXPECT_EQ(fileBytes(kJulyFile), "OLD");
+  EXPECT_FALSE(exists(std::string(kJulyFile) + ".part"));
+}
+
+// Stands between the script and the runtime: the lock question fails as an internal error of the
+// program would, and the failure is kept here, as a user sees its message and goes on.
+class FailingLockQuestion : public forms::Driver {
+ public:
+  explicit FailingLockQuestion(forms::Driver* script) : m_script(script) {}
+  int messageBox(const std::string& text, int style) override {
+    if (text == "Registro sendo acessado. Tenta novamente ?") throw std::runtime_error("falha no meio da geração");
+    return m_script->messageBox(text, style);
+  }
+  bool openFileDialog(std::string& name, const std::string& title, const std::string& filter) override {
+    return m_script->openFileDialog(name, title, filter);
+  }
+  void formOpened(const std::string& form) override { m_script->formOpened(form); }
+  void formClosed(const std::string& form) override { m_script->formClosed(form); }
+  void formCaption(const std::string& text) override { m_script->formCaption(text); }
+  void commandRun(const std::string& line, int mode) override { m_script->commandRun(line, mode); }
+  void programFailed(const std::string& what) override { failures.push_back(what); }
+
+  Lines failures;
+
+ private:
+  forms::Driver* m_script;
+};
+
+TEST_F(GeneratorTest, RunEndedByAnErrorLeavesNoTemporaryAndTheNextRunWorks) {
+  sampleMonth();
+  writeOld();
+  IndexedFile other(files::INVENTN());
+  ASSERT_EQ(other.OpenUpdate().str(), "00");
+  std::string area = inventory(2025, 7, "0", "P001", "", 0, 0);
+  ASSERT_EQ(other.ReadByKey(area).str(), "00");
+
+  std::unique_ptr<FailingLockQuestion> failing;
+  Script s;
+  s.steps(kOpen);
+  s.call([&] {
+    failing = std::make_unique<FailingLockQuestion>(forms::driver());
+    forms::setDriver(failing.get());
+  });
+  s.steps("click CmCommand4\n");
+  s.call([&] {
+    EXPECT_EQ(failing->failures.size(), 1u);
+    EXPECT_EQ(fileBytes(kJulyFile), "OLD");
+    EXPECT_FALSE(exists(std::string(kJulyFile) + ".part"));  // gone with the run, not at the form's close
+    other.UnlockRecord();
+  });
+  s.steps("click CmCommand4\nstate Frm_Erro\n");
+  Transcript t = s.play();
+  ASSERT_TRUE(t.ok) << t.text();
+  // The run after it is complete, with the month's problems.
+  EXPECT_EQ(only(t, {"message ", "state "}), Lines{"state Frm_Erro visible enabled"});
+  Lines got = sped();
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.back(), "|9999|" + zoned(static_cast<int64_t>(got.size()), 6) + "|");
   EXPECT_FALSE(exists(std::string(kJulyFile) + ".part"));
 }
 

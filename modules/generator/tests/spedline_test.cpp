@@ -178,6 +178,15 @@ TEST_F(SpedFileTest, DiscardAndFailuresLeaveThePreviousFile) {
   EXPECT_EQ(read(m_target), "OLD");
   EXPECT_EQ(files(), 1u);
 
+  // Dropped before its commit, however the run ended: the temporary goes with it.
+  {
+    SpedFile f;
+    ASSERT_TRUE(f.open(m_target).ok());
+    f.write(Line("0000").field("x"));
+  }
+  EXPECT_EQ(read(m_target), "OLD");
+  EXPECT_EQ(files(), 1u);
+
   // The temporary name taken by a folder: the open fails and the folder stays.
   std::filesystem::create_directory(m_target + ".part");
   SpedFile blocked;
