@@ -53,7 +53,7 @@ struct DataFiles {
 
 // What the writer asks of whoever runs it.
 struct Host {
-  // A progress text ("" at the end of the run).
+  // A progress text for the step under way (whoever runs the writer clears it at the end).
   std::function<void(std::string_view)> progress = [](std::string_view) {};
   // The lock question about a record another workstation holds: true to read it again.
   std::function<bool()> tryAgain = [] { return false; };
