@@ -1,7 +1,7 @@
 // Block 0 registers from the work files: 0150 participants, 0190 units, 0200 items each
 // followed by the 0210 lines of its product structure.
 #include "common/text/text.h"
-#include "modules/generator/generator.h"
+#include "modules/generator/writer.h"
 #include "common/data/productrecord.h"
 #include "common/data/structurerecord.h"
 
@@ -17,10 +17,10 @@ const std::string k0200 = cp1252("Aguarde, gerando registros 0200/0210 ...");
 
 }  // namespace
 
-void GeneratorProgram::GERA_0150() {
+void BlockKWriter::GERA_0150() {
   OwnerRecord r;
   if (!startAt(m_arqsor3, r.raw)) return;
-  progress(k0150);
+  m_host.progress(k0150);
   while (readRecord(m_arqsor3, [&] { return m_arqsor3.ReadNext(r.raw); }).ok()) {
     sped::Line l("0150");
     // COD_PART is the CNPJ's 14 digits or the CPF's 11, as H010 and K200 write the owner.
@@ -28,47 +28,46 @@ void GeneratorProgram::GERA_0150() {
     l.field(codeField(r.cnpj())).field(codeField(r.cpf())).field(codeField(r.inscric())).field(r.codibge());
     l.field(codeField(r.suframa())).field(nameField(r.enderec())).field(nameField(r.numero()));
     l.field(nameField(r.complem())).field(nameField(r.bairro()));
-    m_tarnel.write(l);
+    m_out->write(l);
   }
 }
 
-void GeneratorProgram::GERA_0190() {
+void BlockKWriter::GERA_0190() {
   UnitUsedRecord r;
   if (!startAt(m_arqsor2, r.raw)) return;
-  progress(k0190);
+  m_host.progress(k0190);
   while (readRecord(m_arqsor2, [&] { return m_arqsor2.ReadNext(r.raw); }).ok())
-    m_tarnel.write(sped::Line("0190").field(codeField(r.codiunid())).field(nameField(r.descric())));
+    m_out->write(sped::Line("0190").field(codeField(r.codiunid())).field(nameField(r.descric())));
 }
 
-void GeneratorProgram::GERA_0200() {
-  if (form().CheckValue("Chk_200") == 0) return;
-  bool structures = form().CheckValue("Chk_EST") != 0;
+void BlockKWriter::GERA_0200() {
+  if (!m_options.reg0200) return;
   ItemRecord r;
   if (!startAt(m_arqsor1, r.raw)) return;
-  progress(k0200);
+  m_host.progress(k0200);
   while (readRecord(m_arqsor1, [&] { return m_arqsor1.ReadNext(r.raw); }).ok()) {
     std::string code = r.codigo().substr(0, 20);
     // The product is read again only so that a record held by another workstation is waited for.
     items::ProductRecord p = items::ProductRecord::key(code);
-    readRecord(m_produtn, [&] { return m_produtn.ReadByKey(p.raw); });
+    readRecord(m_files.produtn, [&] { return m_files.produtn.ReadByKey(p.raw); });
     if (stopped()) return;
 
     sped::Line l("0200");
     l.field(sped::trimmedCode(r.codigo())).field(nameField(r.descric())).empty(2);  // COD_BARRA, COD_ANT_ITEM
     l.field(codeField(r.unidade())).field(r.tipo()).field(codeField(r.ncm())).empty();  // EX_IPI
     l.field(codeField(r.codgen())).empty().field(codeField(r.aliqicm())).field(codeField(r.cest()));  // COD_LST
-    m_tarnel.write(l);
-    if (!structures) continue;
+    m_out->write(l);
+    if (!m_options.reg0210) continue;
 
     recipes::StructureRecord est = recipes::StructureRecord::key(code);
-    Status st = readRecord(m_estrutn, [&] { return m_estrutn.ReadByKey(est.raw); });
+    Status st = readRecord(m_files.estrutn, [&] { return m_files.estrutn.ReadByKey(est.raw); });
     if (stopped()) return;
     if (!st.ok()) continue;
     for (int slot = 1; slot <= recipes::StructureRecord::kSlots && est.slotUsed(slot); ++slot) {
-      m_tarnel.write(sped::Line("0210")
-                         .field(sped::trimmedCode(est.codiprs(slot)))
-                         .field(sped::number(est.quantid(slot), 6))
-                         .field(sped::number(est.percper(slot), 2)));
+      m_out->write(sped::Line("0210")
+                       .field(sped::trimmedCode(est.codiprs(slot)))
+                       .field(sped::number(est.quantid(slot), 6))
+                       .field(sped::number(est.percper(slot), 2)));
     }
   }
 }

@@ -3,7 +3,8 @@
 // (no data) and H990.
 #include "common/items/items.h"
 #include "common/text/text.h"
-#include "modules/generator/generator.h"
+#include "modules/generator/writer.h"
+#include "modules/generator/stocklines.h"
 #include "common/data/productrecord.h"
 #include "common/data/inventoryrecord.h"
 
@@ -20,19 +21,19 @@ unsigned __int128 itemValue(const stocktake::InventoryRecord& r) {
 
 }  // namespace
 
-void GeneratorProgram::GERA_H() {
-  if (form().CheckValue("Chk_H") == 0) {
+void BlockKWriter::GERA_H() {
+  if (!m_options.blockH) {
     fixedLine("|H001|1");
   } else {
-    progress(kInventory);
-    const stocktake::InventoryRecord start = stocktake::InventoryRecord::fresh(m_ano, m_mes, "0", "", "");
+    m_host.progress(kInventory);
+    const stocktake::InventoryRecord start = stocktake::InventoryRecord::fresh(m_period.ano, m_period.mes, "0", "", "");
     stocktake::InventoryRecord inv = start;
     unsigned __int128 total = 0;
-    if (startAt(m_inventn, inv.raw, 0, 47)) {
+    if (startAt(m_files.inventn, inv.raw, 0, 47)) {
       for (;;) {
-        Status st = readRecord(m_inventn, [&] { return m_inventn.ReadNext(inv.raw); });
+        Status st = readRecord(m_files.inventn, [&] { return m_files.inventn.ReadNext(inv.raw); });
         if (stopped()) return;
-        if (!st.ok() || inv.ano() != m_ano || inv.mes() != m_mes) break;
+        if (!st.ok() || inv.ano() != m_period.ano || inv.mes() != m_period.mes) break;
         total += itemValue(inv);
       }
     }
@@ -40,35 +41,33 @@ void GeneratorProgram::GERA_H() {
 
     fixedLine("|H001|0");
     LLink link;
-    link.set(llink::TEXTO, form().GetText("Cb_MOTINVE"));
+    link.set(llink::TEXTO, m_options.motInv);
     std::string reason = link.get(llink::TEXTO).substr(0, 2);
-    m_tarnel.write(sped::Line("H005").field(m_dtfin).field(sped::number(total, 2)).field(reason));
+    m_out->write(sped::Line("H005").field(m_period.dtfin).field(sped::number(total, 2)).field(reason));
 
+    H010Lines items;
     inv = start;
-    if (startAt(m_inventn, inv.raw, 0, 47)) {
+    if (startAt(m_files.inventn, inv.raw, 0, 47)) {
       for (;;) {
-        Status st = readRecord(m_inventn, [&] { return m_inventn.ReadNext(inv.raw); });
+        Status st = readRecord(m_files.inventn, [&] { return m_files.inventn.ReadNext(inv.raw); });
         if (stopped()) return;
-        if (!st.ok() || inv.ano() != m_ano || inv.mes() != m_mes) break;
+        if (!st.ok() || inv.ano() != m_period.ano || inv.mes() != m_period.mes) break;
         items::ProductRecord p = items::ProductRecord::key(inv.codipro());
-        st = readRecord(m_produtn, [&] { return m_produtn.ReadByKey(p.raw); });
+        st = readRecord(m_files.produtn, [&] { return m_files.produtn.ReadByKey(p.raw); });
         if (stopped()) return;
         if (st == "23") {
           GRAVA_ERRO("Produto " + inv.codipro() + " inexistente !!!");
           continue;
         }
-        bool own = inv.tipoinv() == "0";
-        sped::Line l("H010");
-        l.field(sped::trimmedCode(inv.codipro())).field(sped::codeField(p.unidade()));
-        l.field(sped::number(inv.quantid(), 3)).field(sped::number(inv.valouni(), 6));
-        l.field(sped::number(itemValue(inv), 2)).field(inv.tipoinv());
-        l.field(own ? "" : ownerCode(ownerKey(inv.codpart()))).empty(3);  // TXT_COMPL, COD_CTA, VL_ITEM_IR
-        m_tarnel.write(l);
+        std::string owner = inv.tipoinv() == "0" ? "" : ownerCode(ownerKey(inv.codpart()));
+        items.add(sped::trimmedCode(inv.codipro()), sped::codeField(p.unidade()), inv.tipoinv(), owner,
+                  inv.quantid(), inv.valouni(), itemValue(inv));
       }
     }
     if (stopped()) return;
+    for (const sped::Line& l : items.lines()) m_out->write(l);
   }
-  m_tarnel.write(sped::Line("H990").field(sped::count(m_tarnel.block('H') + 1)));
+  m_out->write(sped::Line("H990").field(sped::count(m_out->block('H') + 1)));
 }
 
 }  // namespace vlm::generator

@@ -3,7 +3,8 @@
 #include <array>
 
 #include "common/text/text.h"
-#include "modules/generator/generator.h"
+#include "modules/generator/writer.h"
+#include "modules/generator/stocklines.h"
 #include "common/data/productrecord.h"
 #include "common/data/postingrecord.h"
 #include "common/data/inventoryrecord.h"
@@ -48,20 +49,21 @@ sped::Line postingLine(std::string_view reg, const postings::PostingRecord& m) {
 
 }  // namespace
 
-void GeneratorProgram::GERA_K() {
+void BlockKWriter::GERA_K() {
   fixedLine("|K001|0");
   fixedLine("|K010|2");
-  m_tarnel.write(sped::Line("K100").field(m_dtini).field(m_dtfin));
+  m_out->write(sped::Line("K100").field(m_period.dtini).field(m_period.dtfin));
 
-  progress(kK200);
-  stocktake::InventoryRecord inv = stocktake::InventoryRecord::fresh(m_ano, m_mes, "0", "", "");
-  if (startAt(m_inventn, inv.raw, 0, 47)) {
+  m_host.progress(kK200);
+  K200Lines stock;
+  stocktake::InventoryRecord inv = stocktake::InventoryRecord::fresh(m_period.ano, m_period.mes, "0", "", "");
+  if (startAt(m_files.inventn, inv.raw, 0, 47)) {
     for (;;) {
-      Status st = readRecord(m_inventn, [&] { return m_inventn.ReadNext(inv.raw); });
+      Status st = readRecord(m_files.inventn, [&] { return m_files.inventn.ReadNext(inv.raw); });
       if (stopped()) return;
-      if (!st.ok() || inv.ano() != m_ano || inv.mes() != m_mes) break;
+      if (!st.ok() || inv.ano() != m_period.ano || inv.mes() != m_period.mes) break;
       items::ProductRecord p = items::ProductRecord::key(inv.codipro());
-      st = readRecord(m_produtn, [&] { return m_produtn.ReadByKey(p.raw); });
+      st = readRecord(m_files.produtn, [&] { return m_files.produtn.ReadByKey(p.raw); });
       if (stopped()) return;
       if (st == "23") {
         GRAVA_ERRO("Produto " + inv.codipro() + " inexistente !!!");
@@ -70,33 +72,29 @@ void GeneratorProgram::GERA_K() {
       if (!inBlockK(p.tipoprod())) continue;
       // The owner as 0150 declares it; own stock names none.
       std::string owner = inv.tipoinv() == "0" ? "" : ownerCode(ownerKey(inv.codpart()));
-      m_tarnel.write(sped::Line("K200")
-                         .field(m_dtfin)
-                         .field(sped::trimmedCode(inv.codipro()))
-                         .field(sped::number(inv.quantid(), 3))
-                         .field(inv.tipoinv())
-                         .field(owner));
+      stock.add(sped::trimmedCode(inv.codipro()), inv.tipoinv(), owner, inv.quantid());
     }
   }
   if (stopped()) return;
+  for (const sped::Line& l : stock.lines(m_period.dtfin)) m_out->write(l);
 
   for (const Pass& pass : kPasses) {
-    postings::PostingRecord m = postings::PostingRecord::dateKey(m_dtiniAmd);
+    postings::PostingRecord m = postings::PostingRecord::dateKey(m_period.dtiniAmd);
     m.setTipomov(pass.tipomov);
-    progress(cp1252("Aguarde, gerando registros ") + pass.reg + " ...");
-    if (!startAt(m_movimtn, m.raw, 0, postings::PostingRecord::kKeyWidth)) {
+    m_host.progress(cp1252("Aguarde, gerando registros ") + pass.reg + " ...");
+    if (!startAt(m_files.movimtn, m.raw, 0, postings::PostingRecord::kKeyWidth)) {
       if (stopped()) return;
       continue;
     }
     for (;;) {
-      Status st = readRecord(m_movimtn, [&] { return m_movimtn.ReadNext(m.raw); });
+      Status st = readRecord(m_files.movimtn, [&] { return m_files.movimtn.ReadNext(m.raw); });
       if (stopped()) return;
-      if (!st.ok() || m.datamov() > m_dtfinAmd) break;
+      if (!st.ok() || m.datamov() > m_period.dtfinAmd) break;
       if (m.tipomov() != pass.tipomov) continue;
-      m_tarnel.write(postingLine(pass.reg, m));
+      m_out->write(postingLine(pass.reg, m));
     }
   }
-  m_tarnel.write(sped::Line("K990").field(sped::count(m_tarnel.block('K') + 1)));
+  m_out->write(sped::Line("K990").field(sped::count(m_out->block('K') + 1)));
 }
 
 }  // namespace vlm::generator

@@ -3,7 +3,7 @@
 // period's third-party stock, and lists every unit and owner that its register lacks.
 #include "common/text/text.h"
 #include "common/data/participantrecord.h"
-#include "modules/generator/generator.h"
+#include "modules/generator/writer.h"
 #include "common/data/productrecord.h"
 #include "common/data/inventoryrecord.h"
 #include "common/data/unitrecord.h"
@@ -47,17 +47,17 @@ OwnerRecord ownerOf(const entities::ParticipantRecord& p) {
 
 }  // namespace
 
-bool GeneratorProgram::hasInventory(const std::string& codiprod) {
+bool BlockKWriter::hasInventory(const std::string& codiprod) {
   stocktake::InventoryRecord inv = stocktake::InventoryRecord::productKey(codiprod);
-  if (!startAt(m_inventn, inv.raw, 1, 20)) return false;
+  if (!startAt(m_files.inventn, inv.raw, 1, 20)) return false;
   for (;;) {
-    Status st = readRecord(m_inventn, [&] { return m_inventn.ReadNext(inv.raw); });
+    Status st = readRecord(m_files.inventn, [&] { return m_files.inventn.ReadNext(inv.raw); });
     if (stopped() || !st.ok() || inv.codipro() != codiprod) return false;
-    if (inv.ano() == m_ano && inv.mes() == m_mes) return true;
+    if (inv.ano() == m_period.ano && inv.mes() == m_period.mes) return true;
   }
 }
 
-void GeneratorProgram::CLASSIFICA() {
+void BlockKWriter::CLASSIFICA() {
   for (IndexedFile* f : {&m_arqsor1, &m_arqsor2, &m_arqsor3}) {
     f->CloseFile();
     Status st = f->OpenOutput();
@@ -67,13 +67,13 @@ void GeneratorProgram::CLASSIFICA() {
   }
 
   // Items and their units.
-  if (form().CheckValue("Chk_200") != 0) {
-    bool onlyStocked = form().CheckValue("Chk_GERA") != 0;
+  if (m_options.reg0200) {
+    bool onlyStocked = m_options.onlyStocked;
     items::ProductRecord p;
-    if (startAt(m_produtn, p.raw)) {
-      progress(kClassifying);
+    if (startAt(m_files.produtn, p.raw)) {
+      m_host.progress(kClassifying);
       for (;;) {
-        Status st = readRecord(m_produtn, [&] { return m_produtn.ReadNext(p.raw); });
+        Status st = readRecord(m_files.produtn, [&] { return m_files.produtn.ReadNext(p.raw); });
         if (stopped()) return;
         if (!st.ok()) break;
         std::string code = p.codiprod();
@@ -85,7 +85,7 @@ void GeneratorProgram::CLASSIFICA() {
         writeWork(m_arqsor1, itemOf(p).raw);
         units::UnitRecord u;
         u.setCodiunid(p.unidade() + " ");
-        st = readRecord(m_unidatn, [&] { return m_unidatn.ReadByKey(u.raw); });
+        st = readRecord(m_files.unidatn, [&] { return m_files.unidatn.ReadByKey(u.raw); });
         if (stopped()) return;
         if (st == "23") {
           GRAVA_ERRO("Unidade de medida " + p.unidade() + " inexistente !!!");
@@ -103,16 +103,16 @@ void GeneratorProgram::CLASSIFICA() {
   if (stopped()) return;
 
   // Owners of the period's stock of types 1 and 2.
-  stocktake::InventoryRecord inv = stocktake::InventoryRecord::fresh(m_ano, m_mes, "1", "", "");
-  if (!startAt(m_inventn, inv.raw, 0, 47)) return;
+  stocktake::InventoryRecord inv = stocktake::InventoryRecord::fresh(m_period.ano, m_period.mes, "1", "", "");
+  if (!startAt(m_files.inventn, inv.raw, 0, 47)) return;
   for (;;) {
-    Status st = readRecord(m_inventn, [&] { return m_inventn.ReadNext(inv.raw); });
+    Status st = readRecord(m_files.inventn, [&] { return m_files.inventn.ReadNext(inv.raw); });
     if (stopped() || !st.ok()) return;
-    if (inv.ano() != m_ano || inv.mes() != m_mes) return;
+    if (inv.ano() != m_period.ano || inv.mes() != m_period.mes) return;
     if (isBlank(inv.codpart())) continue;
     entities::ParticipantRecord ptc;
     ptc.setChave(ownerKey(inv.codpart()));
-    st = readRecord(m_partitn, [&] { return m_partitn.ReadByKey(ptc.raw); });
+    st = readRecord(m_files.partitn, [&] { return m_files.partitn.ReadByKey(ptc.raw); });
     if (stopped()) return;
     if (st == "23") {
       GRAVA_ERRO(kOwner + inv.codpart() + " do produto " + inv.codipro() + " inexistente !!!");

@@ -88,7 +88,6 @@ void GeneratorProgram::ruleH() {
 }
 
 bool GeneratorProgram::VERIFICA_PERIODO() {
-  m_prossegue = true;
   int64_t mmyyyy = form().GetNumber("Ed_PERIODO") / kScale;
   int64_t mm = mmyyyy / 10000, yyyy = mmyyyy % 10000;
   int day = 0;
@@ -104,16 +103,10 @@ bool GeneratorProgram::VERIFICA_PERIODO() {
   }
   if (day == 0) {
     form().SetFocus("Ed_PERIODO");
-    m_prossegue = false;
     message(kInvalidPeriod, mb::kWarning);
     return false;
   }
-  m_ano = yyyy;
-  m_mes = mm;
-  m_dtini = "01" + zoned(mm, 2) + zoned(yyyy, 4);
-  m_dtfin = zoned(day, 2) + zoned(mm, 2) + zoned(yyyy, 4);
-  m_dtiniAmd = yyyy * 10000 + mm * 100 + 1;
-  m_dtfinAmd = yyyy * 10000 + mm * 100 + day;
+  m_period = Period::month(yyyy, mm, day);
   return true;
 }
 

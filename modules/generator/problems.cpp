@@ -1,5 +1,5 @@
-// The problem list of the last run (Lv_Erro) and its print under the report form FRESUMO:
-// one heading per sheet and at most 59 problems under it.
+// The problem list of the last run (Lv_Erro), as the writer found the problems, and its print
+// under the report form FRESUMO: one heading per sheet and at most 59 problems under it.
 #include "common/items/items.h"
 #include "common/items/runtime.h"
 #include "common/print/print.h"
@@ -20,10 +20,11 @@ const std::string kTooManySheets = cp1252("A lista de problemas passa de 9999 fo
 
 }  // namespace
 
-void GeneratorProgram::GRAVA_ERRO(std::string_view text) {
-  int row = form().ListAddRow("Lv_Erro");
-  form().SetCellText("Lv_Erro", row, 1, pad(text, kTextWidth));
-  m_erro = true;
+void GeneratorProgram::listProblems(const std::vector<std::string>& problems) {
+  for (const std::string& text : problems) {
+    int row = form().ListAddRow("Lv_Erro");
+    form().SetCellText("Lv_Erro", row, 1, pad(text, kTextWidth));
+  }
 }
 
 void GeneratorProgram::IMPRIMIR() {

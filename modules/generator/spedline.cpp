@@ -66,11 +66,32 @@ Line& Line::empty(int n) {
   return *this;
 }
 
-Status SpedFile::open(std::string_view systemPath) {
-  m_path = std::string(rtrim(systemPath));
+void LineSink::write(const Line& line) {
+  put(line.bytes());
+  ++m_counts[line.reg()];
+  ++m_blocks[line.reg().empty() ? ' ' : line.reg()[0]];
+  ++m_lines;
+}
+
+int64_t LineSink::count(std::string_view reg) const {
+  auto it = m_counts.find(reg);
+  return it == m_counts.end() ? 0 : it->second;
+}
+
+int64_t LineSink::block(char b) const {
+  auto it = m_blocks.find(b);
+  return it == m_blocks.end() ? 0 : it->second;
+}
+
+void LineSink::resetCounts() {
   m_counts.clear();
   m_blocks.clear();
   m_lines = 0;
+}
+
+Status SpedFile::open(std::string_view systemPath) {
+  m_path = std::string(rtrim(systemPath));
+  resetCounts();
   m_error = st::kOk;
   m_tempPath.clear();
   Status s = m_file.OpenByteFile(m_path + ".part");
@@ -81,22 +102,9 @@ Status SpedFile::open(std::string_view systemPath) {
   return s;
 }
 
-void SpedFile::write(const Line& line) {
-  Status s = m_file.WriteBytes(line.bytes());
+void SpedFile::put(const std::string& bytes) {
+  Status s = m_file.WriteBytes(bytes);
   if (!s.ok() && m_error.ok()) m_error = s;
-  ++m_counts[line.reg()];
-  ++m_blocks[line.reg().empty() ? ' ' : line.reg()[0]];
-  ++m_lines;
-}
-
-int64_t SpedFile::count(std::string_view reg) const {
-  auto it = m_counts.find(reg);
-  return it == m_counts.end() ? 0 : it->second;
-}
-
-int64_t SpedFile::block(char b) const {
-  auto it = m_blocks.find(b);
-  return it == m_blocks.end() ? 0 : it->second;
 }
 
 Status SpedFile::commit() {

@@ -1,12 +1,14 @@
 // The SPED text file of the Block K generation: how stored fields become field texts (code,
-// name, number, count rules), how a line is put together, and the output file that counts its
-// lines per register and only replaces the file of its path when the run completes.
+// name, number, count rules), how a line is put together, where lines go (a sink that counts
+// them per register and block), and the output file that only replaces the file of its path
+// when the run completes.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/records/seqfiles.h"
 #include "common/records/status.h"
@@ -49,18 +51,51 @@ class Line {
   std::string m_text;
 };
 
-// The output file TARNEL. It is written under the target path plus ".part" and renamed over
-// the target only by commit(), so a stopped or failed run leaves the previous file as it was.
-class SpedFile {
+// Where the lines of a run go; counts them per register type and per block as they pass, for
+// the closing lines and the 9900 list.
+class LineSink {
  public:
-  // Creates the temporary file beside `systemPath` and zeroes the counts.
-  Status open(std::string_view systemPath);
-  // Writes the line and counts it under its register type and its block.
+  virtual ~LineSink() = default;
+  // Puts the line's bytes and counts it under its register type and its block.
   void write(const Line& line);
   int64_t count(std::string_view reg) const;
   // Lines of a block so far ('0', 'H', 'K', '9' ...).
   int64_t block(char b) const;
   int64_t lines() const { return m_lines; }
+
+ protected:
+  virtual void put(const std::string& bytes) = 0;
+  void resetCounts();
+
+ private:
+  std::map<std::string, int64_t, std::less<>> m_counts;
+  std::map<char, int64_t> m_blocks;
+  int64_t m_lines = 0;
+};
+
+// The lines kept in memory, each as its bytes (CR LF included).
+class LineList : public LineSink {
+ public:
+  const std::vector<std::string>& written() const { return m_written; }
+
+ protected:
+  void put(const std::string& bytes) override { m_written.push_back(bytes); }
+
+ private:
+  std::vector<std::string> m_written;
+};
+
+// The output file TARNEL. It is written under the target path plus ".part" and renamed over
+// the target only by commit(), so a stopped or failed run leaves the previous file as it was
+// and no temporary beside it.
+class SpedFile : public LineSink {
+ public:
+  SpedFile() = default;
+  // Not committed: the temporary file goes, however the run ended (stopped, failed, thrown out).
+  ~SpedFile() override { discard(); }
+
+  // Creates the temporary file beside `systemPath` and zeroes the counts.
+  Status open(std::string_view systemPath);
 
   // Closes and renames over the target; the first failure of the run's writes, the close or
   // the rename ("30" and the like); the temporary file is gone either way.
@@ -70,13 +105,13 @@ class SpedFile {
   bool isOpen() const { return m_file.isOpen(); }
   const std::string& path() const { return m_path; }
 
+ protected:
+  void put(const std::string& bytes) override;
+
  private:
   ByteFile m_file;
   std::string m_path;      // the target, as a system path
   std::string m_tempPath;  // local
-  std::map<std::string, int64_t, std::less<>> m_counts;
-  std::map<char, int64_t> m_blocks;
-  int64_t m_lines = 0;
   Status m_error;
 };
 

@@ -8,11 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "common/forms/driving.h"
 #include "common/print/pdf_text.h"
 #include "common/data/datafiles.h"
 #include "common/records/paths.h"
@@ -23,6 +26,7 @@
 #include "common/data/postingrecord.h"
 #include "common/data/structurerecord.h"
 #include "common/data/paramrecord.h"
+#include "modules/generator/tests/months.h"
 #include "common/data/inventoryrecord.h"
 #include "modules/testsupport/moduletest.h"
 #include "common/data/unitrecord.h"
@@ -40,128 +44,7 @@ const char* kJulyFile = "C:\\VelmorInformatica\\TEMP\\TARNEL-2025-07.TXT";
 const std::string kDone = "message 64 \"Geração Efetuada com Sucesso !!!\"";
 const std::string kLocked = "message 36 \"Registro sendo acessado. Tenta novamente ?\"";
 
-// ---- the data files ----
-
-using moduletest::writeRecords;
-
-settings::ParamRecord company(const char* datasis = "15072025") {
-  settings::ParamRecord p = settings::ParamRecord::defaults();
-  p.setRazasoc("METALURGICA EXEMPLO LTDA");
-  p.setNumcnpj(12345678000195);
-  p.setInscric("123456789");
-  p.setNestado("SC");
-  p.setCodibge(4205407);
-  p.setDatasis(datasis);
-  return p;
-}
-
-std::string unit(const char* code, const char* descric) {
-  units::UnitRecord u;
-  u.setCodiunid(code);
-  u.setDescric(descric);
-  return u.raw;
-}
-
-std::string product(const char* code, const char* descric, const char* un, const char* type, int64_t ncm,
-                    int64_t aliq, const char* cest = "") {
-  items::ProductRecord p = items::ProductRecord::fresh(code);
-  p.setDescric(descric);
-  p.setUnidade(un);
-  p.setTipoprod(type);
-  p.setCodincm(ncm);
-  p.setAliqicm(aliq);
-  p.setCodcest(cest);
-  return p.raw;
-}
-
-std::string participant(char tipo, int64_t doc, const std::string& nome, const char* end, const char* num,
-                        const char* compl_, const char* bairro, int64_t ibge, const char* ie) {
-  entities::ParticipantRecord r = entities::ParticipantRecord::fresh();
-  r.setChave(entities::ParticipantRecord::keyOf(tipo, doc));
-  r.setRazasoc(nome);
-  r.setEnderec(end);
-  r.setNnumero(num);
-  r.setComplem(compl_);
-  r.setNbairro(bairro);
-  r.setCodibge(ibge);
-  r.setCodpais(1058);
-  r.setInscric(ie);
-  return r.raw;
-}
-
-std::string inventory(int64_t ano, int64_t mes, const char* tipo, const char* prod, const char* owner, int64_t qtd,
-                      int64_t valor) {
-  stocktake::InventoryRecord r = stocktake::InventoryRecord::fresh(ano, mes, tipo, prod, owner);
-  r.setQuantid(qtd);
-  r.setValouni(valor);
-  return r.raw;
-}
-
-std::string posting(int64_t date, const char* tipo, const char* op, const char* prod, const char* dest, int64_t qtd,
-                    int64_t fim = 0) {
-  postings::PostingRecord m = postings::PostingRecord::fresh();
-  m.setDatamov(date);
-  m.setTipomov(tipo);
-  m.setNumerop(op);
-  m.setCodiprod(prod);
-  m.setCodides(dest);
-  m.setQuantid(qtd);
-  m.setDatafin(fim);
-  return m.raw;
-}
-
-// Seven empty data files and the company; the work folder the shell makes at every start.
-void emptyFiles(const settings::ParamRecord& params = company()) {
-  std::filesystem::create_directories(localPath("C:\\VelmorInformatica\\Temp"));
-  writeRecords(files::PARAMTN(), {params.raw});
-  for (const FileDef& def : {files::PRODUTN(), files::UNIDATN(), files::PARTITN(), files::ESTRUTN(),
-                             files::INVENTN(), files::MOVIMTN()})
-    writeRecords(def, {});
-}
-
-// A month of data: products of several types and units (one missing), a structure, a legal and
-// a natural person, inventories of the three types (one product and one owner missing) and
-// postings of the five types around July 2025.
-void sampleMonth() {
-  emptyFiles();
-  writeRecords(files::UNIDATN(), {unit("KG ", "QUILOGRAMA"), unit("PC ", "PECA"), unit("UN ", "UNIDADE")});
-  writeRecords(files::PRODUTN(), {product("P001", "PARAFUSO SEXTAVADO", "UN", "04", 73181500, 1800, "0100100"),
-                               product("P002", "ACO  CARBONO", "KG", "01", 72083990, 0),
-                               product("P003", "SERVICO DE PINTURA", "UN", "09", 12345678, 700),
-                               product("P004", "CAIXA", "CX", "02", 48191000, 1200),
-                               product("P005", "MATERIAL LIMPEZA", "UN", "07", 34022000, 1800)});
-  recipes::StructureRecord est = recipes::StructureRecord::fresh("P001");
-  est.setCodiprs(1, "P002");
-  est.setQuantid(1, 500000);
-  est.setPercper(1, 1250);
-  est.setCodiprs(2, "P004");
-  est.setQuantid(2, 2000000);
-  est.setCodiprs(4, "P005");  // after a free slot: never declared
-  est.setQuantid(4, 1000000);
-  writeRecords(files::ESTRUTN(), {est.raw});
-  writeRecords(files::PARTITN(),
-            {participant('J', 11222333000181, "FORNECEDOR  ALFA LTDA", "RUA DAS FLORES", "100", "SALA 2", "CENTRO",
-                         4205407, "254 123"),
-             participant('F', 12345678909, cp1252("JOÃO DA SILVA"), "RUA B", "S/N", "", "", 0, "")});
-  writeRecords(files::INVENTN(),
-            {inventory(2025, 6, "0", "P004", "", 1000, 1000000),  // another month
-             inventory(2025, 7, "0", "P001", "", 10000, 1005000),
-             inventory(2025, 7, "0", "P002", "XYZ", 2500, 3333333),
-             inventory(2025, 7, "0", "P005", "", 0, 0),
-             inventory(2025, 7, "0", "P006", "", 1000, 1000000),
-             inventory(2025, 7, "1", "P001", "11.222.333/0001-81", 1000, 2000000),
-             inventory(2025, 7, "2", "P002", "123.456.789-09", 4000, 0),
-             inventory(2025, 7, "2", "P002", "99999999999", 1000, 500000),
-             inventory(2025, 8, "0", "P001", "", 7000, 1000000)});
-  writeRecords(files::MOVIMTN(), {posting(20250630, "02", "OP0", "P001", "", 10000),
-                               posting(20250701, "01", "", "P002", "P004", 15000),
-                               posting(20250701, "03", "OP1", "P002", "", 123456),
-                               posting(20250705, "02", "OP1", "P001", "", 1000000, 10072025),
-                               posting(20250710, "04", "", "P001", "", 30000),
-                               posting(20250711, "05", "", "P002", "", 10000),
-                               posting(20250731, "02", "OP2", "P001", "", 50000),
-                               posting(20250801, "02", "OP3", "P001", "", 10000)});
-}
+using namespace months;
 
 // ---- what the run left ----
 
@@ -424,6 +307,96 @@ TEST_F(GeneratorTest, EmptyMonthWithoutOptions) {
   EXPECT_EQ(sped(), want);
 }
 
+TEST_F(GeneratorTest, K200DeclaresTheStockOfItsItemTypesOnly) {
+  // One product of every item type, each with stock in July: 07, 08, 09 and 99 are left out of
+  // K200 without a problem row, 10 is declared with the others.
+  emptyFiles();
+  writeRecords(files::UNIDATN(), {unit("UN ", "UNIDADE")});
+  Lines products, rows;
+  int n = 0;
+  for (const char* type : {"00", "01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "99"}) {
+    std::string code = std::string("T") + type;
+    products.push_back(product(code.c_str(), "ITEM", "UN", type, 0, 0));
+    rows.push_back(inventory(2025, 7, "0", code.c_str(), "", 1000 * ++n, 1000000));
+  }
+  writeRecords(files::PRODUTN(), products);
+  writeRecords(files::INVENTN(), rows);
+  Transcript t = testing::runScript(std::string(kOpen) + "answer ok\nclick CmCommand4\n");
+  ASSERT_TRUE(t.ok) << t.text();
+  EXPECT_EQ(messages(t), Lines{kDone});
+  Lines got = sped();
+  EXPECT_EQ(withPrefix(got, "|K"),
+            (Lines{"|K001|0|", "|K010|2|", "|K100|01072025|31072025|", "|K200|31072025|T00|1,000|0||",
+                   "|K200|31072025|T01|2,000|0||", "|K200|31072025|T02|3,000|0||", "|K200|31072025|T03|4,000|0||",
+                   "|K200|31072025|T04|5,000|0||", "|K200|31072025|T05|6,000|0||", "|K200|31072025|T06|7,000|0||",
+                   "|K200|31072025|T10|11,000|0||", "|K990|000012|"}));
+  EXPECT_EQ(withPrefix(got, "|9900|K"),
+            (Lines{"|9900|K001|000001|", "|9900|K010|000001|", "|9900|K100|000001|", "|9900|K200|000008|",
+                   "|9900|K990|000001|"}));
+  EXPECT_EQ(withPrefix(got, "|9999|"), Lines{"|9999|" + zoned(static_cast<int64_t>(got.size()), 6) + "|"});
+}
+
+TEST_F(GeneratorTest, RowsOfOneWrittenStockKeyBecomeOneLine) {
+  emptyFiles();
+  writeRecords(files::UNIDATN(), {unit("KG ", "QUILOGRAMA"), unit("UN ", "UNIDADE")});
+  writeRecords(files::PRODUTN(), {product("P100", "PARAFUSO", "UN", "04", 73181500, 0),
+                                  product("P200", "CHAPA", "KG", "01", 72083990, 0)});
+  writeRecords(files::PARTITN(),
+               {participant('J', 10095028000103, "CLIENTE BETA", "RUA A", "10", "", "", 4205407, ""),
+                participant('J', 10200000000100, "CLIENTE GAMA", "RUA C", "20", "", "", 4205407, "")});
+  writeRecords(files::INVENTN(),
+               {// Own stock, once without and once with an owner text.
+                inventory(2025, 7, "0", "P100", "", 1000, 700000),
+                inventory(2025, 7, "0", "P100", "DEPOSITO 2", 2000, 650000),
+                // One owner typed two ways, quantities zero.
+                inventory(2025, 7, "1", "P100", "10.095.028/0001-03", 0, 5000000),
+                inventory(2025, 7, "1", "P100", "10095028000103", 0, 7000000),
+                // The same, with another owner sorting between the two ways.
+                inventory(2025, 7, "2", "P200", "10.095.028/0001-03", 4000, 2000000),
+                inventory(2025, 7, "2", "P200", "10.200.000/0001-00", 1000, 3000000),
+                inventory(2025, 7, "2", "P200", "10095028000103", 500, 2000000)});
+  Transcript t = testing::runScript(std::string(kOpen) + "click Chk_H\nanswer ok\nclick CmCommand4\n");
+  ASSERT_TRUE(t.ok) << t.text();
+  EXPECT_EQ(messages(t), Lines{kDone});
+  Lines want = {
+      "|0000|019|0|01072025|31072025|METALURGICA EXEMPLO LTDA|12345678000195||SC|123456789|4205407|||A|0|",
+      "|0001|0|",
+      "|0150|10095028000103|CLIENTE BETA|1058|10095028000103|||4205407||RUA A|10|||",
+      "|0150|10200000000100|CLIENTE GAMA|1058|10200000000100|||4205407||RUA C|20|||",
+      "|0990|000005|",
+      "|B001|1|", "|B990|2|", "|C001|1|", "|C990|2|", "|D001|1|", "|D990|2|", "|E001|1|", "|E990|2|",
+      "|G001|1|", "|G990|2|",
+      "|H001|0|",
+      "|H005|31072025|14,00|01|",  // 0,70 + 1,30 + 0 + 0 + 8,00 + 3,00 + 1,00, as before the merge
+      "|H010|P100|UN|3,000|0,666666|2,00|0|||||",  // 2,00 / 3,000 cut after the sixth decimal
+      "|H010|P100|UN|0,000|0,000000|0,00|1|10095028000103||||",
+      "|H010|P200|KG|4,500|2,000000|9,00|2|10095028000103||||",
+      "|H010|P200|KG|1,000|3,000000|3,00|2|10200000000100||||",
+      "|H990|000007|",
+      "|K001|0|", "|K010|2|", "|K100|01072025|31072025|",
+      "|K200|31072025|P100|3,000|0||",
+      "|K200|31072025|P100|0,000|1|10095028000103|",
+      "|K200|31072025|P200|4,500|2|10095028000103|",
+      "|K200|31072025|P200|1,000|2|10200000000100|",
+      "|K990|000008|",
+      "|1001|0|", "|1010|N|N|S|N|N|N|N|N|N|N|N|N|N|", "|1990|3|", "|9001|0|",
+      "|9900|0000|000001|", "|9900|0001|000001|", "|9900|0150|000002|", "|9900|0990|000001|",
+      "|9900|B001|000001|", "|9900|B990|000001|", "|9900|C001|000001|", "|9900|C990|000001|",
+      "|9900|D001|000001|", "|9900|D990|000001|", "|9900|E001|000001|", "|9900|E990|000001|",
+      "|9900|G001|000001|", "|9900|G990|000001|",
+      "|9900|H001|000001|", "|9900|H005|000001|", "|9900|H010|000004|", "|9900|H990|000001|",
+      "|9900|K001|000001|", "|9900|K010|000001|", "|9900|K100|000001|", "|9900|K200|000004|",
+      "|9900|K990|000001|",
+      "|9900|1001|000001|", "|9900|1010|000001|", "|9900|1990|000001|", "|9900|9001|000001|",
+      "|9900|9900|000030|", "|9900|9990|000001|", "|9900|9999|000001|",
+      "|9990|000033|",
+      "|9999|000066|",
+  };
+  Lines got = sped();
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(got.size(), 66u);
+}
+
 TEST_F(GeneratorTest, OnlyProductsWithAnInventoryOfThePeriod) {
   sampleMonth();
   Transcript t = testing::runScript(std::string(kOpen) + "click Chk_200\nclick Chk_GERA\nclick CmCommand4\n");
@@ -500,6 +473,63 @@ TEST_F(GeneratorTest, StoppedRunLeavesThePreviousFile) {
                    "row Lv_Erro 2 \"Proprietário 99999999999          do produto P002                 inexistente !!!\"",
                    "show Frm_Dsp \"\""}));
   EXPECT_EQ(fileBytes(kJulyFile), "OLD");
+  EXPECT_FALSE(exists(std::string(kJulyFile) + ".part"));
+}
+
+// Stands between the script and the runtime: the lock question fails as an internal error of the
+// program would, and the failure is kept here, as a user sees its message and goes on.
+class FailingLockQuestion : public forms::Driver {
+ public:
+  explicit FailingLockQuestion(forms::Driver* script) : m_script(script) {}
+  int messageBox(const std::string& text, int style) override {
+    if (text == "Registro sendo acessado. Tenta novamente ?") throw std::runtime_error("falha no meio da geração");
+    return m_script->messageBox(text, style);
+  }
+  bool openFileDialog(std::string& name, const std::string& title, const std::string& filter) override {
+    return m_script->openFileDialog(name, title, filter);
+  }
+  void formOpened(const std::string& form) override { m_script->formOpened(form); }
+  void formClosed(const std::string& form) override { m_script->formClosed(form); }
+  void formCaption(const std::string& text) override { m_script->formCaption(text); }
+  void commandRun(const std::string& line, int mode) override { m_script->commandRun(line, mode); }
+  void programFailed(const std::string& what) override { failures.push_back(what); }
+
+  Lines failures;
+
+ private:
+  forms::Driver* m_script;
+};
+
+TEST_F(GeneratorTest, RunEndedByAnErrorLeavesNoTemporaryAndTheNextRunWorks) {
+  sampleMonth();
+  writeOld();
+  IndexedFile other(files::INVENTN());
+  ASSERT_EQ(other.OpenUpdate().str(), "00");
+  std::string area = inventory(2025, 7, "0", "P001", "", 0, 0);
+  ASSERT_EQ(other.ReadByKey(area).str(), "00");
+
+  std::unique_ptr<FailingLockQuestion> failing;
+  Script s;
+  s.steps(kOpen);
+  s.call([&] {
+    failing = std::make_unique<FailingLockQuestion>(forms::driver());
+    forms::setDriver(failing.get());
+  });
+  s.steps("click CmCommand4\n");
+  s.call([&] {
+    EXPECT_EQ(failing->failures.size(), 1u);
+    EXPECT_EQ(fileBytes(kJulyFile), "OLD");
+    EXPECT_FALSE(exists(std::string(kJulyFile) + ".part"));  // gone with the run, not at the form's close
+    other.UnlockRecord();
+  });
+  s.steps("click CmCommand4\nstate Frm_Erro\n");
+  Transcript t = s.play();
+  ASSERT_TRUE(t.ok) << t.text();
+  // The run after it is complete, with the month's problems.
+  EXPECT_EQ(only(t, {"message ", "state "}), Lines{"state Frm_Erro visible enabled"});
+  Lines got = sped();
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.back(), "|9999|" + zoned(static_cast<int64_t>(got.size()), 6) + "|");
   EXPECT_FALSE(exists(std::string(kJulyFile) + ".part"));
 }
 

@@ -8,8 +8,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "modules/generator/spedline.h"
+#include "modules/generator/stocklines.h"
 #include "modules/generator/workfiles.h"
 
 namespace vlm::sped {
@@ -95,6 +97,34 @@ TEST(OwnerKey, DigitsOfTheTypedOwnerMakeTheParticipantKey) {
   }
 }
 
+TEST(StockLines, MergedH010TakesTheQuotientCutAfterTheSixthDecimal) {
+  struct Row {
+    int64_t qtd, vlUnit;
+    unsigned __int128 vlItem;
+  };
+  struct Case {
+    std::vector<Row> rows;
+    const char* line;
+  } cases[] = {
+      // One row keeps its unit value, even where the cut value would give another quotient.
+      {{{2500, 3333333, 833}}, "|H010|P|UN|2,500|3,333333|8,33|2|1||||"},
+      // Each row's value was cut before the sum, so equal unit values may give a lower quotient.
+      {{{1000, 1005000, 100}, {1000, 1005000, 100}}, "|H010|P|UN|2,000|1,000000|2,00|2|1||||"},
+      {{{1000, 700000, 70}, {2000, 650000, 130}}, "|H010|P|UN|3,000|0,666666|2,00|2|1||||"},  // not 0,666667
+      {{{0, 5000000, 0}, {0, 7000000, 0}}, "|H010|P|UN|0,000|0,000000|0,00|2|1||||"},
+      // The widest rows the record holds: sums past 64 bits stay exact.
+      {{{9999999999, 9999999999999, 9999999998999000}, {9999999999, 9999999999999, 9999999998999000}},
+       "|H010|P|UN|19999999,998|9999999,999998|199999999979980,00|2|1||||"},
+  };
+  for (const Case& c : cases) {
+    generator::H010Lines h;
+    for (const Row& r : c.rows) h.add("P", "UN", "2", "1", r.qtd, r.vlUnit, r.vlItem);
+    std::vector<Line> lines = h.lines();
+    ASSERT_EQ(lines.size(), 1u) << c.line;
+    EXPECT_EQ(lines[0].bytes(), std::string(c.line) + "\r\n");
+  }
+}
+
 class SpedFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -144,6 +174,15 @@ TEST_F(SpedFileTest, DiscardAndFailuresLeaveThePreviousFile) {
     ASSERT_TRUE(f.open(m_target).ok());
     f.write(Line("0000").field("x"));
     f.discard();
+  }
+  EXPECT_EQ(read(m_target), "OLD");
+  EXPECT_EQ(files(), 1u);
+
+  // Dropped before its commit, however the run ended: the temporary goes with it.
+  {
+    SpedFile f;
+    ASSERT_TRUE(f.open(m_target).ok());
+    f.write(Line("0000").field("x"));
   }
   EXPECT_EQ(read(m_target), "OLD");
   EXPECT_EQ(files(), 1u);

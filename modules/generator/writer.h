@@ -1,0 +1,123 @@
+// The Block K writer: from the open data files, a period and the options of the generation form,
+// the lines of that month's SPED text file and the problems found (units, owners and products
+// that their registers lack). It knows no form: whoever runs it shows the progress texts, asks
+// the lock question and writes the lines somewhere (the form: a file beside its target).
+//
+//   BlockKWriter w(files, host);
+//   Outcome o = w.run(Period::month(2025, 7, 31), options, sink);
+//
+// The procedures: run() and TOTALIZA in writer.cpp, CLASSIFICA in classifica.cpp, GERA_0150,
+// GERA_0190 and GERA_0200 in block0.cpp, GERA_H in blockh.cpp, GERA_K in blockk.cpp.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/records/records.h"
+#include "modules/generator/spedline.h"
+#include "modules/generator/workfiles.h"
+#include "common/data/paramrecord.h"
+
+namespace vlm::generator {
+
+// The month of a run, as the period check sets it.
+struct Period {
+  int64_t ano = 0, mes = 0;
+  std::string dtini, dtfin;            // DDMMYYYY
+  int64_t dtiniAmd = 0, dtfinAmd = 0;  // YYYYMMDD
+  static Period month(int64_t ano, int64_t mes, int lastDay);
+};
+
+// The choices of the generation form.
+struct Options {
+  bool reg0200 = false;      // Chk_200: 0190, 0200 (and 0210) lines
+  bool onlyStocked = false;  // Chk_GERA: 0200 only for products with an inventory of the period
+  bool reg0210 = false;      // Chk_EST: 0210 lines
+  bool blockH = false;       // Chk_H: block H with its data
+  std::string motInv;        // the text of Cb_MOTINVE; its first two characters are MOT_INV
+};
+
+// The company record and the six data files, open for input while the writer runs.
+struct DataFiles {
+  const settings::ParamRecord& params;
+  IndexedFile& produtn;
+  IndexedFile& unidatn;
+  IndexedFile& partitn;
+  IndexedFile& estrutn;
+  IndexedFile& inventn;
+  IndexedFile& movimtn;
+};
+
+// What the writer asks of whoever runs it.
+struct Host {
+  // A progress text for the step under way (whoever runs the writer clears it at the end).
+  std::function<void(std::string_view)> progress = [](std::string_view) {};
+  // The lock question about a record another workstation holds: true to read it again.
+  std::function<bool()> tryAgain = [] { return false; };
+};
+
+struct Outcome {
+  // Complete: every line was given. Stopped: the user answered No to the lock question.
+  // Failed: a data or work file failed; `failure` is the message naming it.
+  enum class End { Complete, Stopped, Failed };
+  End end = End::Complete;
+  std::string failure;
+  std::vector<std::string> problems;  // in the order found, as the problem list shows them
+};
+
+class BlockKWriter {
+ public:
+  BlockKWriter(DataFiles files, Host host);
+
+  // One run: re-creates the work files, gives every line of the month to `out` in the file's
+  // order, and closes the work files however the run ends. A run that does not complete stops
+  // giving lines where it ended.
+  Outcome run(const Period& period, const Options& options, sped::LineSink& out);
+
+ private:
+  // The run (writer.cpp).
+  void fixedLine(std::string_view literal);
+  void line0000();
+  void TOTALIZA();
+  bool stopped() const { return !m_prossegue || !m_failure.empty(); }
+  // A read of a data or work file: the lock question while another workstation holds the record
+  // (No stops the run), the lock released after a read that succeeded, and any status but "00",
+  // "10" and "23" a failure that ends the run. Returns the final status.
+  Status readRecord(IndexedFile& file, const std::function<Status()>& read);
+  // START not less than the area's key; false when no record qualifies or the file failed.
+  bool startAt(IndexedFile& file, const std::string& area, int key = 0, size_t length = 0);
+  // A work-file write: a key already held is no error, any other refusal ends the run.
+  void writeWork(IndexedFile& file, const std::string& area);
+  void failed(std::string_view action, std::string_view fileName, Status status);
+  void GRAVA_ERRO(std::string_view text) { m_problems.emplace_back(text); }
+
+  // Work files and block 0 (classifica.cpp, block0.cpp).
+  void CLASSIFICA();
+  bool hasInventory(const std::string& codiprod);
+  void GERA_0150();
+  void GERA_0190();
+  void GERA_0200();
+
+  // Blocks H and K (blockh.cpp, blockk.cpp).
+  void GERA_H();
+  void GERA_K();
+
+  DataFiles m_files;
+  Host m_host;
+  IndexedFile m_arqsor1{ARQSOR1(), workPath(ARQSOR1())};
+  IndexedFile m_arqsor2{ARQSOR2(), workPath(ARQSOR2())};
+  IndexedFile m_arqsor3{ARQSOR3(), workPath(ARQSOR3())};
+
+  // The run under way.
+  Period m_period;
+  Options m_options;
+  sped::LineSink* m_out = nullptr;
+  bool m_prossegue = true;  // W-PROSSEGUE: false once the user stopped the run at a locked record
+  std::string m_failure;    // a file failure that ends the run, as its message
+  std::vector<std::string> m_problems;
+};
+
+}  // namespace vlm::generator
