@@ -5,6 +5,7 @@
 #include "common/frame/frame.h"
 #include "common/forms/forms.h"
 #include "common/text/text.h"
+#include "modules/consumption/programs.h"
 #include "services/vlmlib.h"
 
 namespace vlm::consumption {
@@ -80,9 +81,6 @@ void ConsumptionProgram::ZERATELA() {
   f.ListClear("Lv_Insumos");
 }
 
-}  // namespace vlm::consumption
+std::unique_ptr<forms::Program> makeConsumption() { return std::make_unique<ConsumptionProgram>(); }
 
-extern "C" void vlm_register_programs() {
-  vlm::forms::registerFormProgram("07-Consumption", ":/consumption/forms/07-Consumption.ui",
-                                  [] { return std::make_unique<vlm::consumption::ConsumptionProgram>(); });
-}
+}  // namespace vlm::consumption
