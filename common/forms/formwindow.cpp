@@ -27,6 +27,7 @@
 #include <QWindow>
 
 #include "common/forms/driving.h"
+#include "common/forms/pictures.h"
 #include "common/forms/qtext.h"
 #include "common/items/runtime.h"
 #include "common/records/records.h"
@@ -51,6 +52,30 @@ class NumericValidator : public QValidator {
 std::string str(const QString& s) { return s.toStdString(); }
 
 }  // namespace
+
+QWidget* loadFormWidget(QIODevice& ui, std::string* error) {
+  static QUiLoader* loader = new QUiLoader;  // it looks for Designer plug-ins once, not per form
+  QWidget* root = loader->load(&ui);
+  if (!root) {
+    *error = str(loader->errorString());
+    return nullptr;
+  }
+  root->setAttribute(Qt::WA_DeleteOnClose, false);
+  for (QWidget* w : root->findChildren<QWidget*>())
+    if (!applyPicture(w))
+      std::fprintf(stderr, "form %s: no picture %s for %s\n", str(root->objectName()).c_str(),
+                   str(w->property("picture").toString()).c_str(), str(w->objectName()).c_str());
+  return root;
+}
+
+void fitToolbars(QWidget* root) {
+  // Toolbar buttons carry their captions: a window narrower than its toolbar would hide the last
+  // buttons behind an extension arrow, so the window grows to show them all.
+  for (QToolBar* tb : root->findChildren<QToolBar*>()) {
+    const int need = tb->sizeHint().width() + 4;
+    if (tb->orientation() == Qt::Horizontal && need > root->width()) root->resize(need, root->height());
+  }
+}
 
 QWidget* Control::widget() const { return qobject_cast<QWidget*>(object.data()); }
 
@@ -80,13 +105,11 @@ bool Form::Impl::load(std::string* error) {
     *error = "form definition " + m_entry.ui + " not found";
     return false;
   }
-  static QUiLoader* loader = new QUiLoader;  // it looks for Designer plug-ins once, not per form
-  m_root = loader->load(&file);
+  m_root = loadFormWidget(file, error);
   if (!m_root) {
-    *error = "form definition " + m_entry.ui + " does not load: " + str(loader->errorString());
+    *error = "form definition " + m_entry.ui + " does not load: " + *error;
     return false;
   }
-  m_root->setAttribute(Qt::WA_DeleteOnClose, false);
   m_name = str(m_root->objectName());
   if (m_name.empty()) m_name = m_entry.id;
   try {
@@ -433,12 +456,7 @@ int Form::Impl::exec(bool mainWindow) {
     }
   }
   if (Driver* d = rt.driver()) d->formOpened(m_name);
-  // Toolbar buttons carry their captions: a window narrower than its toolbar would hide the last
-  // buttons behind an extension arrow, so the window grows to show them all.
-  for (QToolBar* tb : m_root->findChildren<QToolBar*>()) {
-    const int need = tb->sizeHint().width() + 4;
-    if (tb->orientation() == Qt::Horizontal && need > m_root->width()) m_root->resize(need, m_root->height());
-  }
+  fitToolbars(m_root);
   m_root->show();
   if (rt.driver()) {
     QApplication::setActiveWindow(m_root);

@@ -19,6 +19,7 @@
 #include "common/forms/masks.h"
 
 class QWidget;
+class QIODevice;
 class QToolBar;
 class QAction;
 
@@ -29,6 +30,12 @@ class Workbook;
 namespace vlm::forms {
 
 class Driver;
+
+// The window of a .ui form with the pictures its controls name; nullptr with a reason on failure.
+// The form runtime loads every form through it, and the layout checks too.
+QWidget* loadFormWidget(QIODevice& ui, std::string* error);
+// A window narrower than its toolbar grows to show every toolbar button.
+void fitToolbars(QWidget* root);
 
 enum class Kind { Form, Edit, Label, Date, Button, Check, Option, Combo, List, Frame, Toolbar, MenuBar, Menu, Action, Timer, Sheet };
 
