@@ -197,6 +197,9 @@ TEST_F(FormsLayout, EveryFormShowsWhatItHolds) {
     auto w = open(resource);
     ASSERT_TRUE(w) << resource.toStdString();
     for (const std::string& p : problemsOf(w.get())) report += resource.toStdString() + " " + p + "\n";
+    // VLM_LAYOUT_SHOTS=FOLDER keeps a picture of every form, to look at them all in one go.
+    if (const QString shots = qEnvironmentVariable("VLM_LAYOUT_SHOTS"); !shots.isEmpty())
+      w->grab().save(QDir(shots).filePath(QString(resource).remove(0, 2).replace('/', '_') + ".png"));
   }
   EXPECT_EQ(report, "");
 }
