@@ -381,6 +381,27 @@ void registerFormProgram(std::string_view id, std::string_view uiResource, Progr
   Runtime::get().registerProgram(id, uiResource, std::move(factory));
 }
 
+namespace {
+
+// Texts of Qt's file dialog that qtbase_pt_BR leaves in English (the type column).
+class FileTypeTexts : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* source, const char* = nullptr, int = -1) const override {
+    if (std::strcmp(context, "QAbstractFileIconProvider") != 0 && std::strcmp(context, "QFileSystemModel") != 0)
+      return {};
+    static const std::pair<const char*, const char*> texts[] = {
+        {"Folder", "Pasta"}, {"File", "Arquivo"}, {"Drive", "Unidade"}, {"%1 File", "Arquivo %1"},
+        {"File Folder", "Pasta"}, {"Alias", "Atalho"}, {"Shortcut", "Atalho"}, {"Unknown", "Desconhecido"}};
+    for (const auto& [en, pt] : texts)
+      if (std::strcmp(source, en) == 0) return QString::fromUtf8(pt);
+    return {};
+  }
+};
+
+}  // namespace
+
 void ensureApplication(int& argc, char** argv) {
   if (!qApp) {
     // Qt's own dialogs take dates, sizes and names from the system locale: the user is Brazilian,
@@ -406,6 +427,7 @@ void ensureApplication(int& argc, char** argv) {
   if (tr->load(QLocale(QLocale::Portuguese, QLocale::Brazil), "qtbase", "_",
                QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(tr);
+  QApplication::installTranslator(new FileTypeTexts(qApp));
   Runtime::get().install();
 }
 

@@ -93,6 +93,7 @@ TEST(WindowTest, QtSpeaksBrazilianPortugueseAndTheCLibraryKeepsItsNumbers) {
   EXPECT_EQ(QLocale::system().monthName(12, QLocale::ShortFormat).toLower().toStdString(), "dez.");
   EXPECT_EQ(std::to_string(1.5), "1.500000");
   EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Open").toStdString(), "Abrir");
+  EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder").toStdString(), "Pasta");
 }
 
 }  // namespace
