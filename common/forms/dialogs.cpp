@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QSpacerItem>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -63,7 +67,31 @@ QString qtFilter(std::string_view filter) {
   return out.join(";;");
 }
 
+// Room the window manager takes beside a title: its icon and the close, minimize, maximize buttons.
+constexpr int kTitleBarButtons = 140;
+
 }  // namespace
+
+std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const QString& title, const QString& text, int style) {
+  auto box = std::make_unique<QMessageBox>(iconOf(style), title, text, QMessageBox::NoButton, parent);
+  const auto specs = buttonsOf(style);
+  const int defaultIndex = (style >> 8) & 0x03;
+  for (size_t i = 0; i < specs.size(); ++i) {
+    QPushButton* b = box->addButton(specs[i].button);
+    b->setText(QString::fromUtf8(specs[i].text));
+    if (int(i) == defaultIndex) box->setDefaultButton(b);
+  }
+  box->setEscapeButton(box->button(specs.back().button));
+  // The box is at least as wide as its title, which the window manager would otherwise cut.
+  if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+    QFont titleFont = box->font();
+    titleFont.setBold(true);
+    const int need = QFontMetrics(titleFont).horizontalAdvance(title) + kTitleBarButtons;
+    grid->addItem(new QSpacerItem(need, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+  }
+  return box;
+}
 
 int Runtime::messageBox(Form::Impl* form, const std::string& text, int style) {
   const std::string shown(rtrim(text));
@@ -73,15 +101,9 @@ int Runtime::messageBox(Form::Impl* form, const std::string& text, int style) {
   QWidget* parent = form ? form->root() : nullptr;
   QString title = parent ? parent->windowTitle().trimmed() : QString();
   if (title.isEmpty()) title = "Tarnel";
-  QMessageBox box(iconOf(style), title, toQt(shown), QMessageBox::NoButton, parent);
+  auto made = makeMessageBox(parent, title, toQt(shown), style);
+  QMessageBox& box = *made;
   const auto specs = buttonsOf(style);
-  const int defaultIndex = (style >> 8) & 0x03;
-  for (size_t i = 0; i < specs.size(); ++i) {
-    QPushButton* b = box.addButton(specs[i].button);
-    b->setText(QString::fromUtf8(specs[i].text));
-    if (int(i) == defaultIndex) box.setDefaultButton(b);
-  }
-  box.setEscapeButton(box.button(specs.back().button));
   box.exec();
   QAbstractButton* clicked = box.clickedButton();
   for (const auto& s : specs)
@@ -95,8 +117,15 @@ bool openFileDialog(Form::Impl* form, std::string& name, std::string_view title,
   if (Driver* d = rt.driver()) return d->openFileDialog(name, std::string(rtrim(title)), std::string(rtrim(filter)));
   QString start;
   if (!isBlank(name)) start = QString::fromStdString(localPath(rtrim(name)));
-  QString chosen = QFileDialog::getOpenFileName(form ? form->root() : nullptr, toQt(rtrim(title)), start,
-                                                qtFilter(filter), nullptr, QFileDialog::DontUseNativeDialog);
+  QFileDialog dialog(form ? form->root() : nullptr, toQt(rtrim(title)), start, qtFilter(filter));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setViewMode(QFileDialog::Detail);
+  dialog.resize(820, 480);
+  // The date and type columns show their whole texts.
+  for (QTreeView* v : dialog.findChildren<QTreeView*>()) v->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  const QString chosen = dialog.selectedFiles().first();
   if (chosen.isEmpty()) return false;
   name = fromQt(QDir::toNativeSeparators(chosen));
   return true;

@@ -1,12 +1,16 @@
 // Dialogs and outside programs of the form runtime (message boxes are Runtime::messageBox).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "common/forms/formwindow.h"
 
 namespace vlm::forms {
+
+// The message box of a style, with the Windows buttons in pt-BR, wide enough for its title.
+std::unique_ptr<class QMessageBox> makeMessageBox(QWidget* parent, const QString& title, const QString& text, int style);
 
 bool openFileDialog(Form::Impl* form, std::string& name, std::string_view title, std::string_view filter);
 

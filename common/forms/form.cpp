@@ -92,7 +92,7 @@ Scaled Form::GetNumber(std::string_view control) {
 void Form::SetNumber(std::string_view control, Scaled value) {
   Control& c = m_impl->control(control, "SetNumber");
   if (c.kind != Kind::Edit && c.kind != Kind::Label) wrongKind(c, *m_impl, "SetNumber");
-  m_impl->setTextOf(c, toQt(c.mask.show(value, true)));
+  m_impl->setTextOf(c, toQt(c.mask.show(value, c.blankZero)), true);
 }
 
 std::string Form::GetDate(std::string_view control) {
@@ -424,11 +424,15 @@ bool Form::OpenFileDialog(std::string& name, std::string_view title, std::string
 void Form::PopupMenu(std::string_view menu, int x, int y) {
   Control& c = m_impl->control(menu, "PopupMenu");
   if (c.kind != Kind::Menu) wrongKind(c, *m_impl, "PopupMenu");
+  // Opened from a right click, the menu opens where the pointer is: the programs' own offsets were
+  // counted in the original form's units and would place it away from the click.
+  const QPoint at = m_impl->m_mouseUpAt ? *m_impl->m_mouseUpAt : m_impl->root()->mapToGlobal(QPoint(x, y));
   if (Runtime::get().driver()) {
     m_impl->m_openedPopup = c.name;
+    m_impl->m_openedPopupAt = at;
     return;
   }
-  static_cast<QMenu*>(c.object.data())->popup(m_impl->root()->mapToGlobal(QPoint(x, y)));
+  static_cast<QMenu*>(c.object.data())->popup(at);
 }
 
 // ---- the spreadsheet control ----

@@ -74,7 +74,8 @@ class Form {
 
   // Control values. Masked boxes: "99/99/9999" gives and takes DDMMYYYY, "99/9999" MMYYYY, other
   // digit masks ("9999.99.99", "99.999.999/9999-99") the digits shown; numeric masks ("Z9,99",
-  // "Z.ZZZ.ZZ9,999999") the value; zero shows an empty box and an empty box reads zero.
+  // "Z.ZZZ.ZZ9,999999") the value; an empty box reads zero. Zero shows an empty box, or the mask's
+  // zero ("000000") where the form or the control says `zeroShows` = "mask" in its .ui.
   std::string GetText(std::string_view control);
   std::string GetBoxText(std::string_view control);
   void SetText(std::string_view control, std::string_view text);

@@ -24,9 +24,11 @@
 #include <QTreeWidget>
 #include <QUiLoader>
 #include <QValidator>
+#include <QScreen>
 #include <QWindow>
 
 #include "common/forms/driving.h"
+#include "common/forms/pictures.h"
 #include "common/forms/qtext.h"
 #include "common/items/runtime.h"
 #include "common/records/records.h"
@@ -51,6 +53,46 @@ class NumericValidator : public QValidator {
 std::string str(const QString& s) { return s.toStdString(); }
 
 }  // namespace
+
+QWidget* loadFormWidget(QIODevice& ui, std::string* error) {
+  static QUiLoader* loader = new QUiLoader;  // it looks for Designer plug-ins once, not per form
+  QWidget* root = loader->load(&ui);
+  if (!root) {
+    *error = str(loader->errorString());
+    return nullptr;
+  }
+  root->setAttribute(Qt::WA_DeleteOnClose, false);
+  for (QWidget* w : root->findChildren<QWidget*>())
+    if (!applyPicture(w))
+      std::fprintf(stderr, "form %s: no picture %s for %s\n", str(root->objectName()).c_str(),
+                   str(w->property("picture").toString()).c_str(), str(w->objectName()).c_str());
+  return root;
+}
+
+void fitToolbars(QWidget* root) {
+  // Toolbar buttons carry their captions: a window narrower than its toolbar would hide the last
+  // buttons behind an extension arrow, so the window grows to show them all.
+  for (QToolBar* tb : root->findChildren<QToolBar*>()) {
+    const int need = tb->sizeHint().width() + 4;
+    if (tb->orientation() == Qt::Horizontal && need > root->width()) root->resize(need, root->height());
+  }
+}
+
+void centreOver(QWidget* form, const QWidget* caller) {
+  if (!caller || !caller->isVisible()) return;
+  const QRect over = caller->frameGeometry();
+  QRect r(QPoint(0, 0), form->size());
+  r.moveCenter(over.center());
+  // It stays on the caller's screen, its top-left corner (the title bar) always reachable.
+  if (const QScreen* screen = caller->screen()) {
+    const QRect avail = screen->availableGeometry();
+    if (r.right() > avail.right()) r.moveRight(avail.right());
+    if (r.bottom() > avail.bottom()) r.moveBottom(avail.bottom());
+    if (r.left() < avail.left()) r.moveLeft(avail.left());
+    if (r.top() < avail.top()) r.moveTop(avail.top());
+  }
+  form->move(r.topLeft());
+}
 
 QWidget* Control::widget() const { return qobject_cast<QWidget*>(object.data()); }
 
@@ -80,13 +122,11 @@ bool Form::Impl::load(std::string* error) {
     *error = "form definition " + m_entry.ui + " not found";
     return false;
   }
-  static QUiLoader* loader = new QUiLoader;  // it looks for Designer plug-ins once, not per form
-  m_root = loader->load(&file);
+  m_root = loadFormWidget(file, error);
   if (!m_root) {
-    *error = "form definition " + m_entry.ui + " does not load: " + str(loader->errorString());
+    *error = "form definition " + m_entry.ui + " does not load: " + *error;
     return false;
   }
-  m_root->setAttribute(Qt::WA_DeleteOnClose, false);
   m_name = str(m_root->objectName());
   if (m_name.empty()) m_name = m_entry.id;
   try {
@@ -171,7 +211,14 @@ void Form::Impl::classify(QObject* o) {
   } else {
     c->kind = Kind::Frame;
   }
-  if (c->kind == Kind::Edit || c->kind == Kind::Label) applyMask(*c);
+  if (c->kind == Kind::Edit || c->kind == Kind::Label) {
+    // How a zero shows: the control's own `zeroShows`, else its form's; "mask" shows it through
+    // the mask ("000000" in "9(06)"), anything else an empty box.
+    QVariant zero = o->property("zeroShows");
+    if (!zero.isValid()) zero = m_root->property("zeroShows");
+    c->blankZero = zero.toString().toLower() != "mask";
+    applyMask(*c);
+  }
   Control* raw = c.get();
   if (c->kind == Kind::Form) m_self = raw;
   if (!m_controls.emplace(c->name, std::move(c)).second)
@@ -239,11 +286,11 @@ QString Form::Impl::textOf(Control& c) {
   throw FormError("control " + c.name + " on form " + m_name + " has no text");
 }
 
-void Form::Impl::setTextOf(Control& c, const QString& text) {
+void Form::Impl::setTextOf(Control& c, const QString& text, bool asShown) {
   switch (c.kind) {
     case Kind::Edit: {
       auto* e = static_cast<QLineEdit*>(c.object.data());
-      const QString kept = toQt(c.mask.fit(fromQt(text)));
+      const QString kept = asShown ? text : toQt(c.mask.fit(fromQt(text)));
       if (c.mask.kind() == Mask::Kind::Digits && kept.isEmpty())
         e->clear();
       else
@@ -253,7 +300,7 @@ void Form::Impl::setTextOf(Control& c, const QString& text) {
     case Kind::Label: {
       auto* l = static_cast<QLabel*>(c.object.data());
       l->setTextFormat(Qt::PlainText);  // a program's text is never markup
-      l->setText(c.mask.kind() == Mask::Kind::None ? text : toQt(c.mask.fit(fromQt(text))));
+      l->setText(c.mask.kind() == Mask::Kind::None || asShown ? text : toQt(c.mask.fit(fromQt(text))));
       return;
     }
     case Kind::Combo: {
@@ -433,12 +480,8 @@ int Form::Impl::exec(bool mainWindow) {
     }
   }
   if (Driver* d = rt.driver()) d->formOpened(m_name);
-  // Toolbar buttons carry their captions: a window narrower than its toolbar would hide the last
-  // buttons behind an extension arrow, so the window grows to show them all.
-  for (QToolBar* tb : m_root->findChildren<QToolBar*>()) {
-    const int need = tb->sizeHint().width() + 4;
-    if (tb->orientation() == Qt::Horizontal && need > m_root->width()) m_root->resize(need, m_root->height());
-  }
+  fitToolbars(m_root);
+  if (!mainWindow && rt.stack().size() > 1) centreOver(m_root, rt.stack()[rt.stack().size() - 2]->m_root);
   m_root->show();
   if (rt.driver()) {
     QApplication::setActiveWindow(m_root);
@@ -478,6 +521,7 @@ void Form::Impl::handle(Event& e) {
   } catch (...) {
     Runtime::get().programFailed(this, "unknown failure (event " + e.object + " " + e.name + ")");
   }
+  if (e.name == "MouseUp") m_mouseUpAt.reset();
   --m_busy;
   flushRecordFiles();
   if (m_busy == 0) afterHandler();

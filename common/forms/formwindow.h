@@ -5,9 +5,11 @@
 
 #include <QCursor>
 #include <QEventLoop>
+#include <QPoint>
 #include <QPointer>
 #include <QTimer>
 #include <deque>
+#include <optional>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +21,7 @@
 #include "common/forms/masks.h"
 
 class QWidget;
+class QIODevice;
 class QToolBar;
 class QAction;
 
@@ -30,6 +33,14 @@ namespace vlm::forms {
 
 class Driver;
 
+// The window of a .ui form with the pictures its controls name; nullptr with a reason on failure.
+// The form runtime loads every form through it, and the layout checks too.
+QWidget* loadFormWidget(QIODevice& ui, std::string* error);
+// A window narrower than its toolbar grows to show every toolbar button.
+void fitToolbars(QWidget* root);
+// Places a called form centred over its caller's window.
+void centreOver(QWidget* form, const QWidget* caller);
+
 enum class Kind { Form, Edit, Label, Date, Button, Check, Option, Combo, List, Frame, Toolbar, MenuBar, Menu, Action, Timer, Sheet };
 
 struct Control {
@@ -37,6 +48,7 @@ struct Control {
   Kind kind = Kind::Frame;
   QPointer<QObject> object;
   Mask mask;                           // Edit, Label
+  bool blankZero = true;               // Edit, Label: SetNumber(0) empties it (else shows the mask's zero)
   std::unique_ptr<ListControl> list;   // List
   QTimer* timer = nullptr;             // Timer
   bool timerOn = false;                // Timer: enabled (under a Driver it only arms the timer)
@@ -88,7 +100,8 @@ struct Form::Impl : public QObject {
 
   // Values shared by several operations.
   QString textOf(Control& c);
-  void setTextOf(Control& c, const QString& text);
+  // `asShown`: the text is already the mask's edit of a number (SetNumber), kept as it is.
+  void setTextOf(Control& c, const QString& text, bool asShown = false);
   void applyMask(Control& c);
   void applyPointer();
 
@@ -112,6 +125,9 @@ struct Form::Impl : public QObject {
   bool m_haveCustomCursor = false;
   std::string m_cursorName;
   std::string m_openedPopup;  // under a Driver: the popup menu PopupMenu showed last
+  QPoint m_openedPopupAt;     // and where, on the screen
+  // Where the mouse button went up for the MouseUp being handled: a popup menu opens there.
+  std::optional<QPoint> m_mouseUpAt;
 
  private:
   void classify(QObject* o);

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPalette>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include <QTranslator>
 #include <algorithm>
 #include <climits>
+#include <clocale>
 #include <cstring>
 
 #include "common/forms/app.h"
@@ -363,6 +365,7 @@ bool Runtime::eventFilter(QObject* watched, QEvent* event) {
   QWidget* w = c ? c->widget() : nullptr;
   if (!c || !w) return false;
   const QPoint p = w->mapFromGlobal(m->globalPosition().toPoint());
+  if (t == QEvent::MouseButtonRelease) f->m_mouseUpAt = m->globalPosition().toPoint();
   Event e{c->name, t == QEvent::MouseMove ? "MouseMove" : "MouseUp"};
   e.button = t == QEvent::MouseMove ? mouseButton(m->buttons()) : mouseButton(m->button());
   e.shift = shiftState(m->modifiers());
@@ -378,19 +381,53 @@ void registerFormProgram(std::string_view id, std::string_view uiResource, Progr
   Runtime::get().registerProgram(id, uiResource, std::move(factory));
 }
 
+namespace {
+
+// Texts of Qt's file dialog that qtbase_pt_BR leaves in English (the type column).
+class FileTypeTexts : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* source, const char* = nullptr, int = -1) const override {
+    if (std::strcmp(context, "QAbstractFileIconProvider") != 0 && std::strcmp(context, "QFileSystemModel") != 0)
+      return {};
+    static const std::pair<const char*, const char*> texts[] = {
+        {"Folder", "Pasta"}, {"File", "Arquivo"}, {"Drive", "Unidade"}, {"%1 File", "Arquivo %1"},
+        {"File Folder", "Pasta"}, {"Alias", "Atalho"}, {"Shortcut", "Atalho"}, {"Unknown", "Desconhecido"}};
+    for (const auto& [en, pt] : texts)
+      if (std::strcmp(source, en) == 0) return QString::fromUtf8(pt);
+    return {};
+  }
+};
+
+}  // namespace
+
 void ensureApplication(int& argc, char** argv) {
   if (!qApp) {
+    // Qt's own dialogs take dates, sizes and names from the system locale: the user is Brazilian,
+    // whatever the session says. The C library keeps reading numbers with a point.
+    ::setenv("LANG", "pt_BR.UTF-8", 1);
+    ::setenv("LANGUAGE", "pt_BR", 1);
+    for (const char* v : {"LC_ALL", "LC_TIME", "LC_MESSAGES", "LC_NUMERIC", "LC_MONETARY", "LC_COLLATE"}) ::unsetenv(v);
     auto* app = new QApplication(argc, argv);
     app->setQuitOnLastWindowClosed(false);
+    std::setlocale(LC_NUMERIC, "C");
   }
   static bool translated = false;
   if (translated) return;
   translated = true;
+  // Disabled boxes show their values (browsing shows every record so): a pale grey would make a
+  // decimal comma read as a point, so their text stays dark enough to read.
+  QPalette palette = QApplication::palette();
+  for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+    palette.setColor(QPalette::Disabled, role, QColor(0x5c, 0x5c, 0x5c));
+  QApplication::setPalette(palette);
   QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
   auto* tr = new QTranslator(qApp);
   if (tr->load(QLocale(QLocale::Portuguese, QLocale::Brazil), "qtbase", "_",
                QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(tr);
+  QApplication::installTranslator(new FileTypeTexts(qApp));
   Runtime::get().install();
 }
 

@@ -274,6 +274,7 @@ void menu(const std::string& item) {
     up.button = 2;
     up.x = hw->width() / 2;
     up.y = hw->height() / 2;
+    f.m_mouseUpAt = hw->mapToGlobal(QPoint(up.x, up.y));
     f.deliver(up);
     if (f.closed()) return;
     if (f.m_openedPopup != owner->objectName().toStdString())
@@ -296,6 +297,7 @@ void rightClick(const std::string& control) {
   up.button = 2;
   up.x = w->width() / 2;
   up.y = w->height() / 2;
+  f.m_mouseUpAt = w->mapToGlobal(QPoint(up.x, up.y));
   f.deliver(up);
   // A popup menu the program opens here is not chosen from: nothing shows under the driver.
   f.m_openedPopup.clear();
@@ -339,6 +341,13 @@ bool show(const std::string& control, std::string* text) {
   if (c.kind == Kind::List || c.kind == Kind::Timer || c.kind == Kind::Sheet || c.kind == Kind::Toolbar ||
       c.kind == Kind::MenuBar)
     throw Failure("control " + control + " on form " + f.name() + " shows no text");
+  // The text the control shows: a box's own display (an empty digit box, showing only its
+  // separators, reports "", as GetText does).
+  if (c.kind == Kind::Edit) {
+    const QString shown = static_cast<QLineEdit*>(c.object.data())->displayText();
+    *text = c.mask.kind() == Mask::Kind::Digits && c.mask.emptyText(fromQt(shown)) ? "" : fromQt(shown);
+    return true;
+  }
   *text = fromQt(f.textOf(c));
   return true;
 }

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QMessageBox>
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
@@ -167,7 +169,12 @@ Status writePdf(const Document& doc, const PrintSettings& settings, const std::s
 
 void showPdf(const std::string& localPath) {
   if (unattended()) return;
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(localPath.c_str())));
+  const QString path = QString::fromLocal8Bit(localPath.c_str());
+  if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return;
+  // No program shows PDF files here: the user is told where the report is.
+  QMessageBox::information(QApplication::activeWindow(), QStringLiteral("Impressão"),
+                           QStringLiteral("Nenhum programa abriu o relatório. Ele foi gravado em:\n") +
+                               QDir::toNativeSeparators(path));
 }
 
 Status sendToScreenOrPrinter(const Document& doc, const PrintSettings& settings, PrintDestination dest) {

@@ -205,7 +205,7 @@ TEST_F(SearchTest, ProductCriteriaNarrowTheList) {
     std::vector<std::string> rows;
     for (const std::string& code : c.listed) rows.push_back(productRow(code));
     Lines expected;
-    if (c.listed.empty()) expected = {"message 64 \"Produtos inexistentes !!!\"", "show Dsp_REG \"\""};
+    if (c.listed.empty()) expected = {"message 64 \"Produtos inexistentes !!!\"", "show Dsp_REG \"000000\""};
     else expected = {"show Dsp_REG \"" + vlm::padLeft(std::to_string(c.listed.size()), 6, '0') + "\""};
     for (const std::string& l : rowLines("Lv_Consulta", rows)) expected.push_back(l);
     EXPECT_EQ(only(t, {"message", "show", "row"}), expected);

@@ -103,8 +103,8 @@ TEST_F(MovementSearchTest, ListsThePeriodAndTypeChosen) {
       {"combo Cb_MTN-TIPOMOV 3\n", {rowA(1)}},
       {"set Ed_DATINI 01/12/2023\nset Ed_DATFIN 31/01/2024\ncombo Cb_MTN-TIPOMOV 2\n", {rowB(1)}},
       {"set Ed_DATINI 01/03/2024\nset Ed_DATFIN 31/03/2024\nanswer ok\n",
-       {"message 64 \"Lançamentos inexistentes !!!\"", "show Dsp_REG \"\""}},
-      {"combo Cb_MTN-TIPOMOV 5\nanswer ok\n", {"message 64 \"Lançamentos inexistentes !!!\"", "show Dsp_REG \"\""}},
+       {"message 64 \"Lançamentos inexistentes !!!\"", "show Dsp_REG \"000000\""}},
+      {"combo Cb_MTN-TIPOMOV 5\nanswer ok\n", {"message 64 \"Lançamentos inexistentes !!!\"", "show Dsp_REG \"000000\""}},
   };
   for (const Case& c : cases) {
     Script s;

@@ -133,7 +133,7 @@ TEST_F(ParticipantSearchTest, SnippetIsSoughtInTheDigitsAndTheName) {
     Lines expected;
     if (c.names.empty()) expected.push_back("message 64 \"Registros inexistentes !!!\"");
     // A count of 0 shows an empty box.
-    expected.push_back(c.names.empty() ? "show Dsp_REG \"\""
+    expected.push_back(c.names.empty() ? "show Dsp_REG \"000000\""
                                        : "show Dsp_REG \"" + vlm::padLeft(std::to_string(c.names.size()), 6, '0') + "\"");
     EXPECT_EQ(only(t, {"message", "show"}), expected);
   }
@@ -174,7 +174,7 @@ TEST_F(ParticipantSearchTest, AnEmptyFileOrABatchSizeLoads) {
     Script s;
     s.steps(std::string(kOpen) + "answer ok\nclick Bt_Ok\nshow Dsp_REG\nclose\n");
     Transcript t = s.play();
-    EXPECT_EQ(only(t, {"message", "show"}), (Lines{"message 64 \"Registros inexistentes !!!\"", "show Dsp_REG \"\""}));
+    EXPECT_EQ(only(t, {"message", "show"}), (Lines{"message 64 \"Registros inexistentes !!!\"", "show Dsp_REG \"000000\""}));
   }
   params(3);
   parties(kParties);

@@ -86,7 +86,7 @@ TEST_F(StructureSearchTest, ListsEachStructureWithItsProductAndNarrowsBySnippet)
     if (c.rows.empty()) expected.push_back("message 64 \"Estruturas inexistentes !!!\"");
     expected.insert(expected.end(), c.rows.begin(), c.rows.end());
     // A zero count shows an empty display, as numeric displays do.
-    expected.push_back(c.rows.empty() ? "show Dsp_REG \"\"" : "show Dsp_REG \"00000" + std::to_string(c.rows.size()) + "\"");
+    expected.push_back(c.rows.empty() ? "show Dsp_REG \"000000\"" : "show Dsp_REG \"00000" + std::to_string(c.rows.size()) + "\"");
     expected.push_back("state Bt_Mais hidden enabled");
     EXPECT_EQ(only(s.play(), {"row", "show", "state", "message", "error"}), expected) << c.snippet;
   }
