@@ -4,11 +4,11 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <thread>
 
 #include "common/forms/driving.h"
 #include "common/records/paths.h"
+#include "common/records/seqfiles.h"
 #include "common/text/text.h"
 
 namespace vlm::frame {
@@ -39,8 +39,8 @@ void hideProgress(forms::Form& form, std::string_view panel) {
 
 bool openWorkbook(forms::Form& form, std::string_view sheet, std::string_view fileName) {
   if (form.SheetOpen(sheet, fileName, 1) >= 0) return true;
-  std::error_code ec;
-  const bool exists = std::filesystem::is_regular_file(localPath(fileName), ec);
+  // A link, a FIFO or a device is no workbook there to be read: "não encontrada".
+  const bool exists = isRegularFile(localPath(fileName));
   form.MessageBox(exists ? kSheetUnreadable : kSheetNotFound, forms::mb::kWarning);
   return false;
 }

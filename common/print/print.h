@@ -59,6 +59,8 @@ struct PrintSettings {
 // Reads "C:\VelmorInformatica\Temp\FORMPRT.PRT"; a missing file, or a keyword it lacks, gives the
 // defaults above. Values are Windows-1252 as in the file.
 PrintSettings readPrintSettings();
+// The settings of that file's text (what readPrintSettings reads it with).
+PrintSettings parsePrintSettings(std::string_view text);
 
 enum class PrintDestination { PdfFile, Preview, Printer };
 PrintDestination destinationFor(const PrintSettings& settings);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -297,6 +299,18 @@ TEST_F(PrintTest, ReadsTheKeywordLines) {
   EXPECT_EQ(s.preview, "3");
   EXPECT_EQ(s.prtform, "PO");
   EXPECT_EQ(s.fontface, "Courier New");
+}
+
+TEST_F(PrintTest, SettingsAreReadOnlyFromARegularFile) {
+  alarm(20);  // a FIFO read would never end
+  writeSettings({"PREVIEW       2"});
+  fs::rename(m_temp / "FORMPRT.PRT", m_temp / "elsewhere.PRT");
+  fs::create_symlink(m_temp / "elsewhere.PRT", m_temp / "FORMPRT.PRT");
+  EXPECT_EQ(vlm::readPrintSettings().preview, "3") << "not through a link";
+  fs::remove(m_temp / "FORMPRT.PRT");
+  ASSERT_EQ(mkfifo((m_temp / "FORMPRT.PRT").c_str(), 0666), 0);
+  EXPECT_EQ(vlm::readPrintSettings().preview, "3") << "a FIFO gives the defaults at once";
+  alarm(0);
 }
 
 TEST_F(PrintTest, DestinationFollowsTheSettings) {

@@ -1,8 +1,9 @@
 // Reading FORMPRT.PRT: keyword lines as the print entry writes them, a value quoted or not.
-#include <fstream>
+#include <sstream>
 
 #include "common/print/print.h"
 #include "common/records/paths.h"
+#include "common/records/seqfiles.h"
 #include "common/text/text.h"
 
 namespace vlm {
@@ -27,9 +28,15 @@ std::string valueOf(std::string_view rest, bool& given) {
 }  // namespace
 
 PrintSettings readPrintSettings() {
+  // Only a regular file: a FIFO or a device there would hold the listing forever.
+  std::string text;
+  if (!(readRegularFile(workFilePath("FORMPRT.PRT"), text) == "00")) return PrintSettings{};
+  return parsePrintSettings(text);
+}
+
+PrintSettings parsePrintSettings(std::string_view text) {
   PrintSettings s;
-  std::ifstream in(workFilePath("FORMPRT.PRT"), std::ios::binary);
-  if (!in) return s;
+  std::istringstream in{std::string(text)};
   struct Key {
     const char* name;
     std::string PrintSettings::*field;

@@ -4,18 +4,35 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 
 namespace vlm {
 namespace {
 
-bool setLock(int fd, uint64_t slot, short type, int cmd) {
+// Record slots lie below kSlotEnd; the wait byte lies past them.
+constexpr uint64_t kSlotMask = 0x3fffffffffffffffull;
+constexpr off_t kSlotEnd = off_t(kSlotMask) + 1;
+constexpr off_t kWaitByte = kSlotEnd + 1;
+
+bool setLock(int fd, off_t start, short type, int cmd) {
   struct flock fl{};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
-  fl.l_start = off_t(slot);
+  fl.l_start = start;
   fl.l_len = 1;
   fl.l_pid = 0;
   return ::fcntl(fd, cmd, &fl) == 0;
+}
+
+// True when another open holds a lock that conflicts with a write lock on [start, start + len).
+bool conflict(int fd, off_t start, off_t len) {
+  struct flock fl{};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = start;
+  fl.l_len = len;
+  if (::fcntl(fd, F_OFD_GETLK, &fl) != 0) return true;
+  return fl.l_type != F_UNLCK;
 }
 
 std::atomic<uint64_t> g_epoch{0};
@@ -24,68 +41,64 @@ std::atomic<uint64_t> g_epoch{0};
 
 uint64_t LockFile::epoch() { return g_epoch.load(std::memory_order_relaxed); }
 
-bool LockFile::anyLockedByOther() const {
-  if (m_fd < 0) return false;
-  struct flock fl{};
-  fl.l_type = F_WRLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = 0;
-  fl.l_len = 0;  // the whole file
-  if (::fcntl(m_fd, F_OFD_GETLK, &fl) != 0) return true;
-  return fl.l_type != F_UNLCK;
-}
+bool LockFile::anyLockedByOther() const { return m_fd >= 0 && conflict(m_fd, 0, kSlotEnd); }
 
 LockFile::~LockFile() { close(); }
 
-bool LockFile::open(const std::string& localPath) {
+int LockFile::open(const std::string& localPath) {
   close();
-  m_fd = ::open(localPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (m_fd < 0) m_fd = ::open(localPath.c_str(), O_RDONLY | O_CLOEXEC);
-  return m_fd >= 0;
+  // Never through a link: the lock file is ours, beside the data file.
+  m_fd = ::open(localPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (m_fd < 0) return errno;
+  m_writable = true;
+  return 0;
+}
+
+void LockFile::openToWatch(const std::string& localPath) {
+  close();
+  m_fd = ::open(localPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
 }
 
 void LockFile::close() {
   if (m_fd >= 0) ::close(m_fd);  // closing the description drops every lock it holds
   m_fd = -1;
+  m_writable = false;
+  m_waiting = false;
   m_held.clear();
 }
 
 uint64_t LockFile::slotOf(std::string_view key) {
   uint64_t h = 1469598103934665603ull;  // FNV-1a
   for (unsigned char c : key) h = (h ^ c) * 1099511628211ull;
-  return h & 0x3fffffffffffffffull;  // a positive offset with room for the byte after it
+  return h & kSlotMask;  // a positive offset with room for the bytes after it
 }
 
-bool LockFile::tryLock(std::string_view key) {
-  if (m_fd < 0) return true;
+LockFile::Take LockFile::tryLock(std::string_view key) {
+  if (m_fd < 0) return Take::Taken;  // a work file: nobody else opens it
+  if (!m_writable) return Take::Failed;
   uint64_t slot = slotOf(key);
-  if (m_held.count(slot)) return true;
-  if (!setLock(m_fd, slot, F_WRLCK, F_OFD_SETLK)) return false;
+  if (m_held.count(slot)) return Take::Taken;
+  if (!setLock(m_fd, off_t(slot), F_WRLCK, F_OFD_SETLK))
+    return errno == EAGAIN || errno == EACCES ? Take::Busy : Take::Failed;
   m_held.insert(slot);
   g_epoch.fetch_add(1, std::memory_order_relaxed);
-  return true;
+  return Take::Taken;
 }
 
 bool LockFile::lockedByOther(std::string_view key) const {
   if (m_fd < 0) return false;
   uint64_t slot = slotOf(key);
   if (m_held.count(slot)) return false;
-  struct flock fl{};
-  fl.l_type = F_WRLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = off_t(slot);
-  fl.l_len = 1;
-  if (::fcntl(m_fd, F_OFD_GETLK, &fl) != 0) return false;
-  return fl.l_type != F_UNLCK;
+  return conflict(m_fd, off_t(slot), 1);
 }
 
 void LockFile::unlock(std::string_view key) {
   uint64_t slot = slotOf(key);
-  if (m_fd >= 0 && m_held.erase(slot)) setLock(m_fd, slot, F_UNLCK, F_OFD_SETLK);
+  if (m_fd >= 0 && m_held.erase(slot)) setLock(m_fd, off_t(slot), F_UNLCK, F_OFD_SETLK);
 }
 
 void LockFile::unlockAll() {
-  for (uint64_t slot : m_held) setLock(m_fd, slot, F_UNLCK, F_OFD_SETLK);
+  for (uint64_t slot : m_held) setLock(m_fd, off_t(slot), F_UNLCK, F_OFD_SETLK);
   m_held.clear();
 }
 
@@ -96,10 +109,30 @@ void LockFile::unlockAllBut(const std::vector<std::string>& keep) {
     if (kept.count(*it)) {
       ++it;
     } else {
-      setLock(m_fd, *it, F_UNLCK, F_OFD_SETLK);
+      setLock(m_fd, off_t(*it), F_UNLCK, F_OFD_SETLK);
       it = m_held.erase(it);
     }
   }
+}
+
+void LockFile::announceWait() {
+  if (m_fd < 0 || !m_writable || m_waiting) return;
+  m_waiting = setLock(m_fd, kWaitByte, F_RDLCK, F_OFD_SETLK);  // shared: many readers may wait
+}
+
+void LockFile::endWait() {
+  if (m_waiting) setLock(m_fd, kWaitByte, F_UNLCK, F_OFD_SETLK);
+  m_waiting = false;
+}
+
+bool LockFile::otherWaits() const {
+  if (m_fd < 0 || !m_writable) return false;
+  struct flock fl{};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = kWaitByte;
+  fl.l_len = 1;
+  return ::fcntl(m_fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 }
 
 }  // namespace vlm

@@ -1,6 +1,7 @@
 #include "common/records/records.h"
 
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <map>
 #include <stdexcept>
+#include <thread>
 
 #include "common/records/locks.h"
 #include "common/records/paths.h"
@@ -24,7 +26,11 @@ constexpr std::chrono::milliseconds kBatchTime{1000};
 // A scan keeps its read snapshot (which holds other writers back) at most this long.
 constexpr std::chrono::milliseconds kScanTime{100};
 constexpr std::chrono::milliseconds kNoLocksFor{2};
-constexpr int kBusyTimeoutMs = 10000;
+constexpr std::chrono::milliseconds kBusyTimeout{10000};
+// A run of writes looks this often whether a read with lock waits for its turn; it then commits,
+// and the next run starts once the reader has begun (or after kGiveWayAtMost).
+constexpr std::chrono::milliseconds kWaitCheck{5};
+constexpr std::chrono::milliseconds kGiveWayAtMost{500};
 
 using Clock = std::chrono::steady_clock;
 
@@ -65,6 +71,24 @@ std::string layoutText(const FileDef& def) {
 }
 
 std::string column(int key) { return key == 0 ? "pk" : "ak" + std::to_string(key); }
+
+Status fromErrno(int err) {
+  switch (err) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ELOOP: return st::kNoPermission;
+    case ENOSPC:
+    case EDQUOT: return st::kDiskFull;
+    default: return st::kUnreachable;
+  }
+}
+
+std::string folderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
 
 bool fileExists(const std::string& path, struct stat* out = nullptr) {
   struct stat st{};
@@ -121,15 +145,25 @@ struct IndexedFile::Impl {
   bool liveForward = true;
   Clock::time_point liveSince;
 
-  // A scan or a run of writes tests the whole lock file at most every kNoLocksFor while no one holds a lock;
-  // a lock taken in this process (epoch) or a new start ends the answer at once.
+  // A scan tests the whole lock file at most every kNoLocksFor while no one holds a lock; a lock
+  // taken in this process (epoch) or a new start ends the answer at once.
   Clock::time_point noLocksUntil;
   uint64_t noLocksEpoch = 0;
+  // A run of writes tests it once per write transaction (see othersMayHoldLocks).
+  bool runNoLocks = false;
+  uint64_t runNoLocksEpoch = 0;
 
   bool inWrite = false;
   int writeOps = 0;
-  Clock::time_point writeSince;
+  int runChanges = 0;  // changes of the open run answered "00"/"02"
+  Clock::time_point writeSince, waitCheckAt, busySince;
   std::vector<std::string> pendingUnlock;  // keys whose locks end when the run of writes commits
+
+  // A failed commit, until Commit or CloseFile reports it.
+  bool failed = false;
+  Status failure = st::kOk;
+  int lostInFailure = 0;
+  int lostReported = 0;
 
   std::shared_ptr<PathShare> share;
 
@@ -170,7 +204,7 @@ struct IndexedFile::Impl {
       closeDb();
       return fromSqlite(rc);
     }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_handler(db, &Impl::busyWait, this);
     sqlite3_extended_result_codes(db, 0);
     const char* pragmas = def.work ? "PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF;"
                                    : "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;";
@@ -288,24 +322,69 @@ struct IndexedFile::Impl {
     live = nullptr;
   }
 
+  // Waits for another connection's lock on the database in short steps, so a reader that a
+  // writer gives way to takes its turn at once; gives up after kBusyTimeout.
+  static int busyWait(void* self, int count) {
+    Impl* f = static_cast<Impl*>(self);
+    auto now = Clock::now();
+    if (count == 0) f->busySince = now;
+    if (now - f->busySince >= kBusyTimeout) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
+  }
+
+  void endRun() {
+    inWrite = false;
+    writeOps = 0;
+    runChanges = 0;
+    for (const std::string& k : pendingUnlock) locks.unlock(k);
+    pendingUnlock.clear();
+  }
+
+  // The open run is lost (its commit failed, or SQLite rolled it back): kept for Commit or CloseFile.
+  void runLost(Status s) {
+    if (!failed) failure = s;
+    failed = true;
+    lostInFailure += runChanges;
+    endRun();
+  }
+
+  // Commits the open run; a failure is kept (runLost) and returned.
   Status commit() {
     if (!inWrite) return st::kOk;
     int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-      // The run is lost as a whole rather than half kept; the caller hears of it.
-      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      // The run is lost as a whole rather than half kept.
+      if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      Status s = fromSqlite(rc);
+      runLost(s == st::kOk ? st::kUnreachable : s);
+      return failure;
     }
-    inWrite = false;
-    writeOps = 0;
-    for (const std::string& k : pendingUnlock) locks.unlock(k);
-    pendingUnlock.clear();
-    return fromSqlite(rc);
+    endRun();
+    return st::kOk;
+  }
+
+  // The kept failure, once: what Commit and CloseFile answer.
+  Status takeFailure() {
+    lostReported = failed ? lostInFailure : 0;
+    Status s = failed ? failure : st::kOk;
+    failed = false;
+    failure = st::kOk;
+    lostInFailure = 0;
+    return s;
   }
 
   // Ends this open's scan and run of writes (another open of the file is about to work).
   void quiesce() {
     endScan();
     commit();
+  }
+
+  // A read with lock waits for the write transaction: give it its turn before the next run.
+  void giveWay() {
+    if (!locks.isOpen() || !locks.otherWaits()) return;
+    auto until = Clock::now() + kGiveWayAtMost;
+    while (locks.otherWaits() && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 
   void claim() {
@@ -318,19 +397,38 @@ struct IndexedFile::Impl {
   Status beginWrite() {
     endScan();
     if (inWrite) return st::kOk;
+    giveWay();
     int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fromSqlite(rc);
     inWrite = true;
     writeOps = 0;
-    writeSince = Clock::now();
+    runChanges = 0;
+    runNoLocks = false;
+    writeSince = waitCheckAt = Clock::now();
     return st::kOk;
   }
 
+  // After each change: counts it, and commits the run when it is long or a read with lock waits.
   Status afterWrite(Status s) {
+    if (s.ok()) {
+      ++runChanges;
+    } else if (sqlite3_get_autocommit(db)) {  // SQLite gave the whole run up (disk full, I/O error)
+      runLost(s);
+      return s;
+    }
     ++writeOps;
-    if (writeOps >= kBatchOps || Clock::now() - writeSince >= kBatchTime) {
+    auto now = Clock::now();
+    bool readerWaits = false;
+    if (now - waitCheckAt >= kWaitCheck) {
+      waitCheckAt = now;
+      readerWaits = locks.otherWaits();
+    }
+    if (writeOps >= kBatchOps || now - writeSince >= kBatchTime || readerWaits) {
       Status c = commit();
-      if (!(c == st::kOk)) return c;
+      if (!(c == st::kOk)) {
+        if (s.ok()) --lostInFailure;  // this change answers the failure itself
+        return c;
+      }
     }
     return s;
   }
@@ -345,8 +443,13 @@ struct IndexedFile::Impl {
     struct stat stbuf{};
     bool exists = fileExists(local, &stbuf);
     Status s = st::kOk;
+    failed = false;
+    failure = st::kOk;
+    lostInFailure = lostReported = 0;
     if (m == Mode::Output) {
       if (exists && S_ISDIR(stbuf.st_mode)) return set(st::kUnreachable);
+      if (!def.work && ::faccessat(AT_FDCWD, folderOf(local).c_str(), W_OK, AT_EACCESS) != 0)
+        return set(fromErrno(errno));
       s = exists ? openDb(false) : st::kMissing;
       if (s == st::kOk) s = createSchema(true);
       if (!(s == st::kOk)) {
@@ -378,8 +481,19 @@ struct IndexedFile::Impl {
       closeDb();
       return set(s);
     }
+    if (m != Mode::Input) s = writable();
+    if (s == st::kOk && !def.work) {
+      int err = locks.open(local + ".lck");
+      // Without its lock file a file open for update could change records others hold.
+      if (err && m == Mode::Update) s = fromErrno(err);
+      if (err && m != Mode::Update) locks.openToWatch(local + ".lck");
+    }
+    if (!(s == st::kOk)) {
+      locks.close();
+      closeDb();
+      return set(s);
+    }
     mode = m;
-    if (!def.work) locks.open(local + ".lck");
     auto& w = shares()[local];
     share = w.lock();
     if (!share) {
@@ -391,10 +505,18 @@ struct IndexedFile::Impl {
     return set(st::kOk);
   }
 
+  // A file opened to be changed must take changes: "37" for a read-only file or folder.
+  Status writable() {
+    if (sqlite3_db_readonly(db, "main") == 1) return st::kNoPermission;
+    if (!def.work && ::faccessat(AT_FDCWD, folderOf(local).c_str(), W_OK, AT_EACCESS) != 0) return fromErrno(errno);
+    return st::kOk;
+  }
+
   Status close() {
     if (mode == Mode::Closed) return set(st::kNotOpen);
     endScan();
-    Status s = commit();
+    commit();
+    Status s = takeFailure();
     locks.close();
     closeDb();
     mode = Mode::Closed;
@@ -439,15 +561,38 @@ struct IndexedFile::Impl {
 
   // Runs `read` in a write transaction of its own: it waits for the runs of writes of other
   // processes to commit, so a record read under its lock is the latest one.
+  // A commit failure of this open's own run stays kept for its next change (see Commit).
   template <class F>
   Status lockedRead(F read) {
-    Status c = commit();
-    if (!(c == st::kOk)) return c;
+    commit();
+    locks.announceWait();
     int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    locks.endWait();
     if (rc != SQLITE_OK) return fromSqlite(rc);
     Status s = read();
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK && !sqlite3_get_autocommit(db))
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     return s;
+  }
+
+  // Takes the lock of `pk` for a read with lock. A lock this open holds for a change still
+  // pending is kept past that change's commit: the record is read for update again.
+  Status lockForRead(const std::string& pk, bool& had, bool& pending) {
+    had = locks.holds(pk);
+    switch (locks.tryLock(pk)) {
+      case LockFile::Take::Busy: return st::kLocked;
+      case LockFile::Take::Failed: return st::kUnreachable;
+      case LockFile::Take::Taken: break;
+    }
+    pending = std::erase(pendingUnlock, pk) > 0;
+    return st::kOk;
+  }
+  // The read under that lock failed: the lock goes back to what it was.
+  void readFailed(const std::string& pk, bool had, bool pending) {
+    if (pending)
+      pendingUnlock.push_back(pk);
+    else if (!had)
+      locks.unlock(pk);
   }
 
   Status readByKey(std::string& area) {
@@ -459,10 +604,11 @@ struct IndexedFile::Impl {
     std::string found;
     Status s;
     if (lockable()) {
-      bool had = locks.holds(pk);
-      if (!locks.tryLock(pk)) return set(st::kLocked);
+      bool had = false, pending = false;
+      Status l = lockForRead(pk, had, pending);
+      if (!(l == st::kOk)) return set(l);
       s = lockedRead([&] { return fetch(pk, found); });
-      if (!(s == st::kOk) && !had) locks.unlock(pk);
+      if (!(s == st::kOk)) readFailed(pk, had, pending);
     } else {
       s = fetch(pk, found);
       if (s == st::kOk && locks.lockedByOther(pk)) s = st::kLocked;
@@ -561,17 +707,18 @@ struct IndexedFile::Impl {
         std::string key(pk);
         Cursor next{true, cur.key, cur.key == 0 ? key : std::string(blobView(s, 3)), sqlite3_column_int64(s, 2), false};
         endScan();  // the record is read again under its lock, so it is the latest one
-        bool had = locks.holds(key);
-        if (!locks.tryLock(key)) return set(st::kLocked);
+        bool had = false, pending = false;
+        Status l = lockForRead(key, had, pending);
+        if (!(l == st::kOk)) return set(l);
         std::string found;
         Status f = lockedRead([&] { return fetch(key, found); });
         if (f == st::kNotFound) {  // deleted meanwhile: go on past it
-          if (!had) locks.unlock(key);
+          readFailed(key, had, pending);
           cur = std::move(next);
           continue;
         }
         if (!(f == st::kOk)) {
-          if (!had) locks.unlock(key);
+          readFailed(key, had, pending);
           return set(f);
         }
         area = std::move(found);
@@ -613,6 +760,21 @@ struct IndexedFile::Impl {
     return st::kOk;
   }
 
+  // Whether another open may hold a record lock, for the changes of the open write transaction.
+  // "Nobody" holds for the rest of the transaction: a lock taken after the test is followed by
+  // its read with lock, which waits for this transaction to end (lockedRead) and so reads what
+  // it changed; the record never changes under a lock once its holder has read it.
+  bool othersMayHoldLocks() {
+    if (runNoLocks && runNoLocksEpoch == LockFile::epoch()) return false;
+    if (locks.anyLockedByOther()) {
+      runNoLocks = false;
+      return true;
+    }
+    runNoLocks = true;
+    runNoLocksEpoch = LockFile::epoch();
+    return false;
+  }
+
   // A change is refused while another open holds the record's lock. A lock this open holds
   // (the record was read for update) ends with the change, once its run of writes commits.
   // Records changed without a lock need none: a read with lock elsewhere first waits for
@@ -623,12 +785,13 @@ struct IndexedFile::Impl {
       pendingUnlock.push_back(pk);
       return true;
     }
-    return !(mayBeLocked() && locks.lockedByOther(pk));
+    return !(othersMayHoldLocks() && locks.lockedByOther(pk));
   }
 
   Status write(const std::string& area) {
     checkArea(area);
     if (mode != Mode::Update && mode != Mode::Output) return set(st::kWrongModeWrite);
+    if (failed) return set(failure);
     claim();
     std::string pk = keyOf(area, 0);
     Status b = beginWrite();
@@ -645,6 +808,7 @@ struct IndexedFile::Impl {
   Status rewrite(const std::string& area) {
     checkArea(area);
     if (mode != Mode::Update) return set(st::kWrongModeRewrite);
+    if (failed) return set(failure);
     claim();
     std::string pk = keyOf(area, 0);
     Status b = beginWrite();
@@ -687,6 +851,7 @@ struct IndexedFile::Impl {
   Status remove(const std::string& area) {
     checkArea(area);
     if (mode != Mode::Update) return set(st::kWrongModeRewrite);
+    if (failed) return set(failure);
     claim();
     std::string pk = keyOf(area, 0);
     Status b = beginWrite();
@@ -698,6 +863,13 @@ struct IndexedFile::Impl {
     sqlite3_reset(s);
     if (rc != SQLITE_DONE) return set(afterWrite(fromSqlite(rc)));
     return set(afterWrite(sqlite3_changes(db) == 0 ? st::kNotFound : st::kOk));
+  }
+
+  Status commitNow() {
+    if (mode == Mode::Closed) return set(st::kNotOpen);
+    endScan();
+    commit();
+    return set(takeFailure());
   }
 
   Status unlockAll() {
@@ -733,6 +905,9 @@ Status IndexedFile::WriteRecord(const std::string& area) { return m_impl->write(
 Status IndexedFile::RewriteRecord(const std::string& area) { return m_impl->rewrite(area); }
 Status IndexedFile::DeleteRecord(const std::string& area) { return m_impl->remove(area); }
 Status IndexedFile::UnlockRecord() { return m_impl->unlockAll(); }
+Status IndexedFile::Commit() { return m_impl->commitNow(); }
+int IndexedFile::lostChanges() const { return m_impl->lostReported; }
+int IndexedFile::pendingChanges() const { return m_impl->inWrite ? m_impl->runChanges : 0; }
 Status IndexedFile::status() const { return m_impl->status; }
 bool IndexedFile::isOpen() const { return m_impl->mode != Impl::Mode::Closed; }
 const FileDef& IndexedFile::def() const { return m_impl->def; }

@@ -72,6 +72,23 @@ class IndexedFile {
   // Releases every lock this open holds on the file.
   Status UnlockRecord();
 
+  // Changes (writes, rewrites, deletes) answered "00"/"02" are pending until their run of writes
+  // commits: after 20,000 changes or 1 s, at flushRecordFiles (after every event and before every
+  // wait on the user), at a read with lock, at Commit and at CloseFile. A commit that fails (disk
+  // full, I/O error) loses the whole run; the failure stays with this open, and until Commit or
+  // CloseFile reports it, every change answers its status and changes nothing.
+  //
+  // Commits the pending run now. "00": every change answered "00"/"02" so far is on file.
+  // Otherwise the failure, and lostChanges() tells how many of those answers were lost: always
+  // the last ones this open gave before the failure. A program shows a success text only after
+  // a Commit that answers "00".
+  Status Commit();
+  // How many changes answered "00"/"02" the failure that the last Commit or CloseFile reported
+  // lost (0 after one that answered "00").
+  int lostChanges() const;
+  // Changes answered "00"/"02" that are not yet on file.
+  int pendingChanges() const;
+
   Status status() const;
   bool isOpen() const;
   const FileDef& def() const;
@@ -85,7 +102,8 @@ class IndexedFile {
 };
 
 // Commits every pending run of writes and ends every read transaction of the process.
-// The form runtime calls it after each event; CloseFile and process exit do it too.
+// The form runtime calls it after each event; CloseFile and process exit do it too. A failed
+// commit stays with its open (see Commit).
 void flushRecordFiles();
 
 }  // namespace vlm

@@ -20,16 +20,33 @@ Status statusOf(int err, Status missing = st::kUnreachable) {
     case ENOENT: return missing;
     case EACCES:
     case EPERM:
-    case EROFS: return st::kNoPermission;
+    case EROFS:
+    case ELOOP:  // a link where the file itself should be
+    case ENXIO: return st::kNoPermission;  // a FIFO nobody reads
     case ENOSPC:
     case EDQUOT: return st::kDiskFull;
+    case EISDIR:
     default: return st::kUnreachable;
   }
 }
 
-bool isDirectory(int fd) {
+// Status of what a path names when it is not a regular file.
+Status notRegular(mode_t m) { return S_ISDIR(m) ? st::kUnreachable : st::kNoPermission; }
+
+// Opens for writing without following a link at the name, and without waiting on a FIFO that
+// nobody reads; the flags then go back to blocking writes.
+int openWriting(const std::string& local, int flags) {
+  int fd = ::open(local.c_str(), flags | O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return -1;
   struct stat st{};
-  return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    errno = EISDIR;
+    return -1;
+  }
+  if ((flags & O_TRUNC) == 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) == 0)
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
 }
 
 // A sync that fails with a real error means the bytes may not be on disk. Devices and pipes
@@ -40,6 +57,48 @@ int syncError(int fd) {
 }
 
 }  // namespace
+
+Status openRegularFile(const std::string& localPath, int& fd) {
+  fd = -1;
+  struct stat st{};
+  if (::lstat(localPath.c_str(), &st) != 0) return statusOf(errno, st::kMissing);
+  if (!S_ISREG(st.st_mode)) return notRegular(st.st_mode);  // not even opened: a device may act on open
+  int f = ::open(localPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (f < 0) return statusOf(errno, st::kMissing);
+  if (::fstat(f, &st) != 0 || !S_ISREG(st.st_mode)) {  // swapped since the look
+    ::close(f);
+    return st::kNoPermission;
+  }
+  ::fcntl(f, F_SETFL, ::fcntl(f, F_GETFL) & ~O_NONBLOCK);
+  fd = f;
+  return st::kOk;
+}
+
+Status readRegularFile(const std::string& localPath, std::string& content) {
+  int fd = -1;
+  Status s = openRegularFile(localPath, fd);
+  if (!(s == st::kOk)) return s;
+  content.clear();
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) {
+      content.append(buf, size_t(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      if (n < 0) s = st::kUnreachable;
+      break;
+    }
+  }
+  ::close(fd);
+  return s;
+}
+
+bool isRegularFile(const std::string& localPath) {
+  struct stat st{};
+  return ::lstat(localPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
 
 // ---- LineFile ----
 
@@ -55,40 +114,39 @@ void LineFile::setPath(std::string systemPath) { m_path = std::move(systemPath);
 Status LineFile::OpenInput() {
   if (m_file) return st::kAlreadyOpen;
   m_local = vlm::localPath(m_path);
-  std::FILE* f = std::fopen(m_local.c_str(), "rb");
-  if (!f) return statusOf(errno, st::kMissing);
-  if (isDirectory(fileno(f))) {
-    std::fclose(f);
+  int fd = -1;
+  Status s = openRegularFile(m_local, fd);
+  if (!(s == st::kOk)) return s;
+  m_file = ::fdopen(fd, "rb");
+  if (!m_file) {
+    ::close(fd);
     return st::kUnreachable;
   }
-  m_file = f;
   m_output = false;
   m_atEnd = false;
   m_error = st::kOk;
   return st::kOk;
 }
 
-Status LineFile::OpenOutput() {
+Status LineFile::openForWriting(int flags, const char* mode) {
   if (m_file) return st::kAlreadyOpen;
   m_local = vlm::localPath(m_path);
-  m_file = std::fopen(m_local.c_str(), "wb");
-  if (!m_file) return statusOf(errno);
+  int fd = openWriting(m_local, flags);
+  if (fd < 0) return statusOf(errno);
+  m_file = ::fdopen(fd, mode);
+  if (!m_file) {
+    ::close(fd);
+    return st::kUnreachable;
+  }
   m_output = true;
   m_atEnd = false;
   m_error = st::kOk;
   return st::kOk;
 }
 
-Status LineFile::OpenExtend() {
-  if (m_file) return st::kAlreadyOpen;
-  m_local = vlm::localPath(m_path);
-  m_file = std::fopen(m_local.c_str(), "ab");
-  if (!m_file) return statusOf(errno);
-  m_output = true;
-  m_atEnd = false;
-  m_error = st::kOk;
-  return st::kOk;
-}
+Status LineFile::OpenOutput() { return openForWriting(O_TRUNC, "wb"); }
+
+Status LineFile::OpenExtend() { return openForWriting(O_APPEND, "ab"); }
 
 Status LineFile::CloseFile() {
   if (!m_file) return st::kNotOpen;
@@ -149,7 +207,7 @@ ByteFile::~ByteFile() {
 Status ByteFile::OpenByteFile(std::string_view systemPath) {
   if (m_fd >= 0) return st::kAlreadyOpen;
   m_local = vlm::localPath(systemPath);
-  int fd = ::open(m_local.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = openWriting(m_local, O_TRUNC);
   if (fd < 0) return statusOf(errno);
   m_fd = fd;
   m_buffer.clear();

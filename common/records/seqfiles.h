@@ -10,6 +10,15 @@
 
 namespace vlm {
 
+// Opens a regular file of a local path for reading, never a FIFO, a device or a link (reading
+// one could hang or be led elsewhere). "00" and the descriptor (close it); otherwise fd is -1 and
+// "35" missing, "30" a folder or an I/O error, "37" no permission or not a regular file.
+Status openRegularFile(const std::string& localPath, int& fd);
+// The whole content of such a file.
+Status readRegularFile(const std::string& localPath, std::string& content);
+// Whether the path itself, not followed through a link, is a regular file.
+bool isRegularFile(const std::string& localPath);
+
 class LineFile {
  public:
   // `lineEnd` is what WriteLine adds ("\r\n" as on Windows, unless a file says otherwise).
@@ -19,9 +28,11 @@ class LineFile {
   LineFile& operator=(const LineFile&) = delete;
 
   void setPath(std::string systemPath);
+  // Reads a regular file only (see openRegularFile).
   Status OpenInput();
-  Status OpenOutput();  // creates or replaces
-  Status OpenExtend();  // appends
+  // Create or replace, and append; never through a link at the file's own name ("37").
+  Status OpenOutput();
+  Status OpenExtend();
   Status CloseFile();
   // The next line without its line end (CR LF, LF or CR), blank-filled or cut to `width`
   // when `width` is not 0. Past the last line: atEnd(), "10" and `line` unchanged.
@@ -40,6 +51,7 @@ class LineFile {
   bool m_atEnd = false;
   bool m_output = false;
   Status m_error;  // the first write failure, reported again by every later write and the close
+  Status openForWriting(int flags, const char* mode);
 };
 
 class ByteFile {
@@ -49,7 +61,8 @@ class ByteFile {
   ByteFile(const ByteFile&) = delete;
   ByteFile& operator=(const ByteFile&) = delete;
 
-  // Creates or replaces the file of that system path (trailing blanks are not part of it).
+  // Creates or replaces the file of that system path (trailing blanks are not part of it);
+  // never through a link at the file's own name ("37").
   Status OpenByteFile(std::string_view systemPath);
   Status WriteByte(char byte);
   Status WriteBytes(std::string_view bytes);

@@ -1,6 +1,8 @@
 #include "common/records/seqfiles.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -140,6 +142,52 @@ TEST_F(SeqFilesTest, LineFileStatuses) {
   LineFile out("C:\\VelmorInformatica\\Temp\\out.txt");
   ASSERT_TRUE(out.OpenOutput() == "00");
   EXPECT_TRUE(out.ReadLine(line) == "47");
+}
+
+// Files chosen in a dialog or left in the work folder may be anything: only a regular file is
+// read, and nothing is written through a link at the file's own name.
+TEST_F(SeqFilesTest, OnlyRegularFilesAreReadAndLinksAreNeverWrittenThrough) {
+  alarm(20);  // a reader that waits on a FIFO would never end
+  write("target.txt", "kept\n");
+  ASSERT_EQ(mkfifo(local("fifo").c_str(), 0666), 0);
+  fs::create_symlink(local("target.txt"), local("link.txt"));
+  fs::create_symlink("/dev/zero", local("zero"));
+  struct Case {
+    const char* name;
+    const char* read;  // OpenInput's status
+  } cases[] = {{"target.txt", "00"}, {"fifo", "37"}, {"link.txt", "37"}, {"zero", "37"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LineFile in("C:\\VelmorInformatica\\Temp\\" + std::string(c.name));
+    EXPECT_EQ(in.OpenInput().str(), c.read);
+    in.CloseFile();
+    std::string content = "untouched";
+    EXPECT_EQ(readRegularFile(local(c.name), content).str(), c.read);
+    if (std::string(c.read) != "00") EXPECT_EQ(content, "untouched");
+    EXPECT_EQ(isRegularFile(local(c.name)), std::string(c.read) == "00");
+  }
+  std::string content;
+  EXPECT_EQ(readRegularFile(local("nada"), content).str(), "35");
+  EXPECT_EQ(readRegularFile(local(""), content).str(), "30");  // the folder
+
+  for (int kind = 0; kind < 3; ++kind) {
+    SCOPED_TRACE(kind);
+    Status s;
+    if (kind == 2) {
+      ByteFile b;
+      s = b.OpenByteFile("C:\\VelmorInformatica\\Temp\\link.txt");
+      if (b.isOpen()) b.WriteBytes("overwritten");
+    } else {
+      LineFile out("C:\\VelmorInformatica\\Temp\\link.txt");
+      s = kind == 0 ? out.OpenOutput() : out.OpenExtend();
+      if (s == "00") out.WriteLine("overwritten");
+    }
+    EXPECT_EQ(s.str(), "37");
+    EXPECT_EQ(read("target.txt"), "kept\n");
+  }
+  LineFile toFifo("C:\\VelmorInformatica\\Temp\\fifo");  // nobody reads it: no wait
+  EXPECT_EQ(toFifo.OpenOutput().str(), "37");
+  alarm(0);
 }
 
 TEST_F(SeqFilesTest, LineFileDiskFullShowsAtClose) {

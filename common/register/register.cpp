@@ -134,6 +134,8 @@ bool RegisterProgram::showAt(std::string_view key, Rel rel) {
   if (s == "99") return false;
   if (!s.ok()) {
     m_file.UnlockRecord();
+    // A record there that could not be read is never shown as an empty form without a word.
+    if (!(s == "10") && !(s == "23")) message(fileErrorText(s, kReading, m_spec.fileName), forms::mb::kStop);
     return false;
   }
   area() = rec;

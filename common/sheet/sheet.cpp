@@ -1,10 +1,11 @@
 #include "common/sheet/sheet.h"
 
+#include <unistd.h>
+
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <new>
 
+#include "common/records/seqfiles.h"
 #include "common/sheet/sheetdata.h"
 #include "common/text/text.h"
 
@@ -20,16 +21,23 @@ Workbook::~Workbook() = default;
 namespace {
 
 // The kind of workbook from its first bytes, not its name: users rename .xlsx files to .xls.
-bool readAny(const std::string& path, int sheet, sheet::SheetData& out, std::string& why) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    why = "no such file";
+bool readAny(const std::string& file, int sheet, sheet::SheetData& out, std::string& why) {
+  // Only a regular file (a FIFO or a device chosen in the dialog would be read forever), read
+  // through the descriptor opened here, so the name cannot be swapped meanwhile.
+  int fd = -1;
+  if (!(openRegularFile(file, fd) == "00")) {
+    why = isRegularFile(file) ? "cannot be opened" : "no such file (or not a regular file)";
     return false;
   }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  std::string path = "/proc/self/fd/" + std::to_string(fd);
+  if (::access(path.c_str(), R_OK) != 0) path = file;
   char head[8] = {};
-  std::ifstream in(path, std::ios::binary);
-  in.read(head, sizeof head);
-  std::streamsize got = in.gcount();
+  ssize_t got = ::pread(fd, head, sizeof head, 0);
+  if (got < 0) got = 0;
   static const unsigned char kZip[4] = {'P', 'K', 3, 4};
   static const unsigned char kCompound[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
   if (got == 0) why = "empty file";

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 #include <zip.h>
 
@@ -214,6 +216,23 @@ TEST_F(SheetTest, RefusesWhatIsNoSoundWorkbook) {
     EXPECT_NE(error, "");
   }
   EXPECT_FALSE(Workbook::open(fixture("cells.xls"), 0));
+}
+
+// A workbook chosen in the file dialog is read only when it is a regular file itself.
+TEST_F(SheetTest, ReadsOnlyRegularFiles) {
+  alarm(20);  // reading a FIFO would never end
+  std::string book = fixture("cells.xlsx");
+  ASSERT_TRUE(Workbook::open(book));
+  fs::create_symlink(book, root + "/link.xlsx");
+  fs::create_symlink("/dev/zero", root + "/zero.xls");
+  ASSERT_EQ(mkfifo((root + "/fifo.xlsx").c_str(), 0666), 0);
+  for (const char* name : {"link.xlsx", "zero.xls", "fifo.xlsx"}) {
+    SCOPED_TRACE(name);
+    std::string error;
+    EXPECT_FALSE(Workbook::open(root + "/" + name, 1, &error));
+    EXPECT_NE(error, "");
+  }
+  alarm(0);
 }
 
 // Extra workbooks written by libxlsxwriter.

@@ -2,6 +2,8 @@
 // the product's inventories and structure, browse, search, the import panel; records byte for byte.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <filesystem>
 
 #include "common/forms/forms.h"
@@ -291,6 +293,19 @@ TEST(ProductRegister, ProgramsCloseOnAFileThatCannotBeOpened) {
     EXPECT_EQ(got, (Lines{"form \"" + p + "\" opened", std::string("message 16 \"") + c.message + "\"",
                           "form \"" + p + "\" closed"}));
   }
+}
+
+TEST(ProductRegister, AProductThatCannotBeReadIsNamedNotShownEmpty) {
+  ItemsDrive d;
+  writeProducts({product("P001", "Arruela")});
+  {  // the record cut short, as a damaged file leaves it
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dataFilePath("PRODUTN").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE records SET data = substr(data, 1, 100)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  Lines got = only(play(std::string("answer ok\n") + kOpen + "show Ed_CODIPRO\n"), {"message", "show"});
+  EXPECT_EQ(got, (Lines{"message 16 \"Erro 98 leitura PRODUTN.VLM\"", "show Ed_CODIPRO \"\""}));
 }
 
 TEST(ProductRegister, ALockedParametersRecordEndsTheOpening) {

@@ -2,6 +2,8 @@
 // records added (a key on file keeps its record) and the products added or replaced, the rows and
 // products refused, the messages of a file that cannot be read or holds nothing, and the locks.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -99,6 +101,20 @@ TEST(SpedImport, AFileThatCannotBeReadOrHoldsNothingIsSaidSo) {
     Lines got = play(std::string(kOpen) + "answer ok\n" + load(name) + "list Lv_Produtos\nstate Bt_IMP\n");
     EXPECT_EQ(only(got, {"row", "state", "message"}), (Lines{c.message, "state Bt_IMP visible disabled"})) << name;
   }
+}
+
+TEST(SpedImport, AFileThatIsNoRegularFileIsRefusedAtOnce) {
+  alarm(30);  // reading a FIFO would never end
+  StockDrive d;
+  ASSERT_EQ(mkfifo((d.root() + "/fifo.txt").c_str(), 0666), 0);
+  std::filesystem::create_symlink(d.root() + "/" + writeTextFile("sped.txt", kFile), d.root() + "/link.txt");
+  for (const char* name : {"fifo.txt", "link.txt"}) {
+    Lines got = play(std::string(kOpen) + "answer ok\n" + load(name) + "list Lv_Produtos\nstate Bt_IMP\n");
+    EXPECT_EQ(only(got, {"row", "state", "message"}),
+              (Lines{"message 48 \"Erro 37 na abertura do arquivo !!!\"", "state Bt_IMP visible disabled"}))
+        << name;
+  }
+  alarm(0);
 }
 
 TEST(SpedImport, VoltarKeepsTheFileAndACancelledChoiceLoadsNothing) {

@@ -1,0 +1,39 @@
+// Test support: writes to record files that fail as on a full disk (or with an I/O error) once a
+// number of bytes has been written, without root or a small file system. A SQLite file-system shim
+// in front of the default one, as SQLite's own tests inject faults; databases opened after the
+// first arming go through it (in forked children too). Library `vlmfaults`, for tests only.
+//
+//   vlm::faults::failWritesAfter(60 * 1024);   // then open the files, import, check the statuses
+//   ...
+//   vlm::faults::stopFailing();
+#pragma once
+
+#include <cstdint>
+
+namespace vlm::faults {
+
+enum class Fault { DiskFull, IoError };
+
+// From now on, once `bytes` more bytes have been written to database or journal files, writes
+// fail until stopFailing(): DiskFull (SQLite's SQLITE_FULL) refuses every write that needs new
+// space, as a full disk does, and counts only such bytes; IoError (SQLITE_IOERR_WRITE) every write.
+// Installs the shim as SQLite's default file system at its first call: arm (or call
+// installShim) before the files are opened.
+void failWritesAfter(int64_t bytes, Fault fault = Fault::DiskFull);
+void stopFailing();
+void installShim();
+// Bytes counted against the budget since the last failWritesAfter (or since the shim was installed).
+int64_t bytesWritten();
+// Writes refused since the last failWritesAfter.
+int64_t writesRefused();
+
+// Arms for the life of a scope.
+class FailWritesAfter {
+ public:
+  explicit FailWritesAfter(int64_t bytes, Fault fault = Fault::DiskFull) { failWritesAfter(bytes, fault); }
+  ~FailWritesAfter() { stopFailing(); }
+  FailWritesAfter(const FailWritesAfter&) = delete;
+  FailWritesAfter& operator=(const FailWritesAfter&) = delete;
+};
+
+}  // namespace vlm::faults

@@ -1,0 +1,277 @@
+// Record locks between processes under load: a record locked by another open is never changed by
+// this one, a read with lock gets its turn while others write without pause, and a lock file
+// that cannot be used refuses the open for update.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <thread>
+
+#include "common/records/records.h"
+
+namespace vlm {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+FileDef def() { return FileDef{"LOCKSFN", 40, {0, 8}, {}}; }
+
+std::string rec(std::string_view key, std::string_view data = "") {
+  std::string r(40, ' ');
+  r.replace(0, key.size(), key);
+  r.replace(8, data.size(), data);
+  return r;
+}
+
+class Locking : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/vlm-locking-XXXXXX";
+    root = mkdtemp(tmpl);
+    setenv("VELMOR_DRIVE", root.c_str(), 1);
+    fs::create_directories(folder());
+    IndexedFile f(def());
+    ASSERT_EQ(f.OpenOutput().str(), "00");
+    for (const char* k : {"K1", "K2", "K3"}) ASSERT_EQ(f.WriteRecord(rec(k, "0")).str(), "00");
+    ASSERT_EQ(f.CloseFile().str(), "00");
+    // Counters shared with the children.
+    shared = static_cast<std::atomic<int>*>(
+        mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    for (int i = 0; i < 8; ++i) new (&shared[i]) std::atomic<int>(0);
+  }
+  void TearDown() override {
+    for (pid_t p : children) {
+      kill(p, SIGKILL);
+      waitpid(p, nullptr, 0);
+    }
+    munmap(shared, 4096);
+    fs::remove_all(root);
+  }
+  std::string folder() { return root + "/VelmorInformatica/Tarnel/Arquivos"; }
+  pid_t child(const std::function<void()>& body) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      body();
+      _exit(0);
+    }
+    children.push_back(pid);
+    return pid;
+  }
+  void waitFor(std::atomic<int>& flag, int value) {
+    while (flag.load() < value) std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  std::string root;
+  std::atomic<int>* shared = nullptr;
+  std::vector<pid_t> children;
+};
+
+// Read with lock, rewrite, read with lock again (as a structure import adds two components to
+// one product): the lock stays through the second read, so no one else changes the record.
+TEST_F(Locking, AReadAgainAfterAPendingRewriteKeepsTheLock) {
+  constexpr int kRounds = 20;
+  std::atomic<int>& held = shared[0];
+  std::atomic<int>& tried = shared[1];
+  child([&] {
+    IndexedFile f(def());
+    if (!(f.OpenUpdate() == "00")) _exit(2);
+    for (int round = 1; round <= kRounds; ++round) {
+      std::string area = rec("K1");
+      f.ReadByKey(area);
+      f.RewriteRecord(rec("K1", "holder " + std::to_string(round)));
+      f.UnlockRecord();  // the rewrite's lock stays until its run commits
+      if (!(f.ReadByKey(area) == "00")) _exit(3);
+      held = round;
+      waitFor(tried, round);
+      f.RewriteRecord(rec("K1", "holder again"));
+      f.UnlockRecord();
+      flushRecordFiles();
+    }
+  });
+  IndexedFile other(def());
+  ASSERT_EQ(other.OpenUpdate().str(), "00");
+  int passed = 0;
+  for (int round = 1; round <= kRounds; ++round) {
+    waitFor(held, round);
+    std::string area = rec("K1");
+    Status read = other.ReadByKey(area);
+    other.UnlockRecord();
+    Status rewrite = other.RewriteRecord(rec("K1", "other"));
+    flushRecordFiles();
+    if (!(read == "99") || !(rewrite == "99")) ++passed;
+    tried = round;
+  }
+  std::cout << passed << " of " << kRounds << " holds let another open read or rewrite the record\n";
+  EXPECT_EQ(passed, 0);
+}
+
+// One process holds a record again and again; two others rewrite it without reading it, as the
+// imports do. No hold may see the record change under its lock.
+TEST_F(Locking, RewritesWithoutAReadNeverPassAHold) {
+  constexpr int kHolds = 1500;
+  std::atomic<int>& done = shared[0];
+  std::atomic<int>& changed = shared[1];
+  std::atomic<int>& holds = shared[2];
+  for (int w = 0; w < 2; ++w)
+    child([&, w] {
+      IndexedFile f(def());
+      if (!(f.OpenUpdate() == "00")) _exit(2);
+      for (int n = 0; !done.load(); ++n) {
+        f.RewriteRecord(rec("K2", "w" + std::to_string(w) + " " + std::to_string(n)));
+        flushRecordFiles();  // one row an event, as a register or a slow import writes
+        std::this_thread::sleep_for(std::chrono::microseconds(200 + 300 * w));
+      }
+    });
+  pid_t holder = child([&] {
+    IndexedFile f(def());
+    if (!(f.OpenUpdate() == "00")) _exit(2);
+    auto until = Clock::now() + std::chrono::seconds(20);
+    while (holds.load() < kHolds && Clock::now() < until) {
+      std::string first = rec("K2");
+      if (!(f.ReadByKey(first) == "00")) continue;
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+      std::string again = rec("K2");
+      f.ReadByKey(again);
+      if (again != first) ++changed;
+      ++holds;
+      f.UnlockRecord();
+      flushRecordFiles();
+      std::this_thread::sleep_for(std::chrono::microseconds(500));  // the user's next step
+    }
+    done = 1;
+  });
+  waitpid(holder, nullptr, 0);
+  children.erase(std::find(children.begin(), children.end(), holder));
+  done = 1;
+  std::cout << changed.load() << " of " << holds.load() << " holds saw the record change under their lock\n";
+  EXPECT_GT(holds.load(), 100);
+  EXPECT_EQ(changed.load(), 0);
+}
+
+// Another process writes without pause (an import): a read with lock still gets its turn well
+// within the busy timeout, every time.
+TEST_F(Locking, AReadWithLockGetsItsTurnBetweenAnotherProcesssRunsOfWrites) {
+  std::atomic<int>& started = shared[0];
+  std::atomic<int>& done = shared[1];
+  child([&] {
+    IndexedFile f(def());
+    if (!(f.OpenUpdate() == "00")) _exit(2);
+    for (int n = 0; !done.load(); ++n) {
+      char key[9];
+      snprintf(key, sizeof key, "W%07d", n % 9000000);
+      f.WriteRecord(rec(key, "import"));
+      if (n == 100) started = 1;
+    }
+    f.CloseFile();
+  });
+  waitFor(started, 1);
+  IndexedFile reader(def());
+  ASSERT_EQ(reader.OpenUpdate().str(), "00");
+  double longest = 0;
+  for (int i = 0; i < 4; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    std::string area = rec("K3");
+    auto t = Clock::now();
+    Status s = reader.ReadByKey(area);
+    double waited = std::chrono::duration<double>(Clock::now() - t).count();
+    longest = std::max(longest, waited);
+    EXPECT_EQ(s.str(), "00") << "read " << i << " after " << waited << " s";
+    EXPECT_LT(waited, 5.0) << "read " << i;
+    reader.UnlockRecord();
+    flushRecordFiles();
+  }
+  done = 1;
+  std::cout << "longest wait of a read with lock: " << longest << " s\n";
+}
+
+// Runs `body` as a user without the right to override file permissions (the tests may run as
+// root); its exit status is the test's answer.
+int asUser(const std::function<int()>& body) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+}
+
+// What OpenUpdate answers, as a user, with the data folder's files set up by `setUp`; 0 when it
+// answers `want` and the file opened for input still reads.
+TEST_F(Locking, ALockFileThatCannotBeUsedRefusesTheOpenForUpdate) {
+  std::string lck = folder() + "/LOCKSFN.VLM.lck";
+  std::string vlm = folder() + "/LOCKSFN.VLM";
+  struct Case {
+    const char* what;
+    std::function<void()> setUp;
+    const char* want;
+  } cases[] = {
+      {"read-only data folder", [&] { chmod(folder().c_str(), 0555); }, "37"},
+      {"read-only lock file",
+       [&] {
+         chmod(vlm.c_str(), 0666);
+         chmod(lck.c_str(), 0444);
+       },
+       "37"},
+      {"read-only data file", [&] { chmod(vlm.c_str(), 0444); }, "37"},
+      {"lock file that is a folder",
+       [&] {
+         fs::remove(lck);
+         fs::create_directory(lck);
+       },
+       "30"},
+      {"lock file that is a link",
+       [&] {
+         fs::remove(lck);
+         fs::create_symlink(root + "/elsewhere", lck);
+       },
+       "37"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A fresh folder open to everyone, then the case's change.
+    fs::remove_all(folder());
+    fs::create_directories(folder());
+    {
+      IndexedFile f(def());
+      ASSERT_EQ(f.OpenOutput().str(), "00");
+      f.WriteRecord(rec("K1", "0"));
+      f.CloseFile();
+    }
+    for (std::string p = folder(); p.size() >= root.size(); p = fs::path(p).parent_path().string())
+      chmod(p.c_str(), 0777);
+    chmod(vlm.c_str(), 0666);
+    chmod(lck.c_str(), 0666);
+    c.setUp();
+    std::string want = c.want;
+    int answer = asUser([&] {
+      IndexedFile f(def());
+      Status s = f.OpenUpdate();
+      if (s == "00") {
+        std::string area = rec("K1");
+        std::cout << "open for update 00, then read with lock " << f.ReadByKey(area).str() << std::endl;
+      }
+      if (!(s.str() == want)) return 1;
+      IndexedFile input(def());
+      std::string area = rec("K1");
+      if (!(input.OpenInput() == "00") || !(input.ReadByKey(area) == "00")) return 2;
+      return 0;
+    });
+    EXPECT_EQ(answer, 0) << "1: OpenUpdate did not answer " << want << "; 2: the file open for input did not read";
+    chmod(folder().c_str(), 0777);
+  }
+}
+
+}  // namespace
+}  // namespace vlm
