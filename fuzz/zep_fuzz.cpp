@@ -9,10 +9,10 @@
 #include "common/text/numbers.h"
 #include "common/text/text.h"
 #include "modules/entities/importing.h"
-#include "modules/entities/zepparties.h"
-#include "modules/items/erp/zepfiles.h"
-#include "modules/recipes/zepstructure.h"
-#include "modules/stocktake/zephistory.h"
+#include "common/data/erp/zepparties.h"
+#include "common/data/erp/zepfiles.h"
+#include "common/data/erp/zepstructure.h"
+#include "common/data/erp/zephistory.h"
 
 namespace {
 

@@ -163,7 +163,9 @@ TEST_F(SeqFilesTest, OnlyRegularFilesAreReadAndLinksAreNeverWrittenThrough) {
     in.CloseFile();
     std::string content = "untouched";
     EXPECT_EQ(readRegularFile(local(c.name), content).str(), c.read);
-    if (std::string(c.read) != "00") EXPECT_EQ(content, "untouched");
+    if (std::string(c.read) != "00") {
+      EXPECT_EQ(content, "untouched");
+    }
     EXPECT_EQ(isRegularFile(local(c.name)), std::string(c.read) == "00");
   }
   std::string content;
