@@ -12,15 +12,28 @@ Status addOrReplace(IndexedFile& file, const std::string& record) {
   return st;
 }
 
-void ImportTally::count(Status st) {
+void ImportTally::count(Status st, int row, bool changed) {
   if (st.ok()) {
     ++m_stored;
+    if (changed) m_storedRows.push_back(row);
   } else if (st == "99") {
     ++m_locked;
   } else {
     ++m_failed;
     m_failure = st;
   }
+}
+
+void ImportTally::commit(IndexedFile& file, std::set<int>& kept) {
+  const Status st = file.Commit();
+  if (!st.ok()) {
+    const size_t lost = std::min(m_storedRows.size(), static_cast<size_t>(std::max(file.lostChanges(), 0)));
+    for (size_t i = m_storedRows.size() - lost; i < m_storedRows.size(); ++i) kept.insert(m_storedRows[i]);
+    m_stored -= static_cast<int>(lost);
+    m_failed += static_cast<int>(lost);
+    m_failure = st;
+  }
+  m_storedRows.clear();
 }
 
 int ImportTally::notStored() const {

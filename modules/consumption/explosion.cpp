@@ -229,8 +229,10 @@ void ConsumptionProgram::GERAMOV() {
       }
       m_movimtn.UnlockRecord();
     }
-    tally.count(st);
+    tally.count(st, row);
   }
+  std::set<int> lost;  // the form is emptied after the message whatever became of the rows
+  tally.commit(m_movimtn, lost);
   message(tally.message(kGenerated, kTallyWords), tally.style());
   ZERATELA();
   f.SetFocus("Ed_DATAMOV");

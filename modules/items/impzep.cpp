@@ -306,9 +306,10 @@ void ZepImport::IMPORTA() {
     r.setAliqicm(zonedValue(icms.substr(0, 2) + icms.substr(3, 2)));
     r.setCodcest(cell(7, 7));
     Status st = frame::addOrReplace(m_produtn, r.raw);
-    tally.count(st);
+    tally.count(st, row);
     if (!st.ok()) kept.insert(row);
   }
+  tally.commit(m_produtn, kept);
   frame::keepOnlyRows(form(), "Lv_Produtos", kept);
   message(tally.message(kImported, kTallyWords), tally.style());
   if (kept.empty()) filterState();

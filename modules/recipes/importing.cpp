@@ -5,10 +5,11 @@
 namespace vlm::recipes {
 
 StructureStore::Added StructureStore::addComponent(const std::string& key, const std::string& component,
-                                                   int64_t quantid, int64_t percper, frame::ImportTally& tally) {
+                                                   int64_t quantid, int64_t percper, frame::ImportTally& tally,
+                                                   int row) {
   const Added a = add(key, component, quantid, percper);
   switch (a) {
-    case Added::Stored: tally.count(st::kOk); break;
+    case Added::Stored: tally.count(st::kOk, row); break;
     case Added::Full: tally.refuse(kTallyWords.reasons[2]); break;
     case Added::Locked: tally.count(st::kLocked); break;
     case Added::Failed: tally.count(m_last); break;

@@ -167,9 +167,10 @@ void ZepImport::IMPORTA() {
     const Scaled loss = form().GetCellNumber(kList, row, 4);
     const int64_t quantid = (quantity < 0 ? -quantity : quantity) % 100000000000LL * 100;
     const int64_t percper = (loss < 0 ? -loss : loss) / 100 % 10000;
-    const auto a = store.addComponent(key, component, quantid, percper, tally);
+    const auto a = store.addComponent(key, component, quantid, percper, tally, row);
     if (a == StructureStore::Added::Locked || a == StructureStore::Added::Failed) kept.insert(row);
   }
+  tally.commit(m_estrutn, kept);
   frame::keepOnlyRows(form(), kList, kept);
   message(tally.message(kImported, kTallyWords), tally.style());
   if (kept.empty()) optionsState();

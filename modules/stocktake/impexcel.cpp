@@ -131,9 +131,10 @@ void SheetImport::IMPORTA() {
     bool declined = false;
     Status st = storeRow(r, declined);
     if (declined) continue;
-    tally.count(st);
+    tally.count(st, row);
     if (!st.ok()) kept.insert(row);
   }
+  tally.commit(m_inventn, kept);
   const frame::TallyWords words{.done = "Inventários importados", .fileName = "INVENTN.VLM"};
   endImport(tally.message("Inventários importados com sucesso !!!", words), tally.style(), kept);
 }

@@ -205,9 +205,10 @@ void SpedImport::IMPORTA() {
     inv.setValouni(valueOfEdited(cell(6)));
     // Only added: a key already on file keeps the record it has.
     Status st = askWhileLocked([&] { return m_inventn.WriteRecord(inv.raw); });
-    rows.count(st == "22" ? Status("00") : st);
+    rows.count(st == "22" ? Status("00") : st, row, !(st == "22"));
     if (!st.ok() && !(st == "22")) kept.insert(row);
   }
+  rows.commit(m_inventn, kept);
   frame::ImportTally products;
   importProducts(products);
 
@@ -249,6 +250,8 @@ void SpedImport::importProducts(frame::ImportTally& tally) {
     p.setCodcest(r.codcest());
     tally.count(askWhileLocked([&] { return frame::addOrReplace(m_produtn, p.raw); }));
   }
+  std::set<int> products;  // the products are not rows of the list
+  tally.commit(m_produtn, products);
 }
 
 }  // namespace

@@ -244,9 +244,10 @@ void ZepImport::IMPORTA() {
     inv.setValouni(form().GetCellNumber(kList, row, 4) * 100);
     inv.setReservaN(std::string(100, '0'));
     Status st = askWhileLocked([&] { return frame::addOrReplace(m_inventn, inv.raw); });
-    tally.count(st);
+    tally.count(st, row);
     if (!st.ok()) kept.insert(row);
   }
+  tally.commit(m_inventn, kept);
   if (tally.complete())
     message(kImported, mb::kInformation);
   else

@@ -409,9 +409,11 @@ void StocktakeRegister::Salvar() {
     inv.setQuantid(quantity / (kScale / 1000));
     inv.setValouni(valueOfEdited(form().GetCellText(kList, row, 4)));
     inv.setReservaN(std::string(100, '0'));
-    tally.count(askWhileLocked([&] { return frame::addOrReplace(m_inventn, inv.raw); }));
+    tally.count(askWhileLocked([&] { return frame::addOrReplace(m_inventn, inv.raw); }), row);
   }
   m_inventn.UnlockRecord();
+  std::set<int> lost;  // every row stays listed until the save is whole
+  tally.commit(m_inventn, lost);
   if (!tally.complete()) {
     // Nothing is dropped while rows are not on file: the list stays for another Salvar.
     message(tally.shortfall({.done = "Itens gravados", .fileName = "INVENTN.VLM", .notDone = "Não gravados"}),
