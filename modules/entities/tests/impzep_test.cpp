@@ -5,6 +5,7 @@
 
 #include "common/data/datafiles.h"
 #include "common/text/text.h"
+#include "common/records/faultvfs.h"
 #include "modules/entities/tests/entitiestest.h"
 
 namespace vlm::entities::test {
@@ -198,6 +199,27 @@ TEST(ParticipantsZepImport, RowsNotStoredStayListedAndAreCounted) {
                         "message 48 \"Participantes importados: 1. Não importados: 1 (1 com CPF/CNPJ inválido) !!!\"",
                         row(1, "J", "", "Sem CNPJ"), "state Frm_Config visible enabled"}));
   EXPECT_EQ(participantsOnFile(), raw({participant({'J', 11222333000181, "Travado"}), participant({'J', 12345678000195, "Novo"})}));
+}
+
+TEST(ParticipantsZepImport, RowsAFullDiskLosesAreNotImportedAndStayListed) {
+  faults::installShim();
+  EntitiesDrive d;
+  writeZep({cliente("000001", "J", "12345678000195", "Novo"), cliente("000002", "J", "11222333000181", "Outro")}, {});
+  testing::Script s;
+  s.steps(std::string(kOpen) + "click Bt_CARREGA\n");
+  s.call([] { faults::failWritesAfter(0); });
+  s.steps("answer ok\nclick CmCommand8\n");
+  s.call([] {
+    faults::stopFailing();
+    EXPECT_TRUE(participantsOnFile().empty());
+  });
+  s.steps("list Lv_Participantes\nanswer ok\nclick CmCommand8\n");
+  Lines got = only(play(s), {"message", "row", "error"});
+  EXPECT_EQ(got, (Lines{"message 48 \"Participantes importados: 0. Não importados: 2 (2 com erro 24 na gravação de "
+                        "PARTITN.VLM) !!!\"",
+                        row(1, "J", "12345678000195", "Novo"), row(2, "J", "11222333000181", "Outro"),
+                        "message 64 \"Registros importados com sucesso !!!\""}));
+  EXPECT_EQ(participantsOnFile().size(), 2u);
 }
 
 }  // namespace
