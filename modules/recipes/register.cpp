@@ -377,9 +377,11 @@ bool RecipesRegister::saveCheck() {
 
 void RecipesRegister::Salvar() {
   if (!saveCheck()) return;
+  // Saved under the key of the structure read (or written) and shown, whatever the key box holds:
+  // a key confirmed earlier ends once another structure is shown.
+  const std::string key = m_est.codiprod();
   LISTA_P_REG();
-  // Saved under the key read (or written) and held, whatever the key box shows.
-  if (!m_editKey.empty()) m_est.setCodiprod(m_editKey);
+  if (!isBlank(key)) m_est.setCodiprod(key);
   if (isBlank(m_est.codiprod())) {
     message(kBadCode, mb::kWarning);
     return;
