@@ -220,13 +220,8 @@ void RegisterProgram::Excluir() {
     m_file.UnlockRecord();
     return;
   }
-  // The record shown is the one deleted; a code typed over it names that code's record.
-  std::string target = area();
-  if (areaKey() != key) {
-    target.assign(m_spec.file.recordLength, ' ');
-    putField(target, m_spec.file.primary.offset, m_spec.file.primary.length, key);
-  }
-  Status s = m_file.DeleteRecord(target);
+  // The record read and shown is the one deleted, never a code typed over it.
+  Status s = m_file.DeleteRecord(area());
   if (!(s == "00")) {
     message(fileErrorText(s, kDeleting, m_spec.fileName), forms::mb::kStop);
     return;
