@@ -220,14 +220,19 @@ void RegisterProgram::Excluir() {
     m_file.UnlockRecord();
     return;
   }
+  if (!beforeDelete()) {
+    m_file.UnlockRecord();
+    return;
+  }
   // The record read and shown is the one deleted, never a code typed over it.
   Status s = m_file.DeleteRecord(area());
   if (!(s == "00")) {
+    afterDelete(false);
     message(fileErrorText(s, kDeleting, m_spec.fileName), forms::mb::kStop);
     return;
   }
   m_file.UnlockRecord();
-  afterDelete();
+  afterDelete(true);
   for (;;) {
     clearForm();
     std::string rec(m_spec.file.recordLength, ' ');

@@ -80,8 +80,11 @@ class RegisterProgram : public frame::ModuleProgram {
   // Salvar's checks: false after the register showed its message and moved the focus. The
   // default refuses a blank dataFocus box with "Descrição inválida !!!" (style 48).
   virtual bool dataValid();
-  // After the shown record was deleted and unlocked: the records that depend on it.
-  virtual void afterDelete() {}
+  // Excluir, once answered Yes: false stops it (what was taken released, the reason shown).
+  virtual bool beforeDelete() { return true; }
+  // After the delete of the record shown: the records that depend on it once it is gone
+  // (`deleted`), or what beforeDelete took when the file refused the delete.
+  virtual void afterDelete(bool /*deleted*/) {}
   // A toolbar button the machine does not serve.
   virtual void toolbarOther(int /*index*/) {}
 

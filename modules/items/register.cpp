@@ -51,16 +51,18 @@ class ItemsRegister : public reg::RegisterProgram {
   void showRecord() override;
   void takeForm() override;
   std::string screenKey() override { return pad(form().GetText("Ed_CODIPRO"), ProductRecord::kCodeWidth); }
+  bool beforeDelete() override;
+  void afterDelete(bool deleted) override;
 
  private:
   void Importa();
-  void ExcluirProduto();
   bool cascadeLocks(const std::string& code, std::vector<std::string>& inventories, bool& structure);
-  void showFirst();
 
   IndexedFile m_inventn{files::INVENTN()};
   IndexedFile m_estrutn{files::ESTRUTN()};
   ProductRecord m_pro = ProductRecord::fresh("");  // record area
+  std::vector<std::string> m_inventories;          // the product's inventories, taken for its delete
+  bool m_structure = false;                        // and whether it has a structure
   bool m_starting = false;
 };
 
@@ -89,8 +91,6 @@ void ItemsRegister::handle(forms::Event& e) {
   } else if (e.is("Bt_RET", "Click")) {
     form().Visible("Frm_Importa", false);
     idleSet();
-  } else if (e.name == "ToolbarClick" && e.index == kExcluir) {
-    ExcluirProduto();
   } else {
     RegisterProgram::handle(e);
   }
@@ -172,66 +172,29 @@ bool ItemsRegister::cascadeLocks(const std::string& code, std::vector<std::strin
   return true;
 }
 
-void ItemsRegister::ExcluirProduto() {
-  std::string code = screenKey();
-  if (isBlank(code)) return;
-  putField(wPtnKey(), 0, wPtnKey().size(), code);
-  // Only the product read and shown is deleted, with its own inventories and structure; a code
-  // typed over it and not confirmed deletes nothing.
-  if (m_pro.codiprod() != code) return;
-  if (message(reg::kDeleteQuestion, mb::kYesNoDefaultNo) != mb::kYes) {
-    dataFile().UnlockRecord();
-    return;
-  }
-  std::vector<std::string> inventories;
-  bool structure = false;
-  if (!cascadeLocks(code, inventories, structure)) {
-    dataFile().UnlockRecord();
-    return;
-  }
-  Status st = dataFile().DeleteRecord(m_pro.raw);
-  if (!(st == "00")) {
-    m_inventn.UnlockRecord();
-    m_estrutn.UnlockRecord();
-    message(reg::fileErrorText(st, reg::kDeleting, "PRODUTN.VLM"), mb::kStop);
-    return;
-  }
-  dataFile().UnlockRecord();
+// Before the product shown is deleted, the records of its own that go with it are taken.
+bool ItemsRegister::beforeDelete() {
+  m_inventories.clear();
+  m_structure = false;
+  return cascadeLocks(m_pro.codiprod(), m_inventories, m_structure);
+}
+
+void ItemsRegister::afterDelete(bool deleted) {
   Status bad = st::kOk;
   const char* badFile = "";
-  for (const std::string& rec : inventories) {
-    Status d = m_inventn.DeleteRecord(rec);
-    if (!(d == "00")) bad = d, badFile = "INVENTN.VLM";
-  }
-  if (structure) {
-    Status d = m_estrutn.DeleteRecord(recipes::StructureRecord::key(code).raw);
-    if (!(d == "00")) bad = d, badFile = "ESTRUTN.VLM";
+  if (deleted) {
+    for (const std::string& rec : m_inventories) {
+      Status d = m_inventn.DeleteRecord(rec);
+      if (!(d == "00")) bad = d, badFile = "INVENTN.VLM";
+    }
+    if (m_structure) {
+      Status d = m_estrutn.DeleteRecord(recipes::StructureRecord::key(m_pro.codiprod()).raw);
+      if (!(d == "00")) bad = d, badFile = "ESTRUTN.VLM";
+    }
   }
   m_inventn.UnlockRecord();
   m_estrutn.UnlockRecord();
   if (!(bad == "00")) message(reg::fileErrorText(bad, reg::kDeleting, badFile), mb::kStop);
-  showFirst();
-}
-
-// After a delete: the product with the lowest code, or an empty form.
-void ItemsRegister::showFirst() {
-  for (;;) {
-    clearForm();
-    ProductRecord r = ProductRecord::key("");
-    if (!dataFile().StartAt(r.raw, Rel::NotLess).ok()) break;
-    Status st = dataFile().ReadNext(r.raw);
-    if (st == "99") {
-      if (message(frame::kLockQuestion, mb::kYesNo) == mb::kYes) continue;
-      break;
-    }
-    if (!st.ok()) break;
-    m_pro = r;
-    showRecord();
-    dataFile().UnlockRecord();
-    return;
-  }
-  dataFile().UnlockRecord();
-  newRecord();
 }
 
 }  // namespace

@@ -306,12 +306,11 @@ void RecipesRegister::Excluir() {
   const std::string text = form().GetText("Ed_EST-CODIPRO");
   if (isBlank(text)) return;
   putField(wEtnKey(), 0, wEtnKey().size(), m_est.codiprod());
-  // Only the structure read and shown is deleted; a code typed over it deletes nothing.
-  if (pad(text, StructureRecord::kCodeWidth) != m_est.codiprod()) return;
   if (message(kDeleteQuestion, mb::kYesNoDefaultNo) != mb::kYes) {
     m_estrutn.UnlockRecord();
     return;
   }
+  // The structure read and shown is the one deleted, never a code typed over it.
   Status st = m_estrutn.DeleteRecord(StructureRecord::key(m_est.codiprod()).raw);
   if (!(st == "00")) {
     fileError(st, kDeleting);

@@ -315,8 +315,8 @@ TEST(RecipesRegister, DeleteAsksThenShowsTheLowestKey) {
   ASSERT_EQ(structuresOnFile().size(), 2u);
   EXPECT_EQ(structuresOnFile()[1].codiprod(), pad("P300", 20));
 
-  // A structure held by another workstation is not deleted; a code typed over the shown one
-  // deletes nothing; the last structure leaves the form empty.
+  // A structure held by another workstation is not deleted, also when another code is typed over
+  // it (the structure shown is the one deleted); the last structure leaves the form empty.
   auto other = std::make_shared<IndexedFile>(files::ESTRUTN());
   testing::Script s;
   s.steps(std::string(kOpen));
@@ -325,9 +325,10 @@ TEST(RecipesRegister, DeleteAsksThenShowsTheLowestKey) {
     std::string area = StructureRecord::key("P100").raw;
     ASSERT_EQ(other->ReadByKey(area).str(), "00");
   });
-  s.steps("answer yes\nanswer ok\ntoolbar 3\nset Ed_EST-CODIPRO P300\ntoolbar 3\n");
+  s.steps("answer yes\nanswer ok\ntoolbar 3\nset Ed_EST-CODIPRO P300\nanswer yes\nanswer ok\ntoolbar 3\n");
   got = only(s.play().lines, {"message", "error"});
-  EXPECT_EQ(got, (Lines{"message 292 \"Exclui Registro ?\"", "message 16 \"Erro 99 exclusão ESTRUTN.VLM\""}));
+  EXPECT_EQ(got, (Lines{"message 292 \"Exclui Registro ?\"", "message 16 \"Erro 99 exclusão ESTRUTN.VLM\"",
+                        "message 292 \"Exclui Registro ?\"", "message 16 \"Erro 99 exclusão ESTRUTN.VLM\""}));
   other->CloseFile();
   EXPECT_EQ(structuresOnFile().size(), 2u);
   writeStructures({structure("P100", {{"P200"}})});
