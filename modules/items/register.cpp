@@ -1,6 +1,6 @@
 // 02-Items: the product register, on the shared register machine. Shows one PRODUTN record at a
-// time; besides the machine's modes it opens the listing and the import panel, and deleting a
-// product also deletes its inventory records and its structure.
+// time; besides the machine's modes it opens the listing and the import panel, and deleting the
+// product shown also deletes its inventory records and its structure.
 #include <vector>
 
 #include "common/items/items.h"
@@ -19,7 +19,6 @@ namespace mb = forms::mb;
 
 enum Button { kIncluir = 1, kAlterar, kExcluir, kAnterior, kProximo, kPesquisa, kImprimir, kImportar, kSalvar,
               kCancelar, kSair };
-constexpr int kButtons = 11;
 
 reg::RegisterSpec itemsSpec() {
   reg::RegisterSpec s;
@@ -28,34 +27,32 @@ reg::RegisterSpec itemsSpec() {
   s.keyFocus = "Ed_CODIPRO";
   s.dataFocus = "Ed_DESCRIC";
   s.invalidKey = cp1252("Código inválido !!!");
+  s.handOff = true;
   s.searchProgram = "99-Pes_Produtos";
-  s.searchLibrary = "99-Lookups.DLL";
   s.resultItem = &wPtnKey;
-  s.buttons = {kIncluir, kAlterar, kExcluir, kAnterior, kProximo, kPesquisa, kSalvar, kCancelar, kSair,
-               {kImprimir, kImportar}};
+  s.buttons = {kIncluir, kAlterar, kExcluir, kAnterior, kProximo, kPesquisa, kSalvar, kCancelar, kSair, kImportar,
+               {{kImprimir, "02-Items-Lis"}}};
+  s.imports.buttons = {{"Bt_ZEP", "02-Items-Imp-ZEP"}, {"Bt_EXCEL", "02-Items-Imp-Excel"}, {"Bt_RET", ""}};
   return s;
 }
 
-class ItemsRegister : public reg::RegisterProgram {
+class ItemsRegister : public reg::RecordRegister {
  public:
-  ItemsRegister() : RegisterProgram(itemsSpec()) {}
+  ItemsRegister() : RecordRegister(itemsSpec()) {}
 
  protected:
   void ABRAR() override;
-  void handle(forms::Event& e) override;
-  void toolbarOther(int index) override;
 
   std::string& area() override { return m_pro.raw; }
   void newRecord() override { m_pro = ProductRecord::fresh(""); }
-  void clearForm() override;
-  void showRecord() override;
-  void takeForm() override;
+  void LIMPA_TELA() override;
+  void MOSTRA_REG() override;
+  void TELA_P_REG() override;
   std::string screenKey() override { return pad(form().GetText("Ed_CODIPRO"), ProductRecord::kCodeWidth); }
   bool beforeDelete() override;
   void afterDelete(bool deleted) override;
 
  private:
-  void Importa();
   bool cascadeLocks(const std::string& code, std::vector<std::string>& inventories, bool& structure);
 
   IndexedFile m_inventn{files::INVENTN()};
@@ -83,38 +80,13 @@ void ItemsRegister::ABRAR() {
   m_starting = false;
 }
 
-void ItemsRegister::handle(forms::Event& e) {
-  if (e.is("Bt_ZEP", "Click") || e.is("Bt_EXCEL", "Click")) {
-    form().CallProgram(e.object == "Bt_ZEP" ? "02-Items-Imp-ZEP" : "02-Items-Imp-Excel");
-    form().Visible("Frm_Importa", false);
-    idleSet();
-  } else if (e.is("Bt_RET", "Click")) {
-    form().Visible("Frm_Importa", false);
-    idleSet();
-  } else {
-    RegisterProgram::handle(e);
-  }
-}
-
-void ItemsRegister::toolbarOther(int index) {
-  if (index == kImprimir) form().CallProgram("02-Items-Lis");
-  if (index == kImportar) Importa();
-}
-
-void ItemsRegister::Importa() {
-  for (int i = 1; i <= kButtons; ++i) form().ButtonEnabled(i, false);
-  form().Visible("Frm_Importa", true);
-}
-
-// LIMPA-TELA
-void ItemsRegister::clearForm() {
+void ItemsRegister::LIMPA_TELA() {
   for (const char* box : {"Ed_CODIPRO", "Ed_DESCRIC", "Ed_UNIDADE", "Ed_CODINCM", "Ed_ALIQICM", "Ed_CODCEST"})
     form().SetText(box, "");
   if (!m_starting) form().ComboIndex("Cb_TIPOPRO", 1);
 }
 
-// MOSTRA-REG
-void ItemsRegister::showRecord() {
+void ItemsRegister::MOSTRA_REG() {
   // A stored type outside the table selects nothing, so the form never claims another type.
   form().ComboIndex("Cb_TIPOPRO", productTypeIndex(m_pro.tipoprod()) + 1);
   form().SetText("Ed_CODIPRO", m_pro.codiprod());
@@ -125,8 +97,7 @@ void ItemsRegister::showRecord() {
   form().SetText("Ed_CODCEST", m_pro.codcest());
 }
 
-// TELA-P-REG
-void ItemsRegister::takeForm() {
+void ItemsRegister::TELA_P_REG() {
   // No type selected (a stored type outside the table): the stored code stays.
   int type = form().ComboIndex("Cb_TIPOPRO");
   if (type >= 1) m_pro.setTipoprod(form().ComboItemText("Cb_TIPOPRO", type).substr(0, 2));
