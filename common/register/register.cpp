@@ -233,13 +233,10 @@ void RecordRegister::LERKEY() {
   std::string probe(spec().file.recordLength, ' ');
   putField(probe, spec().file.primary.offset, spec().file.primary.length, key);
   Status s = dataFile().ReadByKey(probe);
-  if (!(s == "23")) {
-    // On file or held by another user; a file that cannot be read says so.
-    const bool exists = s.ok() || s == "99";
+  if (!(s == "23")) {  // on file, held by another user, or not readable: not a new key
     focusKey();
     dataFile().UnlockRecord();
-    message(exists ? kKeyExists : fileErrorText(s, kReading, spec().fileName),
-            exists ? spec().keyStyle : forms::mb::kStop);
+    message(kKeyExists, spec().keyStyle);
     return;
   }
   std::string previous = area();
