@@ -25,7 +25,7 @@ std::string fileErrorText(Status status, std::string_view action, std::string_vi
 
 // ---- what every register shares ----
 
-RegisterProgram::RegisterProgram(RegisterSpec spec) : m_spec(std::move(spec)), m_file(m_spec.file) {
+RegisterProgram::RegisterProgram(RegisterSpec setup) : m_spec(std::move(setup)), m_file(m_spec.file) {
   if (!m_spec.confirmButton.empty()) trackFocus({m_spec.confirmButton});
   const Buttons& b = m_spec.buttons;
   onToolbar(b.incluir, [this] {
@@ -139,8 +139,8 @@ void RegisterProgram::leaveImports(const std::string& program) {
 
 // ---- one record at a time ----
 
-RecordRegister::RecordRegister(RegisterSpec spec) : RegisterProgram(std::move(spec)) {
-  const Buttons& b = this->spec().buttons;
+RecordRegister::RecordRegister(RegisterSpec setup) : RegisterProgram(std::move(setup)) {
+  const Buttons& b = this->setup().buttons;
   onToolbar(b.alterar, [this] {
     setMode(Mode::Alter);
     Alterar();
@@ -151,44 +151,44 @@ RecordRegister::RecordRegister(RegisterSpec spec) : RegisterProgram(std::move(sp
   onToolbar(b.pesquisa, [this] { Pesquisa(); });
 }
 
-std::string& RecordRegister::held() { return spec().resultItem ? spec().resultItem() : m_noItem; }
+std::string& RecordRegister::held() { return setup().resultItem ? setup().resultItem() : m_noItem; }
 
 std::string RecordRegister::areaKey() {
-  const KeyDef& k = spec().file.primary;
+  const KeyDef& k = setup().file.primary;
   return area().substr(k.offset, k.length);
 }
 
 void RecordRegister::setAreaKey(std::string_view key) {
-  const KeyDef& k = spec().file.primary;
+  const KeyDef& k = setup().file.primary;
   putField(area(), k.offset, k.length, key);
 }
 
 std::string RecordRegister::startKey() const {
-  return std::string(spec().file.primary.length, spec().fromTheEnd ? '\xff' : ' ');
+  return std::string(setup().file.primary.length, setup().fromTheEnd ? '\xff' : ' ');
 }
 
 bool RecordRegister::keyAccepted() {
   if (!screenKeyBlank()) return true;
   focusKey();
   dataFile().UnlockRecord();
-  message(spec().invalidKey, forms::mb::kStop);
+  message(setup().invalidKey, forms::mb::kStop);
   return false;
 }
 
-void RecordRegister::newRecord() { area().assign(spec().file.recordLength, ' '); }
+void RecordRegister::newRecord() { area().assign(setup().file.recordLength, ' '); }
 
 bool RecordRegister::CONSISTE() {
-  if (!isBlank(form().GetText(spec().dataFocus))) return true;
-  form().SetFocus(spec().dataFocus);
+  if (!isBlank(form().GetText(setup().dataFocus))) return true;
+  form().SetFocus(setup().dataFocus);
   message(kBadDescription, forms::mb::kWarning);
   return false;
 }
 
 void RecordRegister::startRegister() {
-  form().ButtonEnabled(spec().buttons.salvar, false);
-  form().ButtonEnabled(spec().buttons.cancelar, false);
+  form().ButtonEnabled(setup().buttons.salvar, false);
+  form().ButtonEnabled(setup().buttons.cancelar, false);
   std::string key = startKey();
-  if (spec().handOff) {
+  if (setup().handOff) {
     // A caller outside the system hands over the key to open on.
     LLink link;
     std::string marker = link.get(llink::TEXTO1);
@@ -196,12 +196,12 @@ void RecordRegister::startRegister() {
       key = pad(link.get(llink::TEXTO2), key.size());
   }
   LIMPA_TELA();
-  if (!showAt(key, spec().fromTheEnd ? Rel::NotGreater : Rel::NotLess)) newRecord();
+  if (!showAt(key, setup().fromTheEnd ? Rel::NotGreater : Rel::NotLess)) newRecord();
 }
 
 bool RecordRegister::showAt(std::string_view key, Rel rel) {
   std::string rec = area();
-  const KeyDef& k = spec().file.primary;
+  const KeyDef& k = setup().file.primary;
   putField(rec, k.offset, k.length, key);
   if (!(dataFile().StartAt(rec, rel) == "00")) return false;
   Status s = askWhileLocked([&] { return dataFile().ReadNext(rec); });
@@ -220,7 +220,7 @@ bool RecordRegister::showAt(std::string_view key, Rel rel) {
 
 Status RecordRegister::readKey(std::string_view key) {
   std::string rec = area();
-  const KeyDef& k = spec().file.primary;
+  const KeyDef& k = setup().file.primary;
   putField(rec, k.offset, k.length, key);
   Status s = askWhileLocked([&] { return dataFile().ReadByKey(rec); });
   if (s.ok()) area() = rec;
@@ -230,13 +230,13 @@ Status RecordRegister::readKey(std::string_view key) {
 void RecordRegister::LERKEY() {
   if (!keyAccepted()) return;
   const std::string key = screenKey();
-  std::string probe(spec().file.recordLength, ' ');
-  putField(probe, spec().file.primary.offset, spec().file.primary.length, key);
+  std::string probe(setup().file.recordLength, ' ');
+  putField(probe, setup().file.primary.offset, setup().file.primary.length, key);
   Status s = dataFile().ReadByKey(probe);
   if (!(s == "23")) {  // on file, held by another user, or not readable: not a new key
     focusKey();
     dataFile().UnlockRecord();
-    message(kKeyExists, spec().keyStyle);
+    message(kKeyExists, setup().keyStyle);
     return;
   }
   std::string previous = area();
@@ -248,8 +248,8 @@ void RecordRegister::LERKEY() {
     // Another user added the key since the read, or the file refused it: nothing to cancel.
     area() = previous;
     focusKey();
-    message(s == "22" ? kKeyExists : fileErrorText(s, kSaving, spec().fileName),
-            s == "22" ? spec().keyStyle : forms::mb::kStop);
+    message(s == "22" ? kKeyExists : fileErrorText(s, kSaving, setup().fileName),
+            s == "22" ? setup().keyStyle : forms::mb::kStop);
     return;
   }
   m_incluiu = m_shown = true;
@@ -278,17 +278,17 @@ void RecordRegister::Alterar() {
     // No alter without the record read and locked: the form stays as it was.
     setMode(Mode::None);
     if (!(s == "99"))
-      message(s == "23" ? kNotOnFile : fileErrorText(s, kReading, spec().fileName),
-              s == "23" ? spec().keyStyle : forms::mb::kStop);
+      message(s == "23" ? kNotOnFile : fileErrorText(s, kReading, setup().fileName),
+              s == "23" ? setup().keyStyle : forms::mb::kStop);
     return;
   }
   EDIBOT();
   // The key stays the one read and locked: only the data can change.
-  form().Enabled(spec().keyFrame, false);
+  form().Enabled(setup().keyFrame, false);
   HABDADOS();
   MOSTRA_REG();
   m_shown = true;
-  if (!spec().dataFocus.empty()) form().SetFocus(spec().dataFocus);
+  if (!setup().dataFocus.empty()) form().SetFocus(setup().dataFocus);
 }
 
 void RecordRegister::Excluir() {
@@ -302,7 +302,7 @@ void RecordRegister::Excluir() {
   Status s = dataFile().DeleteRecord(area());
   if (!(s == "00")) {
     afterDelete(false);
-    message(fileErrorText(s, kDeleting, spec().fileName), forms::mb::kStop);
+    message(fileErrorText(s, kDeleting, setup().fileName), forms::mb::kStop);
     return;
   }
   dataFile().UnlockRecord();
@@ -314,9 +314,9 @@ void RecordRegister::showFirst() {
   for (;;) {
     LIMPA_TELA();
     m_shown = false;
-    std::string rec(spec().file.recordLength, ' ');
-    putField(rec, spec().file.primary.offset, spec().file.primary.length, startKey());
-    if (!(dataFile().StartAt(rec, spec().fromTheEnd ? Rel::NotGreater : Rel::NotLess) == "00")) break;
+    std::string rec(setup().file.recordLength, ' ');
+    putField(rec, setup().file.primary.offset, setup().file.primary.length, startKey());
+    if (!(dataFile().StartAt(rec, setup().fromTheEnd ? Rel::NotGreater : Rel::NotLess) == "00")) break;
     Status s = dataFile().ReadNext(rec);
     if (s == "99") {
       if (message(frame::kLockQuestion, forms::mb::kYesNo) == forms::mb::kNo) break;
@@ -340,13 +340,13 @@ bool RecordRegister::GRAVA() {
   if (isBlank(key)) key = areaKey();
   if (isBlank(key)) {
     focusKey();
-    message(spec().invalidKey, forms::mb::kStop);
+    message(setup().invalidKey, forms::mb::kStop);
     return false;
   }
   setAreaKey(key);
   dataFile().WriteRecord(area());  // a duplicate is the normal outcome for a record on file
   Status s = dataFile().RewriteRecord(area());
-  if (!s.ok()) message(fileErrorText(s, kSaving, spec().fileName), forms::mb::kStop);
+  if (!s.ok()) message(fileErrorText(s, kSaving, setup().fileName), forms::mb::kStop);
   dataFile().UnlockRecord();
   return true;
 }
@@ -369,7 +369,7 @@ void RecordRegister::browse(Rel rel) {
 
 void RecordRegister::Pesquisa() {
   hold("");
-  form().CallProgram(spec().searchProgram, spec().searchLibrary);
+  form().CallProgram(setup().searchProgram, setup().searchLibrary);
   if (!isBlank(held())) RETPES();
 }
 
@@ -378,8 +378,8 @@ bool RecordRegister::RETPES() {
   if (!s.ok()) {
     dataFile().UnlockRecord();
     if (!(s == "99"))
-      message(s == "23" ? kNotOnFile : fileErrorText(s, kReading, spec().fileName),
-              s == "23" ? spec().keyStyle : forms::mb::kStop);
+      message(s == "23" ? kNotOnFile : fileErrorText(s, kReading, setup().fileName),
+              s == "23" ? setup().keyStyle : forms::mb::kStop);
     return false;
   }
   LIMPA_TELA();

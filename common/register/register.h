@@ -87,7 +87,7 @@ std::string fileErrorText(Status status, std::string_view action, std::string_vi
 
 class RegisterProgram : public frame::ModuleProgram {
  public:
-  explicit RegisterProgram(RegisterSpec spec);
+  explicit RegisterProgram(RegisterSpec setup);
 
  protected:
   // What the register supplies.
@@ -123,7 +123,7 @@ class RegisterProgram : public frame::ModuleProgram {
   void onToolbar(int index, std::function<void()> procedure);
 
   IndexedFile& dataFile() { return m_file; }
-  const RegisterSpec& spec() const { return m_spec; }
+  const RegisterSpec& setup() const { return m_spec; }
   Mode mode() const { return m_mode; }
   void setMode(Mode mode) { m_mode = mode; }
   void focusKey();
@@ -142,7 +142,7 @@ class RegisterProgram : public frame::ModuleProgram {
 
 class RecordRegister : public RegisterProgram {
  public:
-  explicit RecordRegister(RegisterSpec spec);
+  explicit RecordRegister(RegisterSpec setup);
 
  protected:
   // What the register supplies.
@@ -186,7 +186,7 @@ class RecordRegister : public RegisterProgram {
 
   std::string areaKey();
   void setAreaKey(std::string_view key);
-  std::string blankKey() const { return std::string(spec().file.primary.length, ' '); }
+  std::string blankKey() const { return std::string(setup().file.primary.length, ' '); }
   // The held key: the search's result item, also the key Cancelar shows again.
   std::string& held();
   void hold(std::string_view key) { putField(held(), 0, held().size(), key); }

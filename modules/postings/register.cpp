@@ -170,7 +170,7 @@ void PostingsRegister::productSearch(const char* box, const char* description) {
 // The postings search starts from a zero date and hands back the posting chosen, if any.
 void PostingsRegister::Pesquisa() {
   wMtnKey() = pad("00000000", PostingRecord::kKeyWidth);
-  form().CallProgram(spec().searchProgram, spec().searchLibrary);
+  form().CallProgram(setup().searchProgram, setup().searchLibrary);
   if (zonedValue(wMtnKey().substr(0, 8)) == 0) return;
   // A posting that cannot be shown leaves the browse position on the one shown.
   if (!RETPES()) wMtnKey() = m_rec.chave();

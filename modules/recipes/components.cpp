@@ -69,14 +69,14 @@ void RecipesRegister::openPanel(ItemMode itemMode) {
   form().Visible("Frm_Linha", true);
   form().SetFocus("Ed_EST-CODIPRS");
   form().Enabled("Frm_Dados2", false);
-  form().ButtonEnabled(spec().buttons.salvar, false);
-  form().ButtonEnabled(spec().buttons.cancelar, false);
+  form().ButtonEnabled(setup().buttons.salvar, false);
+  form().ButtonEnabled(setup().buttons.cancelar, false);
 }
 
 void RecipesRegister::closePanel() {
   form().Enabled("Frm_Dados2", true);
-  form().ButtonEnabled(spec().buttons.salvar, true);
-  form().ButtonEnabled(spec().buttons.cancelar, true);
+  form().ButtonEnabled(setup().buttons.salvar, true);
+  form().ButtonEnabled(setup().buttons.cancelar, true);
   form().Visible("Frm_Linha", false);
 }
 

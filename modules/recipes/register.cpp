@@ -170,7 +170,7 @@ void RecipesRegister::Incluir() {
 
 void RecipesRegister::CARREGA() {
   hold("");
-  form().CallProgram(spec().searchProgram, spec().searchLibrary);
+  form().CallProgram(setup().searchProgram, setup().searchLibrary);
   if (isBlank(held()) || !RETPES()) return;
   // The components stay as the start of a new structure whose code is typed next.
   form().SetText(kKeyBox, "");
