@@ -25,9 +25,9 @@ std::string fileErrorText(Status status, std::string_view action, std::string_vi
 
 // ---- what every register shares ----
 
-RegisterProgram::RegisterProgram(RegisterSpec setup) : m_spec(std::move(setup)), m_file(m_spec.file) {
-  if (!m_spec.confirmButton.empty()) trackFocus({m_spec.confirmButton});
-  const Buttons& b = m_spec.buttons;
+RegisterProgram::RegisterProgram(RegisterSpec setup) : m_setup(std::move(setup)), m_file(m_setup.file) {
+  if (!m_setup.confirmButton.empty()) trackFocus({m_setup.confirmButton});
+  const Buttons& b = m_setup.buttons;
   onToolbar(b.incluir, [this] {
     m_mode = Mode::Include;
     Incluir();
@@ -45,10 +45,10 @@ void RegisterProgram::onToolbar(int index, std::function<void()> procedure) {
 }
 
 void RegisterProgram::handle(forms::Event& e) {
-  if (!m_spec.confirmButton.empty() && e.is(m_spec.confirmButton, "Click")) {
+  if (!m_setup.confirmButton.empty() && e.is(m_setup.confirmButton, "Click")) {
     LERKEY();
   } else if (e.name == "Click") {
-    for (const auto& [button, program] : m_spec.imports.buttons)
+    for (const auto& [button, program] : m_setup.imports.buttons)
       if (e.object == button) return leaveImports(program);
   } else if (e.name == "ToolbarClick") {
     auto it = m_toolbar.find(e.index);
@@ -61,50 +61,50 @@ void RegisterProgram::buttons(const std::vector<int>& indexes, bool on) {
     if (i > 0) form().ButtonEnabled(i, on);
 }
 
-// Every button but Salvar and Cancelar.
-std::vector<int> RegisterProgram::browseButtons() const {
-  const Buttons& b = m_spec.buttons;
+// Every button but Salvar and Cancelar: on in the idle set, off in the edit set.
+std::vector<int> RegisterProgram::idleButtons() const {
+  const Buttons& b = m_setup.buttons;
   std::vector<int> out = {b.incluir, b.alterar, b.excluir, b.anterior, b.proximo, b.pesquisa, b.importar, b.sair};
   for (const auto& p : b.programs) out.push_back(p.first);
   return out;
 }
 
 int RegisterProgram::lastButton() const {
-  std::vector<int> all = browseButtons();
-  all.push_back(m_spec.buttons.salvar);
-  all.push_back(m_spec.buttons.cancelar);
+  std::vector<int> all = idleButtons();
+  all.push_back(m_setup.buttons.salvar);
+  all.push_back(m_setup.buttons.cancelar);
   return *std::max_element(all.begin(), all.end());
 }
 
 void RegisterProgram::focusKey() {
-  if (!m_spec.keyFocus.empty()) form().SetFocus(m_spec.keyFocus);
+  if (!m_setup.keyFocus.empty()) form().SetFocus(m_setup.keyFocus);
 }
 
 void RegisterProgram::HABBOT() {
-  buttons(browseButtons(), true);
-  buttons({m_spec.buttons.salvar, m_spec.buttons.cancelar}, false);
-  if (!m_spec.keyFrame.empty()) form().Enabled(m_spec.keyFrame, false);
-  if (m_spec.idleClosesData) form().Enabled(m_spec.dataFrame, false);
+  buttons(idleButtons(), true);
+  buttons({m_setup.buttons.salvar, m_setup.buttons.cancelar}, false);
+  if (!m_setup.keyFrame.empty()) form().Enabled(m_setup.keyFrame, false);
+  if (m_setup.idleClosesData) form().Enabled(m_setup.dataFrame, false);
 }
 
 void RegisterProgram::EDIBOT() {
-  buttons(browseButtons(), false);
-  buttons({m_spec.buttons.salvar, m_spec.buttons.cancelar}, true);
+  buttons(idleButtons(), false);
+  buttons({m_setup.buttons.salvar, m_setup.buttons.cancelar}, true);
   if (m_mode != Mode::Include) return;
-  if (m_spec.keyFrame.empty()) {
+  if (m_setup.keyFrame.empty()) {
     HABDADOS();
     return;
   }
-  form().Enabled(m_spec.keyFrame, true);
-  buttons({m_spec.buttons.salvar}, false);
-  if (m_spec.includeClosesData) form().Enabled(m_spec.dataFrame, false);
+  form().Enabled(m_setup.keyFrame, true);
+  buttons({m_setup.buttons.salvar}, false);
+  if (m_setup.includeClosesData) form().Enabled(m_setup.dataFrame, false);
 }
 
 void RegisterProgram::openData() {
   HABDADOS();
-  form().Enabled(m_spec.keyFrame, false);
-  buttons({m_spec.buttons.salvar}, true);
-  if (!m_spec.dataFocus.empty()) form().SetFocus(m_spec.dataFocus);
+  form().Enabled(m_setup.keyFrame, false);
+  buttons({m_setup.buttons.salvar}, true);
+  if (!m_setup.dataFocus.empty()) form().SetFocus(m_setup.dataFocus);
 }
 
 void RegisterProgram::Incluir() {
@@ -128,12 +128,12 @@ void RegisterProgram::Cancelar() {
 
 void RegisterProgram::Importa() {
   for (int i = 1; i <= lastButton(); ++i) form().ButtonEnabled(i, false);
-  form().Visible(m_spec.imports.panel, true);
+  form().Visible(m_setup.imports.panel, true);
 }
 
 void RegisterProgram::leaveImports(const std::string& program) {
   if (!program.empty()) form().CallProgram(program);
-  form().Visible(m_spec.imports.panel, false);
+  form().Visible(m_setup.imports.panel, false);
   HABBOT();
 }
 
@@ -151,7 +151,7 @@ RecordRegister::RecordRegister(RegisterSpec setup) : RegisterProgram(std::move(s
   onToolbar(b.pesquisa, [this] { Pesquisa(); });
 }
 
-std::string& RecordRegister::held() { return setup().resultItem ? setup().resultItem() : m_noItem; }
+std::string& RecordRegister::held() { return setup().resultItem(); }
 
 std::string RecordRegister::areaKey() {
   const KeyDef& k = setup().file.primary;

@@ -115,26 +115,26 @@ class RegisterProgram : public frame::ModuleProgram {
   // The edit set: every button off but Salvar and Cancelar; in the include mode the key frame on
   // and Salvar off again (or, without a key frame, the data frame on).
   void EDIBOT();
-  void HABDADOS() { form().Enabled(m_spec.dataFrame, true); }
+  void HABDADOS() { form().Enabled(m_setup.dataFrame, true); }
   // The key taken: the data frame on, the key frame off, Salvar on, the focus to the data.
   void openData();
 
-  // A toolbar button of the register's own (registered from its constructor).
+  // The procedure a toolbar button runs (registered from a constructor).
   void onToolbar(int index, std::function<void()> procedure);
 
   IndexedFile& dataFile() { return m_file; }
-  const RegisterSpec& setup() const { return m_spec; }
+  const RegisterSpec& setup() const { return m_setup; }
   Mode mode() const { return m_mode; }
   void setMode(Mode mode) { m_mode = mode; }
   void focusKey();
 
  private:
   void buttons(const std::vector<int>& indexes, bool on);
-  std::vector<int> browseButtons() const;
+  std::vector<int> idleButtons() const;
   int lastButton() const;
   void leaveImports(const std::string& program);
 
-  RegisterSpec m_spec;
+  RegisterSpec m_setup;
   IndexedFile m_file;
   Mode m_mode = Mode::None;
   std::map<int, std::function<void()>> m_toolbar;
@@ -186,7 +186,6 @@ class RecordRegister : public RegisterProgram {
 
   std::string areaKey();
   void setAreaKey(std::string_view key);
-  std::string blankKey() const { return std::string(setup().file.primary.length, ' '); }
   // The held key: the search's result item, also the key Cancelar shows again.
   std::string& held();
   void hold(std::string_view key) { putField(held(), 0, held().size(), key); }
@@ -195,6 +194,7 @@ class RecordRegister : public RegisterProgram {
   // Whether this include's key-only record is on file and neither saved nor cancelled yet.
   bool keyOnlyOnFile() const { return m_incluiu && mode() == Mode::Include; }
 
+ private:
   // StartAt `rel` of `key`, then the read-and-show step: the record found is read (the lock
   // question while it is held) into the record area, shown and unlocked. False when nothing was
   // shown (no record in that direction, or the question answered No): the form and the record
@@ -203,8 +203,6 @@ class RecordRegister : public RegisterProgram {
   // Reads `key` with lock into the record area, asking the lock question; the last status. The
   // record area changes only when the read succeeded.
   Status readKey(std::string_view key);
-
- private:
   void browse(Rel rel);
   // After a delete: the first record (the last one from the end), or an empty form.
   void showFirst();
@@ -212,7 +210,6 @@ class RecordRegister : public RegisterProgram {
 
   bool m_incluiu = false;   // the key-only record of this include is on file (W-INCLUIU)
   bool m_shown = false;
-  std::string m_noItem;     // the held key of a register without a search
 };
 
 }  // namespace vlm::reg
