@@ -208,6 +208,8 @@ bool RecordRegister::showAt(std::string_view key, Rel rel) {
   if (s == "99") return false;
   if (!s.ok()) {
     dataFile().UnlockRecord();
+    // A record there that could not be read is never shown as an empty form without a word.
+    if (!(s == "10") && !(s == "23")) message(fileErrorText(s, kReading, setup().fileName), forms::mb::kStop);
     return false;
   }
   area() = rec;

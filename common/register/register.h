@@ -197,8 +197,8 @@ class RecordRegister : public RegisterProgram {
  private:
   // StartAt `rel` of `key`, then the read-and-show step: the record found is read (the lock
   // question while it is held) into the record area, shown and unlocked. False when nothing was
-  // shown (no record in that direction, or the question answered No): the form and the record
-  // area stay as they were.
+  // shown (no record in that direction, the question answered No, or a failed read, whose
+  // "Erro 30 leitura ..." is shown): the form and the record area stay as they were.
   bool showAt(std::string_view key, Rel rel);
   // Reads `key` with lock into the record area, asking the lock question; the last status. The
   // record area changes only when the read succeeded.
