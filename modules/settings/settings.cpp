@@ -1,6 +1,8 @@
 // 01-Settings: the company-parameters form over record "1" of PARAMTN. PARAMTN stays open
 // while the form is open, but record 1 is locked only for a moment: when the form reads it at
-// open, and when a save reads it again to rewrite it.
+// open, and when a save reads it again to rewrite it. One record without a key, no include,
+// delete or browse and no lock while editing: it stays on the frame, not on the register
+// machine, and names its procedures as the registers do.
 #include <memory>
 
 #include "common/frame/frame.h"
@@ -31,7 +33,7 @@ class SettingsProgram : public frame::ModuleProgram {
   void ABRAR() override {
     if (!openParams(/*update=*/true)) return;
     m_rec = params();
-    fillForm();
+    MOSTRA_REG();
   }
 
   void handle(forms::Event& e) override {
@@ -46,11 +48,11 @@ class SettingsProgram : public frame::ModuleProgram {
   }
 
  private:
-  void Alterar() { editing(true); }
+  void Alterar() { EDIBOT(); }
 
   void Cancelar() {
-    editing(false);
-    fillForm();
+    HABBOT();
+    MOSTRA_REG();
   }
 
   void Salvar() {
@@ -64,11 +66,11 @@ class SettingsProgram : public frame::ModuleProgram {
     Status s = askWhileLocked([&] { return paramFile().ReadByKey(fresh.raw); });
     if (s == "99") return;
     if (s.ok()) m_rec = fresh;
-    takeForm();
+    TELA_P_REG();
     if (s.ok()) s = paramFile().RewriteRecord(m_rec.raw);
     if (!s.ok()) message("Erro " + s.str() + kSaveError, mb::kStop);
     paramFile().UnlockRecord();
-    editing(false);
+    HABBOT();
   }
 
   // The checks of a save in their order; the first that fails says so, with the focus on its box.
@@ -96,18 +98,22 @@ class SettingsProgram : public frame::ModuleProgram {
     return true;
   }
 
-  // Editing: Salvar and Cancelar; viewing: Alterar and Sair, the boxes closed.
-  void editing(bool on) {
+  // Viewing: Alterar and Sair, the boxes closed.
+  void HABBOT() { states(false); }
+  // Editing: Salvar and Cancelar, the boxes open.
+  void EDIBOT() { states(true); }
+
+  void states(bool editing) {
     forms::Form& f = form();
-    f.ButtonEnabled(kAlterar, !on);
-    f.ButtonEnabled(kSair, !on);
-    f.ButtonEnabled(kSalvar, on);
-    f.ButtonEnabled(kCancelar, on);
-    f.Enabled("Ed_RAZASOC", on);
-    f.Enabled("Frm_Dados", on);
+    f.ButtonEnabled(kAlterar, !editing);
+    f.ButtonEnabled(kSair, !editing);
+    f.ButtonEnabled(kSalvar, editing);
+    f.ButtonEnabled(kCancelar, editing);
+    f.Enabled("Ed_RAZASOC", editing);
+    f.Enabled("Frm_Dados", editing);
   }
 
-  void fillForm() {
+  void MOSTRA_REG() {
     forms::Form& f = form();
     f.SetText("Ed_RAZASOC", m_rec.razasoc());
     f.SetNumber("Ed_NUMCNPJ", m_rec.number(41, 14) * kScale);
@@ -122,7 +128,7 @@ class SettingsProgram : public frame::ModuleProgram {
       if (m_rec.perfil() == p) f.Value(std::string("Rbt_") + p, -1);
   }
 
-  void takeForm() {
+  void TELA_P_REG() {
     forms::Form& f = form();
     m_rec.setRazasoc(f.GetText("Ed_RAZASOC"));
     m_rec.setNumcnpj(f.GetNumber("Ed_NUMCNPJ") / kScale);

@@ -22,15 +22,15 @@ reg::RegisterSpec unitsSpec() {
   s.keyFocus = kCode;
   s.dataFocus = kDescription;
   s.invalidKey = kInvalidUnit;
+  s.handOff = true;
   s.searchProgram = "99-Pes_Unidades";
-  s.searchLibrary = "99-Lookups.DLL";
   s.resultItem = &wUtnKey;
   return s;
 }
 
-class UnitsProgram : public reg::RegisterProgram {
+class UnitsProgram : public reg::RecordRegister {
  public:
-  UnitsProgram() : RegisterProgram(unitsSpec()) {}
+  UnitsProgram() : RecordRegister(unitsSpec()) {}
 
  protected:
   void ABRAR() override {
@@ -42,17 +42,17 @@ class UnitsProgram : public reg::RegisterProgram {
 
   std::string& area() override { return m_rec.raw; }
 
-  void clearForm() override {
+  void LIMPA_TELA() override {
     form().SetText(kCode, "");
     form().SetText(kDescription, "");
   }
 
-  void showRecord() override {
+  void MOSTRA_REG() override {
     form().SetText(kCode, m_rec.codiunid());
     form().SetText(kDescription, m_rec.descric());
   }
 
-  void takeForm() override {
+  void TELA_P_REG() override {
     m_rec.setCodiunid(screenKey());
     m_rec.setDescric(pad(form().GetText(kDescription), 25));
   }

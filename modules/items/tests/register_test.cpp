@@ -196,6 +196,21 @@ TEST(ProductRegister, DeleteTakesTheProductsInventoriesAndStructureOnly) {
   EXPECT_TRUE(recordsOnFile(files::INVENTN()).empty());
 }
 
+TEST(ProductRegister, DeleteWithAnotherCodeTypedTakesTheProductShownWithItsOwnRecords) {
+  ItemsDrive d;
+  writeProducts({product("P001", "Arruela"), product("P002", "Porca")});
+  std::vector<std::string> inventories = {inventory(2024, 1, "0", "P001", ""), inventory(2024, 1, "0", "P002", "")};
+  writeRecords(files::INVENTN(), inventories);
+  writeRecords(files::ESTRUTN(), {structure("P001", "P009"), structure("P002", "P009")});
+  // P001 is shown; P002 is typed over it.
+  Lines got = only(play(std::string(kOpen) + "set Ed_CODIPRO P002\nanswer yes\ntoolbar 3\nshow Ed_CODIPRO\n"),
+                   {"message", "show"});
+  EXPECT_EQ(got, (Lines{"message 292 \"Exclui Registro ?\"", "show Ed_CODIPRO \"P002\""}));
+  EXPECT_EQ(productsOnFile(), raw({product("P002", "Porca")}));
+  EXPECT_EQ(recordsOnFile(files::INVENTN()), std::vector<std::string>{inventories[1]});
+  EXPECT_EQ(recordsOnFile(files::ESTRUTN()), std::vector<std::string>{structure("P002", "P009")});
+}
+
 TEST(ProductRegister, DeleteWaitingForALockedInventoryCanGiveUpWithNothingDeleted) {
   ItemsDrive d;
   writeProducts({product("P001", "Arruela")});

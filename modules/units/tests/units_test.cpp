@@ -298,10 +298,10 @@ TEST_F(UnitsTest, DeleteRemovesTheUnitShownAndShowsTheFirstOne) {
        {"message 292 \"Exclui Registro ?\"", "show Ed_CODIUNI \"CX\""}},
       {"the only unit", {{"KG", "QUILOGRAMA"}}, "answer yes\ntoolbar 3\nshow Ed_CODIUNI\nshow Ed_DESCRIC\n", {},
        {"message 292 \"Exclui Registro ?\"", "show Ed_CODIUNI \"\"", "show Ed_DESCRIC \"\""}},
-      // A code typed over the unit shown is the one deleted, never the unit read before it.
+      // The unit read and shown is the one deleted, never a code typed over it.
       {"a code typed over the shown one", kThree, "set Ed_CODIUNI UN\nanswer yes\ntoolbar 3\nshow Ed_CODIUNI\n",
-       {{"CX", "CAIXA"}, {"KG", "QUILOGRAMA"}},
-       {"message 292 \"Exclui Registro ?\"", "show Ed_CODIUNI \"CX\""}},
+       {{"KG", "QUILOGRAMA"}, {"UN", "UNIDADE"}},
+       {"message 292 \"Exclui Registro ?\"", "show Ed_CODIUNI \"KG\""}},
       {"a code not on file", {}, "set Ed_CODIUNI KG\nanswer yes\nanswer ok\ntoolbar 3\n", {},
        {"message 292 \"Exclui Registro ?\"", "message 16 \"Erro 23 exclusão UNIDATN.VLM\""}},
   };
@@ -416,9 +416,11 @@ TEST_F(UnitsTest, AUnitLockedByAnotherWorkstationAsksUntilItIsFree) {
 TEST_F(UnitsTest, DeleteOfAUnitHeldElsewhereNamesTheStatus) {
   writeUnits(kThree);
   LockHolder other;
-  ASSERT_TRUE(other.start("KG"));
   Script s;
-  s.steps(std::string(kOpen) + "set Ed_CODIUNI KG\nanswer yes\nanswer ok\ntoolbar 3\n");
+  // KG is shown, then another workstation takes it.
+  s.steps(std::string(kOpen) + "toolbar 5\n");
+  s.call([&] { ASSERT_TRUE(other.start("KG")); });
+  s.steps("answer yes\nanswer ok\ntoolbar 3\n");
   Transcript t = s.play();
   ASSERT_TRUE(t.ok) << t.text();
   EXPECT_EQ(shown(t), (std::vector<std::string>{"message 292 \"Exclui Registro ?\"",
