@@ -188,8 +188,12 @@ void ModuleProgram::keep(IndexedFile& file) {
 }
 
 void ModuleProgram::closeKeptFiles() {
-  for (IndexedFile* f : m_kept)
-    if (f->isOpen()) f->CloseFile();
+  for (IndexedFile* f : m_kept) {
+    if (!f->isOpen()) continue;
+    // Changes that a failed commit lost are said, not dropped with the form.
+    const Status st = f->CloseFile();
+    if (!st.ok()) message("Erro " + st.str() + cp1252(" gravação ") + f->def().assignName + ".VLM", forms::mb::kStop);
+  }
   m_kept.clear();
 }
 

@@ -302,6 +302,8 @@ void RecordRegister::Excluir() {
   }
   // The record read and shown is the one deleted, never a code typed over it.
   Status s = dataFile().DeleteRecord(area());
+  // The records that depend on it go only once it is gone from the file.
+  if (s == "00") s = dataFile().Commit();
   if (!(s == "00")) {
     afterDelete(false);
     message(fileErrorText(s, kDeleting, setup().fileName), forms::mb::kStop);
@@ -348,6 +350,8 @@ bool RecordRegister::GRAVA() {
   setAreaKey(key);
   dataFile().WriteRecord(area());  // a duplicate is the normal outcome for a record on file
   Status s = dataFile().RewriteRecord(area());
+  // Saved only once on file: a commit that fails (a full disk) is said as the rewrite's failure.
+  if (s.ok()) s = dataFile().Commit();
   if (!s.ok()) message(fileErrorText(s, kSaving, setup().fileName), forms::mb::kStop);
   dataFile().UnlockRecord();
   return true;

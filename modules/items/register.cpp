@@ -162,6 +162,8 @@ void ItemsRegister::afterDelete(bool deleted) {
       Status d = m_estrutn.DeleteRecord(recipes::StructureRecord::key(m_pro.codiprod()).raw);
       if (!(d == "00")) bad = d, badFile = "ESTRUTN.VLM";
     }
+    if (Status c = m_inventn.Commit(); !c.ok()) bad = c, badFile = "INVENTN.VLM";
+    if (Status c = m_estrutn.Commit(); !c.ok()) bad = c, badFile = "ESTRUTN.VLM";
   }
   m_inventn.UnlockRecord();
   m_estrutn.UnlockRecord();

@@ -352,6 +352,7 @@ void StocktakeRegister::EXCITE() {
   std::string area = inv.raw;
   if (askWhileLocked([&] { return dataFile().ReadByKey(area); }) == "99") return;
   Status st = dataFile().DeleteRecord(inv.raw);
+  if (st.ok()) st = dataFile().Commit();
   dataFile().UnlockRecord();
   if (!st.ok()) {
     message("Erro " + st.str() + cp1252(" exclusão INVENTN.VLM"), mb::kStop);

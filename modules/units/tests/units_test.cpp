@@ -16,6 +16,7 @@
 #include "common/forms/forms.h"
 #include "common/items/items.h"
 #include "common/data/datafiles.h"
+#include "common/records/faultvfs.h"
 #include "common/testing/script.h"
 #include "common/text/text.h"
 #include "common/data/paramrecord.h"
@@ -314,6 +315,24 @@ TEST_F(UnitsTest, DeleteRemovesTheUnitShownAndShowsTheFirstOne) {
     EXPECT_EQ(shown(t), c.seen) << c.name;
     EXPECT_EQ(unitsOnFile(), unitsOf(c.after)) << c.name;
   }
+}
+
+// A disk that fills before a save or a delete is on file: the register says so, and neither the
+// save nor the delete is taken for done (the unit deleted is shown again, still on file).
+TEST_F(UnitsTest, ASaveOrDeleteThatAFullDiskLosesIsSaid) {
+  faults::installShim();
+  writeUnits(kThree);
+  Script s;
+  s.steps(std::string(kOpen) + "toolbar 5\ntoolbar 2\nset Ed_DESCRIC QUILO\n");
+  s.call([] { faults::failWritesAfter(0); });
+  s.steps("answer ok\ntoolbar 7\nanswer yes\nanswer ok\ntoolbar 3\nshow Ed_CODIUNI\n");
+  s.call([] { faults::stopFailing(); });
+  Transcript t = s.play();
+  ASSERT_TRUE(t.ok) << t.text();
+  EXPECT_EQ(shown(t), (std::vector<std::string>{"message 16 \"Erro 24 gravação UNIDATN.VLM\"",
+                                                "message 292 \"Exclui Registro ?\"",
+                                                "message 16 \"Erro 24 exclusão UNIDATN.VLM\"", "show Ed_CODIUNI \"KG\""}));
+  EXPECT_EQ(unitsOnFile(), unitsOf(kThree));
 }
 
 TEST_F(UnitsTest, SearchShowsTheUnitChosenAndLeavesTheModeAlone) {
