@@ -63,16 +63,19 @@ QPageSize pageSizeFor(const std::string& formsize) {
   return QPageSize(QPageSize::A4);
 }
 
-// The font the settings name when it is fixed-pitch (columns must line up); otherwise the
-// system's fixed font ("Courier New" is not on these machines: DejaVu Sans Mono stands in).
+// The font the settings name when the machine has that very family and it is fixed-pitch
+// (columns must line up); otherwise DejaVu Sans Mono ("Courier New" is not on these machines),
+// never whichever substitute fontconfig would pick, so a listing prints alike wherever it runs.
 QFont monospaceFont(const std::string& face) {
-  QFont font(qtext(trim(face)));
+  const QString asked = qtext(trim(face));
+  QFont font(asked);
   font.setStyleHint(QFont::TypeWriter);
   font.setFixedPitch(true);
+  const QFontInfo info(font);
+  if (info.fixedPitch() && info.family().compare(asked, Qt::CaseInsensitive) == 0) return font;
+  font = QFont(QStringLiteral("DejaVu Sans Mono"));
   if (QFontInfo(font).fixedPitch()) return font;
-  font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  if (QFontInfo(font).fixedPitch()) return font;
-  return QFont(QStringLiteral("DejaVu Sans Mono"));
+  return QFontDatabase::systemFont(QFontDatabase::FixedFont);
 }
 
 struct Geometry {
