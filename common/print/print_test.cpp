@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -346,6 +349,48 @@ TEST_F(PrintTest, ANewJobReplacesThePdfAndAnEmptyJobSendsNothing) {
   EXPECT_EQ(file.pageCount(), 0);
   EXPECT_FALSE(fs::exists(m_temp / "FTESTE.PDF"));
   EXPECT_FALSE(fs::exists(m_temp / "FTESTE.PDF.part"));
+}
+
+TEST_F(PrintTest, APageThatCannotBeWrittenFailsTheDocumentAndLeavesThePdfBefore) {
+  { std::ofstream(m_temp / "FTESTE.PDF") << "OLD"; }
+  // The disk takes no more than 100 KiB of this process's files: a long listing cannot be written.
+  rlimit before{};
+  getrlimit(RLIMIT_FSIZE, &before);
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = before;
+  small.rlim_cur = 100 * 1024;
+  setrlimit(RLIMIT_FSIZE, &small);
+  PrintFile file(120);
+  file.setFormName("FTESTE");
+  file.setGroupName("DET02");
+  ASSERT_TRUE(file.OpenOutput() == "00");
+  vlm::Status st;
+  int lines = 0;
+  for (; lines < 200000 && st.ok(); ++lines)
+    st = file.PrintLine(record(1, "P" + std::to_string(lines), "Produto de teste " + std::to_string(lines * 7919)));
+  const vlm::Status closed = file.CloseFile();
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_TRUE(st == "30") << st.str() << " after " << lines << " lines";
+  EXPECT_LT(lines, 200000);
+  EXPECT_TRUE(closed == "30") << closed.str();
+  EXPECT_FALSE(fs::exists(m_temp / "FTESTE.PDF.part"));
+  std::ifstream old(m_temp / "FTESTE.PDF");
+  std::string bytes((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes, "OLD");
+}
+
+TEST_F(PrintTest, ADiscardedDocumentSendsNothing) {
+  PrintFile file(120);
+  printListing(file, 70, 60);
+  ASSERT_TRUE(file.DiscardOutput() == "00");
+  EXPECT_FALSE(file.isOpen());
+  EXPECT_TRUE(file.DiscardOutput() == "42");
+  EXPECT_FALSE(fs::exists(m_temp / "FTESTE.PDF"));
+  EXPECT_FALSE(fs::exists(m_temp / "FTESTE.PDF.part"));
+  std::vector<Page> expected = printListing(file, 5, 60);  // the file serves the next document
+  ASSERT_TRUE(file.CloseFile() == "00");
+  EXPECT_EQ(pdfPages(file.pdfPath()), expected);
 }
 
 TEST_F(PrintTest, StatusesAndProgrammingErrors) {
