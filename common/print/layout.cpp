@@ -1,6 +1,7 @@
 // The layout rules: margins of 10 mm; the largest type up to 10 pt with which the page's lines and
 // the form's widest line fit; upright unless the settings lie the page down, or upright type
-// would be smaller than 7 pt and lying it down gives larger type.
+// would be smaller than 7 pt and lying it down gives larger type; a line too wide for 7 pt type
+// on the page it gets prints condensed.
 #include "common/print/layout.h"
 
 #include <QFontDatabase>
@@ -9,6 +10,7 @@
 #include <QPageSize>
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "common/text/text.h"
 
@@ -19,6 +21,7 @@ namespace {
 constexpr double kMarginMm = 10;
 constexpr double kLargestPoints = 10;    // a narrow form does not print in large type
 constexpr double kTurnBelowPoints = 7;   // upright type smaller than this turns the page
+constexpr double kNarrowest = 0.8;       // condensed type keeps this much of the font's width at least
 
 }  // namespace
 
@@ -75,23 +78,33 @@ Geometry geometryFor(const DocumentShape& doc, const PrintSettings& s) {
   const double height = fm.height() / 1000.0;
   const QPageSize size = pageSizeFor(s.formsize);
   const QMarginsF margins(kMarginMm, kMarginMm, kMarginMm, kMarginMm);
-  auto fit = [&](QPageLayout::Orientation o, double& pitch) {
+  struct Fit {
+    double pitch, byHeight, byWidth;
+    double points() const { return std::min({kLargestPoints, byHeight, byWidth}); }
+  };
+  auto fit = [&](QPageLayout::Orientation o) {
     const QRectF r = QPageLayout(size, o, margins, QPageLayout::Millimeter).paintRect(QPageLayout::Point);
-    pitch = r.height() / doc.pageLines;
-    const double byWidth = r.width() / (static_cast<double>(doc.columns) * advance) * 0.99;
-    return std::min({kLargestPoints, pitch / height, byWidth});
+    const double pitch = r.height() / doc.pageLines;
+    return Fit{pitch, pitch / height, r.width() / (static_cast<double>(doc.columns) * advance) * 0.99};
   };
   bool landscape = upper(trim(s.prtform)).starts_with('L');
-  double points = fit(landscape ? QPageLayout::Landscape : QPageLayout::Portrait, g.pitch);
-  if (!landscape && points < kTurnBelowPoints) {
-    double pitch = 0;
-    const double turned = fit(QPageLayout::Landscape, pitch);
-    if (turned > points) {
+  Fit f = fit(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  if (!landscape && f.points() < kTurnBelowPoints) {
+    const Fit turned = fit(QPageLayout::Landscape);
+    if (turned.points() > f.points()) {
       landscape = true;
-      points = turned;
-      g.pitch = pitch;
+      f = turned;
     }
   }
+  double points = f.points();
+  if (points < kTurnBelowPoints) {
+    // Too wide for 7 pt type even lying down: narrower glyphs, as a printer's condensed mode, so
+    // the type can be larger; the columns keep the width the line needs.
+    points = std::min({kLargestPoints, f.byHeight, f.byWidth / kNarrowest});
+    g.stretch = std::max(int(kNarrowest * 100), int(std::floor(f.byWidth / points * 100)));
+    g.font.setStretch(g.stretch);
+  }
+  g.pitch = f.pitch;
   g.font.setPointSizeF(points);
   g.layout = QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, margins,
                          QPageLayout::Millimeter);

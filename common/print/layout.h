@@ -24,6 +24,7 @@ struct Geometry {
   QPageLayout layout;
   QFont font;
   double pitch = 12;  // points from one line to the next
+  int stretch = 100;  // the glyphs' width, in percent of the font's own (QFont::setStretch)
 };
 
 Geometry geometryFor(const DocumentShape& doc, const PrintSettings& settings);

@@ -103,7 +103,9 @@ std::string PdfWriter::content(const std::vector<std::string>& lines) {
   std::string& c = m_buffer;
   c.clear();
   c += num(l.scale) + " 0 0 " + num(-l.scale) + " " + num(l.left) + " " + num(l.height - l.top) + " cm\nBT\n/F1 " +
-       num(l.fontSize) + " Tf\n" + num6(l.advance - width * l.fontSize / 1000.0) + " Tc\n";
+       num(l.fontSize) + " Tf\n";
+  if (l.narrowing != 1) c += num(l.narrowing * 100) + " Tz\n";
+  c += num(l.advance / l.narrowing - width * l.fontSize / 1000.0) + " Tc\n";
   double baseline = l.ascent;
   for (const std::string& line : lines) {
     size_t first = line.find_first_not_of(' ');

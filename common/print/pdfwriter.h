@@ -29,6 +29,7 @@ struct PdfPageLayout {
   double scale = 0.1;              // points per page unit
   double left = 0, top = 0;        // the page units' origin: the top left corner inside the margins, in points
   double fontSize = 0;             // in page units
+  double narrowing = 1;            // the glyphs' width, in parts of the font's own (condensed type)
   double advance = 0;              // from one column to the next, in page units
   double ascent = 0;               // from the top of a line to its baseline
   double pitch = 0;                // from one line to the next

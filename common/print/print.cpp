@@ -29,6 +29,13 @@ PrintPiece PrintPiece::field(size_t column, size_t offset, size_t width) {
   return p;
 }
 
+PrintPiece PrintPiece::documentTitle(size_t column) {
+  PrintPiece p;
+  p.column = column;
+  p.title = true;
+  return p;
+}
+
 namespace {
 
 std::string formKey(std::string_view name) { return upper(trim(name)); }
@@ -101,6 +108,7 @@ struct PrintFile::Impl {
   std::unique_ptr<print::PageSink> sink;
   print::Page page;  // the page being filled; each full page goes to the sink at once
   int pages = 0;     // pages begun
+  std::string title;  // what PrintPiece::documentTitle prints
   size_t pageLines = 66, columns = 80;
   Status failure = st::kOk;
 
@@ -121,7 +129,7 @@ struct PrintFile::Impl {
   void compose(const PrintedLine& line, std::string_view record, size_t columns, std::string& out) const {
     out.assign(columns, ' ');
     for (const PrintPiece& p : line) {
-      std::string_view text = p.width ? record.substr(p.offset, p.width) : std::string_view(p.text);
+      std::string_view text = p.width ? record.substr(p.offset, p.width) : std::string_view(p.title ? title : p.text);
       for (size_t i = 0; i < text.size() && p.column + i < columns; ++i) out[p.column + i] = printable(text[i]);
     }
     out.resize(rtrim(out).size());
@@ -187,6 +195,8 @@ Status PrintFile::OpenOutput() {
   m_impl->destination = print::effectiveDestination(destinationFor(m_impl->settings));
   print::DocumentShape shape;
   shape.title = isBlank(m_impl->settings.prtid) ? form.name : m_impl->settings.prtid;
+  const std::string_view id = m_impl->settings.prtid;
+  m_impl->title = std::string(trim(id.substr(id.find('-') == std::string_view::npos ? 0 : id.find('-') + 1)));
   shape.pageLines = form.pageLines;
   shape.columns = form.columns;
   m_impl->pageLines = static_cast<size_t>(form.pageLines);

@@ -12,16 +12,20 @@
 
 namespace vlm {
 
-// One piece of a printed line, placed at a column (from 0): a literal text, or `width` bytes of
-// the print record from `offset`.
+// One piece of a printed line, placed at a column (from 0): a literal text, `width` bytes of
+// the print record from `offset`, or the document's title.
 struct PrintPiece {
   size_t column = 0;
   std::string text;  // literal, Windows-1252; used when width is 0
   size_t offset = 0;
   size_t width = 0;
+  bool title = false;
 
   static PrintPiece literal(size_t column, std::string_view cp1252text);
   static PrintPiece field(size_t column, size_t offset, size_t width);
+  // The title the print entry gave the report (PRTID) after its report id and "-": "Erros Bloco K"
+  // of "FRESUMO-Erros Bloco K", for a form that serves reports of several titles.
+  static PrintPiece documentTitle(size_t column);
 };
 
 using PrintedLine = std::vector<PrintPiece>;  // no piece: a blank line

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <locale>
+#include <sstream>
 #include <stdexcept>
 
 #include "common/print/pdf_text.h"
@@ -270,6 +272,37 @@ TEST_F(PrintTest, SettingsChooseSizeOrientationAndFont) {
     EXPECT_NE(vlm::print::pdfFonts(file.pdfPath()).find("DejaVuSansMono"), std::string::npos);
     if (c.file) { EXPECT_EQ(pdfInfo(file.pdfPath(), "Title"), "FTESTE-Relatório de Teste"); }
   }
+}
+
+TEST_F(PrintTest, ALineTooWideForSevenPointTypePrintsCondensedInLargerType) {
+  // 197 columns lying on A4 would print at 6.5 pt; with 40 lines a page, narrowed glyphs take
+  // type of 8 pt (with 66 lines the page's height holds 7 pt at most).
+  vlm::ReportForm wide = *vlm::findReportForm("FLARGO");
+  wide.name = "FLARGO40";
+  wide.pageLines = 40;
+  vlm::registerReportForm(wide);
+  writeSettings(entryLines("LA", "Courier New"));
+  PrintFile file(10);
+  file.setFormName("FLARGO40");
+  file.setGroupName("DET01");
+  ASSERT_TRUE(file.OpenOutput() == "00");
+  ASSERT_TRUE(file.PrintLine("0123456789") == "00");
+  ASSERT_TRUE(file.CloseFile() == "00");
+  EXPECT_EQ(pdfInfo(file.pdfPath(), "Page size"), "842 x 595 pts (A4)");
+  EXPECT_EQ(pdfPages(file.pdfPath()), std::vector<Page>{{placed({{0, "inicio"}, {10, "0123456789"}, {194, "fim"}})}});
+  const std::vector<std::string> words = vlm::print::pdfWordBoxes(file.pdfPath());
+  ASSERT_EQ(words.size(), 3u);
+  std::istringstream first(words[0]), last(words[2]);
+  first.imbue(std::locale::classic());
+  last.imbue(std::locale::classic());
+  int page = 0;
+  double x0, y0, x1, y1, lx0, ly0, lx1, ly1;
+  first >> page >> x0 >> y0 >> x1 >> y1;
+  last >> page >> lx0 >> ly0 >> lx1 >> ly1;
+  const double points = (y1 - y0) / 1.164;  // DejaVu Sans Mono's ascent and descent
+  EXPECT_GE(points, 7.5);
+  EXPECT_LT((x1 - x0) / 6, points * 0.602 * 0.85);  // "inicio": glyphs narrower than the font's own
+  EXPECT_LE(lx1, 842 - 28);                        // the line's end inside the right margin
 }
 
 TEST_F(PrintTest, ReadsTheKeywordLines) {

@@ -16,6 +16,7 @@
 #include <QPrinter>
 #include <QRawFont>
 #include <QUrl>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
@@ -159,6 +160,10 @@ std::unique_ptr<PdfWriter> ownWriter(const DocumentShape& doc, const Geometry& g
   l.top = paint.top() * l.scale;
   l.fontSize = raw.pixelSize();
   l.advance = QFontMetricsF(onDevice, &device).horizontalAdvance(QLatin1Char('0'));
+  // Condensed type that Qt makes by narrowing the font's glyphs (a condensed face of its own
+  // needs none): the advance Qt gives against the font's own.
+  const double own = double(font.facts.advances[font.glyphs['0']]) * l.fontSize / font.facts.unitsPerEm;
+  l.narrowing = std::round(l.advance / own * 100) / 100;
   l.ascent = QFontMetricsF(g.font, &device).ascent();
   l.pitch = g.pitch * kResolution / 72.0;
   const QString title = qtext(doc.title);

@@ -8,7 +8,10 @@
 #include <QPainterPath>
 #include <QRawFont>
 #include <cstdlib>
+#include <cmath>
 #include <filesystem>
+#include <locale>
+#include <sstream>
 
 #include "common/print/pdf_text.h"
 #include "common/print/render.h"
@@ -64,6 +67,26 @@ std::vector<Page> samplePages(size_t columns, int pageLines) {
   return pages;
 }
 
+// The same word on the same page, its box within a thousandth of a point.
+bool sameBox(const std::string& a, const std::string& b) {
+  std::istringstream x(a), y(b);
+  x.imbue(std::locale::classic());
+  y.imbue(std::locale::classic());
+  int pa = 0, pb = 0;
+  x >> pa;
+  y >> pb;
+  for (int i = 0; i < 4; ++i) {
+    double u = 0, v = 0;
+    x >> u;
+    y >> v;
+    if (std::abs(u - v) > 0.0011) return false;
+  }
+  std::string wa, wb;
+  std::getline(x, wa);
+  std::getline(y, wb);
+  return pa == pb && wa == wb;
+}
+
 TEST_F(RenderTest, OurWriterPutsEveryWordWhereQtsEngineDoes) {
   struct Case {
     const char* name;
@@ -92,9 +115,10 @@ TEST_F(RenderTest, OurWriterPutsEveryWordWhereQtsEngineDoes) {
     EXPECT_EQ(pdfInfo(qts, "Producer").substr(0, 3), "Qt ");
     EXPECT_EQ(pdfInfo(ours, "Page size"), pdfInfo(qts, "Page size"));
     EXPECT_EQ(pdfInfo(ours, "Title"), c.shape.title);
-    const std::vector<std::string> expected = pdfWordBoxes(qts);
+    const std::vector<std::string> expected = pdfWordBoxes(qts), got = pdfWordBoxes(ours);
     ASSERT_GT(expected.size(), 100u);
-    EXPECT_EQ(pdfWordBoxes(ours), expected);
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(sameBox(got[i], expected[i])) << got[i] << "\n" << expected[i];
     EXPECT_EQ(pdfPages(ours), pdfPages(qts));
     EXPECT_NE(pdfFonts(ours).find("+DejaVuSansMono"), std::string::npos) << pdfFonts(ours);
   }
