@@ -156,6 +156,7 @@ bool ItemsListing::printRun(const std::string& ini, const std::string& fin, bool
   Status positioned =
       codeOrder ? m_produtn.StartAt(p.raw, Rel::NotLess) : m_produtn.StartAt(ProductRecord().raw, Rel::NotLess, 1);
   if (!positioned.ok()) return true;
+  if (m_list.counting()) frame::showProgress(form(), kPrinting);
   bool printed = true;
   while (m_list.more()) {
     Status st = askWhileLocked([&] { return m_produtn.ReadNext(p.raw); });
@@ -197,7 +198,6 @@ void ItemsListing::IMPRIMIR() {
   const bool codeOrder = form().Value("Rbt_CODI") != 0;
   const int type = form().ComboIndex("Cb_TIPOPRO");
 
-  frame::showProgress(form(), kPrinting);
   m_list.beginCount();
   bool ok = printRun(ini, fin, codeOrder, type);
   if (m_list.beginPrint() && m_list.pagesCounted() > 0) ok = printRun(ini, fin, codeOrder, type);

@@ -195,6 +195,15 @@ void PostingsListing::detail(const PostingRecord& m) {
 Status PostingsListing::printRun(int64_t from, int64_t to, const std::string& tipo) {
   PostingRecord m = PostingRecord::dateKey(from);
   if (!m_movimtn.StartAt(m.raw, Rel::NotLess).ok()) return st::kOk;
+  if (m_list.counting()) {
+    const int64_t ini = from == 0 ? 0 : ymdToDmy(from), fin = to == 0 ? 0 : ymdToDmy(to);
+    LLink link;
+    link.set(llink::TEXTO1, slashed(ini));
+    link.set(llink::TEXTO2, slashed(fin));
+    put(CAB_PERIODO, fin == 0 ? kAllDates : slashed(ini) + " a " + slashed(fin));
+    put(CAB_TIPO, form().ComboIndex(kTypeCombo) == 1 ? kAllTypesHeading : form().GetText(kTypeCombo));
+    frame::showProgress(form(), kPrinting);
+  }
   Status read = st::kOk;
   while (m_list.more()) {
     read = askWhileLocked([&] { return m_movimtn.ReadNext(m.raw); });
@@ -234,12 +243,7 @@ void PostingsListing::IMPRIMIR() {
   LLink link;
   link.set(llink::DATA1, zoned(from, 8));
   link.set(llink::DATA2, zoned(to, 8));
-  link.set(llink::TEXTO1, slashed(ini));
-  link.set(llink::TEXTO2, slashed(fin));
-  put(CAB_PERIODO, fin == 0 ? kAllDates : slashed(ini) + " a " + slashed(fin));
-  put(CAB_TIPO, form().ComboIndex(kTypeCombo) == 1 ? kAllTypesHeading : form().GetText(kTypeCombo));
 
-  frame::showProgress(form(), kPrinting);
   m_list.beginCount();
   const Status counted = printRun(from, to, tipo);
   Status read = counted;
