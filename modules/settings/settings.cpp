@@ -9,6 +9,7 @@
 #include "common/forms/forms.h"
 #include "common/text/text.h"
 #include "common/data/paramrecord.h"
+#include "modules/settings/programs.h"
 #include "services/vlmlib.h"
 
 namespace vlm::settings {
@@ -149,9 +150,6 @@ class SettingsProgram : public frame::ModuleProgram {
 };
 
 }  // namespace
-}  // namespace vlm::settings
+std::unique_ptr<forms::Program> makeSettings() { return std::make_unique<SettingsProgram>(); }
 
-extern "C" void vlm_register_programs() {
-  vlm::forms::registerFormProgram("01-Settings", ":/settings/01-Settings.ui",
-                                  [] { return std::make_unique<vlm::settings::SettingsProgram>(); });
-}
+}  // namespace vlm::settings

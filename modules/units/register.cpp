@@ -7,6 +7,7 @@
 #include "common/register/register.h"
 #include "common/text/text.h"
 #include "common/data/unitrecord.h"
+#include "modules/units/programs.h"
 
 namespace vlm::units {
 namespace {
@@ -64,9 +65,6 @@ class UnitsProgram : public reg::RecordRegister {
 };
 
 }  // namespace
-}  // namespace vlm::units
+std::unique_ptr<forms::Program> makeRegister() { return std::make_unique<UnitsProgram>(); }
 
-extern "C" void vlm_register_programs() {
-  vlm::forms::registerFormProgram("03-Units", ":/units/03-Units.ui",
-                                  [] { return std::make_unique<vlm::units::UnitsProgram>(); });
-}
+}  // namespace vlm::units
