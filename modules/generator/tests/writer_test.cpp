@@ -206,6 +206,24 @@ TEST(BlockKWriterTest, MonthsAndTheirLines) {
        {problemText("Proprietário ", "99.999.999/0001-99", " do produto ", "K1", " inexistente !!!"),
         problemText("Proprietário ", "99.999.999/0001-99", " do produto ", "K2", " inexistente !!!"),
         problemText("Proprietário ", "SEM DOC", " do produto ", "K1", " inexistente !!!")}},
+      {"postings of each type in key order; other types and months never written",
+       [] {
+         emptyFiles();
+         writeRecords(files::MOVIMTN(),
+                      {posting(20250630, "02", "OP0", "A", "", 10000), posting(20250701, "00", "", "A", "", 10000),
+                       posting(20250701, "02", "OP1", "A", "", 1000), posting(20250701, "05", "", "B", "", 2000),
+                       posting(20250702, "01", "", "A", "B", 3000), posting(20250702, "03", "OP1", "B", "", 4000),
+                       posting(20250702, "06", "", "A", "", 10000), posting(20250715, "04", "", "A", "", 5000),
+                       posting(20250715, "1 ", "", "A", "", 10000), posting(20250731, "01", "", "B", "A", 6000),
+                       posting(20250731, "02", "OP2", "A", "", 7000), posting(20250731, "05", "", "A", "", 8000),
+                       posting(20250801, "01", "", "A", "B", 10000), posting(20250801, "03", "OP3", "A", "", 10000)});
+       },
+       with([](Options&) {}),
+       {"|K2"},
+       {"|K220|02072025|A|B|0,300|0,300|", "|K220|31072025|B|A|0,600|0,600|", "|K230|01072025||OP1|A|0,100|",
+        "|K230|31072025||OP2|A|0,700|", "|K235|02072025|B|0,400||", "|K250|15072025|A|0,500|",
+        "|K255|01072025|B|0,200||", "|K255|31072025|A|0,800||"},
+       {}},
   };
   for (const Case& c : cases) {
     TempDrive drive{true};
@@ -278,6 +296,24 @@ TEST(BlockKWriterTest, ALockedRecordStopsTheRunWhereTheUserSaysNo) {
     EXPECT_EQ(r.outcome.problems, c.problems) << c.name;
     EXPECT_EQ(r.outcome.failure, "") << c.name;
   }
+}
+
+TEST(BlockKWriterTest, EachPostingPassReadsThePostingsOfItsTypeAndTheKeysAtTheirEnds) {
+  TempDrive drive{true};
+  emptyFiles();
+  writeRecords(files::MOVIMTN(), {posting(20250710, "01", "", "A", "B", 10000), posting(20250710, "04", "", "A", "", 20000),
+                                  posting(20250710, "05", "", "A", "", 30000), posting(20250710, "05", "", "B", "", 40000)});
+  // The second "05" posting is read by the K255 pass only (a pass over every posting would have
+  // met it while writing the K220 lines).
+  IndexedFile other(files::MOVIMTN());
+  ASSERT_EQ(other.OpenUpdate().str(), "00");
+  std::string area = posting(20250710, "05", "", "B", "", 0);
+  ASSERT_EQ(other.ReadByKey(area).str(), "00");
+  Generated r = generate(with([](Options&) {}));
+  EXPECT_EQ(r.outcome.end, Outcome::End::Stopped);
+  EXPECT_EQ(r.questions, 1);
+  EXPECT_EQ(withPrefixes(r.lines, {"|K2"}),
+            (Lines{"|K220|10072025|A|B|1,000|1,000|", "|K250|10072025|A|2,000|", "|K255|10072025|A|3,000||"}));
 }
 
 TEST(BlockKWriterTest, YesReadsTheRecordAgainOnceItIsReleased) {
