@@ -55,7 +55,7 @@ void BlockKWriter::GERA_K() {
   m_out->write(sped::Line("K100").field(m_period.dtini).field(m_period.dtfin));
 
   m_host.progress(kK200);
-  K200Lines stock;
+  K200Lines stock(m_period.dtfin, [&](const sped::Line& l) { m_out->write(l); });
   stocktake::InventoryRecord inv = stocktake::InventoryRecord::fresh(m_period.ano, m_period.mes, "0", "", "");
   if (startAt(m_files.inventn, inv.raw, 0, 47)) {
     for (;;) {
@@ -76,7 +76,7 @@ void BlockKWriter::GERA_K() {
     }
   }
   if (stopped()) return;
-  for (const sped::Line& l : stock.lines(m_period.dtfin)) m_out->write(l);
+  stock.finish();
 
   for (const Pass& pass : kPasses) {
     m_host.progress(cp1252("Aguarde, gerando registros ") + pass.reg + " ...");

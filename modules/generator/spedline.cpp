@@ -53,7 +53,10 @@ std::string layoutVersion(int year) {
   return zoned(std::clamp(year - 2006, 2, 999), 3);
 }
 
-Line::Line(std::string_view reg) : m_reg(reg), m_text("|" + std::string(reg)) {}
+Line::Line(std::string_view reg) : m_reg(reg) {
+  m_text += '|';
+  m_text += reg;
+}
 
 Line& Line::field(std::string_view text) {
   m_text += '|';
