@@ -16,6 +16,7 @@
 #include "modules/generator/spedline.h"
 #include "modules/generator/tests/months.h"
 #include "modules/generator/writer.h"
+#include "common/data/participantrecord.h"
 #include "common/data/productrecord.h"
 #include "common/data/structurerecord.h"
 #include "common/data/inventoryrecord.h"
@@ -314,6 +315,46 @@ TEST(BlockKWriterTest, EachPostingPassReadsThePostingsOfItsTypeAndTheKeysAtTheir
   EXPECT_EQ(r.questions, 1);
   EXPECT_EQ(withPrefixes(r.lines, {"|K2"}),
             (Lines{"|K220|10072025|A|B|1,000|1,000|", "|K250|10072025|A|2,000|", "|K255|10072025|A|3,000||"}));
+}
+
+TEST(BlockKWriterTest, AUnitOrAnOwnerIsReadOncePerRun) {
+  // Another workstation holds the second item (or inventory row), and while the question is
+  // asked it lets it go and takes the unit (or owner) that the first one already read.
+  struct Case {
+    const char* name;
+    FileDef held, taken;
+    std::string heldKey, takenKey;
+  } cases[] = {
+      {"a unit", files::PRODUTN(), files::UNIDATN(), items::ProductRecord::key("P2").raw, unit("UN ", "")},
+      {"an owner", files::INVENTN(), files::PARTITN(), inventory(2025, 7, "1", "P2", "11.222.333/0001-81", 0, 0),
+       entities::ParticipantRecord::keyOf('J', 11222333000181) + std::string(384, ' ')},
+  };
+  for (const Case& c : cases) {
+    TempDrive drive{true};
+    emptyFiles();
+    writeRecords(files::UNIDATN(), {unit("UN ", "UNIDADE")});
+    writeRecords(files::PRODUTN(), {product("P1", "ITEM", "UN", "04", 0, 0), product("P2", "ITEM", "UN", "04", 0, 0)});
+    writeRecords(files::PARTITN(), {participant('J', 11222333000181, "ALFA", "", "", "", "", 0, "")});
+    writeRecords(files::INVENTN(), {inventory(2025, 7, "1", "P1", "11222333000181", 1000, 0),
+                                    inventory(2025, 7, "1", "P2", "11.222.333/0001-81", 1000, 0)});
+    IndexedFile held(c.held), taken(c.taken);
+    ASSERT_EQ(held.OpenUpdate().str(), "00");
+    ASSERT_EQ(taken.OpenUpdate().str(), "00");
+    std::string area = c.heldKey;
+    ASSERT_EQ(held.ReadByKey(area).str(), "00") << c.name;
+    bool swapped = false;  // a second question is answered No
+    Generated r = generate(with([](Options& o) { o.reg0200 = true; }), [&] {
+      if (swapped) return false;
+      held.UnlockRecord();
+      std::string takenArea = c.takenKey;
+      return swapped = taken.ReadByKey(takenArea).ok();
+    });
+    EXPECT_EQ(r.outcome.end, Outcome::End::Complete) << c.name;
+    EXPECT_EQ(r.questions, 1) << c.name;
+    EXPECT_EQ(withPrefixes(r.lines, {"|0150|", "|0190|"}),
+              (Lines{"|0150|11222333000181|ALFA|1058|11222333000181|||0000000||||||", "|0190|UN|UNIDADE|"}))
+        << c.name;
+  }
 }
 
 TEST(BlockKWriterTest, YesReadsTheRecordAgainOnceItIsReleased) {
