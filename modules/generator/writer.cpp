@@ -51,8 +51,8 @@ Status BlockKWriter::readRecord(IndexedFile& file, const std::function<Status()>
   return st;
 }
 
-bool BlockKWriter::startAt(IndexedFile& file, const std::string& area, int key, size_t length) {
-  Status st = file.StartAt(area, Rel::NotLess, key, length);
+bool BlockKWriter::startAt(IndexedFile& file, const std::string& area, int key, size_t length, Rel rel) {
+  Status st = file.StartAt(area, rel, key, length);
   if (!st.ok() && !(st == "23")) failed(kReading, file.def().assignName + ".VLM", st);
   return st.ok();
 }
