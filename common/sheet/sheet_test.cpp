@@ -191,6 +191,14 @@ std::string zipWith(const std::string& path, const char* name, const std::string
   return path;
 }
 
+// products.xls with the shared-text index of its cell A1 set to `index` (its table holds 36 texts).
+std::string withSharedIndex(std::string bytes, uint32_t index) {
+  size_t at = bytes.find(std::string("\xFD\x00\x0A\x00\x00\x00\x00\x00", 8));  // LABELSST of A1
+  if (at == std::string::npos) return {};
+  for (int i = 0; i < 4; ++i) bytes[at + 10 + size_t(i)] = char(index >> (8 * i));
+  return bytes;
+}
+
 TEST_F(SheetTest, RefusesWhatIsNoSoundWorkbook) {
   std::string products = bytesOf(fixture("products.xls"));
   std::string cells = bytesOf(fixture("cells.xlsx"));
@@ -206,6 +214,7 @@ TEST_F(SheetTest, RefusesWhatIsNoSoundWorkbook) {
       {".xlsx cut before its end", write("cut.xlsx", cells.substr(0, cells.size() - 100))},
       {"a zip of something else", zipWith(root + "/other.xlsx", "readme.txt", "hello")},
       {"a workbook part that is not XML", zipWith(root + "/bad.xlsx", "xl/workbook.xml", "<workbook><sheets>")},
+      {".xls shared text just past the table", write("past.xls", withSharedIndex(products, 36))},
   };
   for (const auto& [what, path] : cases) {
     SCOPED_TRACE(what);
@@ -214,6 +223,12 @@ TEST_F(SheetTest, RefusesWhatIsNoSoundWorkbook) {
     EXPECT_NE(error, "");
   }
   EXPECT_FALSE(Workbook::open(fixture("cells.xls"), 0));
+  // The last text of the table is read (it is cell A2 of the second sheet).
+  auto last = Workbook::open(write("last.xls", withSharedIndex(products, 35)));
+  auto other = Workbook::open(root + "/products.xls", 2);
+  ASSERT_TRUE(last && other);
+  EXPECT_EQ(last->cellText(1, 1), other->cellText(2, 1));
+  EXPECT_NE(last->cellText(1, 1), "");
 }
 
 // Extra workbooks written by libxlsxwriter.
@@ -381,6 +396,8 @@ TEST_F(SheetTest, RefusesHostileSheetParts) {
       {"a cell beyond the last row", head + "<row><c r=\"A1048577\"><v>1</v></c></row>" + tail, "reference"},
       {"a cell beyond the last column", head + "<row><c r=\"XFE1\"><v>1</v></c></row>" + tail, "reference"},
       {"a shared text that does not exist", head + "<row><c r=\"A1\" t=\"s\"><v>7</v></c></row>" + tail, "shared text"},
+      // The writer's table holds one text ("original"): index 1 is just past its end.
+      {"a shared text just past the table", head + "<row><c r=\"A1\" t=\"s\"><v>1</v></c></row>" + tail, "shared text"},
       {"a number that is not one", head + "<row><c r=\"A1\"><v>1,5</v></c></row>" + tail, "number"},
       {"an unclosed element", head + "<row><c r=\"A1\"><v>1</v>", "part"},
   };
@@ -390,6 +407,13 @@ TEST_F(SheetTest, RefusesHostileSheetParts) {
     std::string error;
     EXPECT_FALSE(Workbook::open(withSheet(root + "/hostile" + std::to_string(++n) + ".xlsx", c.content), 1, &error));
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+  // The last text of the table is read.
+  {
+    std::string error;
+    auto wb = Workbook::open(withSheet(root + "/last.xlsx", head + "<row><c r=\"A1\" t=\"s\"><v>0</v></c></row>" + tail), 1, &error);
+    ASSERT_TRUE(wb) << error;
+    EXPECT_EQ(wb->cellText(1, 1), "original");
   }
   // A sheet part that inflates far beyond the cap from a small file.
   std::string path = withSheet(root + "/bomb.xlsx", {}, bomb);
