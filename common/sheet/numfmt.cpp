@@ -617,6 +617,14 @@ std::string formatNumber(double value, std::string_view code, bool date1904) {
   return renderNumber(sec, std::fabs(value), autoMinus && value < 0);
 }
 
+bool showsDate(std::string_view code) {
+  Section sec = parseSection(splitSections(code)[0]);
+  if (!sec.date) return false;
+  for (const Token& t : sec.tokens)
+    if (t.kind == Kind::Year || t.kind == Kind::Month || t.kind == Kind::Day) return true;
+  return false;
+}
+
 Scaled toScaled(double value) {
   constexpr Scaled kMax = 999'999'999'999'999'999;
   if (std::isnan(value)) return 0;

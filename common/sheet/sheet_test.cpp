@@ -29,10 +29,12 @@ class SheetTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(root); }
 
-  // A copy of a fixture in the test's own folder.
+  // A copy of a fixture in the test's own folder: those of the shared folder, or the project's own
+  // (testdata/, written by its make_workbooks.py).
   std::string fixture(const std::string& name) {
     std::string to = root + "/" + name;
-    fs::copy_file(fs::path(VLM_SHEET_FIXTURES) / name, to);
+    fs::path own = fs::path(VLM_SHEET_OWN_FIXTURES) / name;
+    fs::copy_file(fs::exists(own) ? own : fs::path(VLM_SHEET_FIXTURES) / name, to);
     return to;
   }
   std::string bytesOf(const std::string& path) {
@@ -390,7 +392,6 @@ TEST_F(SheetTest, RefusesHostileSheetParts) {
     std::string content;
     const char* reason;
   } cases[] = {
-      {"a comment", head + "<!-- x -->" + tail, "comment"},
       {"a DTD with entities", "<!DOCTYPE w [<!ENTITY a \"aaaa\">]>" + head + "<row><c t=\"str\"><v>&a;</v></c></row>" + tail, "declaration"},
       {"a text of 5 MiB", head + "<row><c t=\"str\"><v>" + std::string(5 << 20, 'x') + "</v></c></row>" + tail, "longer than"},
       {"a cell beyond the last row", head + "<row><c r=\"A1048577\"><v>1</v></c></row>" + tail, "reference"},
@@ -520,6 +521,139 @@ TEST_F(SheetTest, ReadsAnXlsWhateverDimensionsItDeclares) {
   EXPECT_EQ(wb->lastRow(), 9);
   EXPECT_EQ(wb->cellText(2, 1), "P001");
   EXPECT_LT(peakMegabytes() - before, 64);
+}
+
+
+// What a cell of the project's own fixtures shows and answers.
+struct Shown {
+  int row, column;
+  const char* text;  // UTF-8
+  Scaled value;
+};
+
+void expectCells(const Workbook& wb, std::initializer_list<Shown> cells) {
+  for (const Shown& c : cells) {
+    SCOPED_TRACE(testing::Message() << "row " << c.row << " column " << c.column);
+    EXPECT_EQ(wb.cellText(c.row, c.column), shown(c.text));
+    EXPECT_EQ(wb.cellValue(c.row, c.column), c.value);
+  }
+}
+
+// Workbooks as report generators and other writers save them (testdata/make_workbooks.py); what
+// each cell shows is what LibreOffice 7.4 shows for the same file, unless said otherwise.
+TEST_F(SheetTest, ReadsWhatOtherWritersPutInTheXml) {
+  const struct {
+    const char* file;
+    std::initializer_list<Shown> cells;
+  } books[] = {
+      // comments and processing instructions in every part, before and inside the roots
+      {"comments.xlsx", {{1, 1, "Código", 0}, {1, 2, "42", 42 * kScale},
+                         {2, 1, "fim <!-- isto não é comentário: o texto segue --> ok", 0}}},
+      // CDATA sections in inline strings, rich text and shared texts
+      {"cdata.xlsx", {{1, 1, "P001 <parafuso> & porca", 0}, {1, 2, "a ]]>c", 0}, {1, 3, "de", 0},
+                      {2, 1, "Ação \"1\" <b>", 0}, {2, 2, "rico e junto", 0}}},
+      // shared-text cells without an index are empty
+      {"empty-shared.xlsx", {{1, 1, "", 0}, {1, 2, "", 0}, {1, 3, "", 0}, {1, 4, "", 0}, {1, 5, "texto", 0}}},
+      // ISO 8601 cells: their serials, shown in the cell's format (General shows the serial);
+      // LibreOffice reads a time alone as text, Excel as the time, which is what we do
+      {"iso-dates.xlsx", {{1, 1, "44197", 441970000}, {1, 2, "44197,4166666667", 441974167},
+                          {1, 3, "0,423726851851852", 4237}, {1, 4, "10:10", 4237},
+                          {2, 1, "45356,7708333333", 453567708}, {2, 2, "29/02/2024", 453520000},
+                          {2, 3, "0,25", 2500}, {2, 4, "05/03/2024 03:00", 453561250}}},
+      // part names written with backslashes (LibreOffice refuses this one)
+      {"backslashes.xlsx", {{1, 1, "barras invertidas", 0}, {1, 2, "tabela", 0}}},
+  };
+  for (const auto& b : books) {
+    SCOPED_TRACE(b.file);
+    std::string error;
+    auto wb = Workbook::open(fixture(b.file), 1, &error);
+    EXPECT_TRUE(wb) << error;
+    if (wb) expectCells(*wb, b.cells);
+  }
+}
+
+TEST_F(SheetTest, ReadsCommentsAndCdataOverManyChunksAndStillRefusesDeclarations) {
+  const std::string head = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+  const std::string tail = "</sheetData></worksheet>";
+  std::string longComment = "<!--";
+  while (longComment.size() < (5u << 20)) longComment += "a < b & c -- ";
+  longComment += "-->";
+  std::string longText;
+  while (longText.size() < 300000) longText += "x<y&z>";
+  std::string error;
+  auto wb = Workbook::open(withSheet(root + "/long.xlsx", head + longComment + "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t><![CDATA[" +
+                                                              longText + "]]></t></is></c></row>" + longComment + tail),
+                           1, &error);
+  ASSERT_TRUE(wb) << error;
+  EXPECT_EQ(wb->cellText(1, 1), longText);
+  // A comment or section never ended, and a DOCTYPE in a small part as in the sheet.
+  EXPECT_FALSE(Workbook::open(withSheet(root + "/open.xlsx", head + tail + "<!-- x"), 1, &error));
+  EXPECT_NE(error.find("ends inside a comment"), std::string::npos) << error;
+  std::string path = fixture("comments.xlsx");
+  int err = 0;
+  zip_t* z = zip_open(path.c_str(), 0, &err);
+  const std::string dtd = "<!DOCTYPE workbook [<!ENTITY a \"aaaa\">]><workbook/>";
+  zip_file_add(z, "xl/workbook.xml", zip_source_buffer(z, dtd.data(), dtd.size(), 0), ZIP_FL_OVERWRITE);
+  zip_close(z);
+  EXPECT_FALSE(Workbook::open(path, 1, &error));
+  EXPECT_NE(error.find("declaration"), std::string::npos) << error;
+}
+
+TEST_F(SheetTest, ReadsExcel5Workbooks) {
+  const struct {
+    const char* file;
+    const char* texts[3];
+  } books[] = {
+      {"biff5-1252.xls", {"Código", "Pão de açúcar", "Fórmula €"}},
+      {"biff5-850.xls", {"Ação", "Preço único", "Éé"}},
+      {"biff5-mac.xls", {"Descrição", "Maçã", "Índice"}},
+      {"biff5-unknown-codepage.xls", {"Código", "ok", "x"}},  // taken as Windows-1252
+  };
+  for (const auto& b : books) {
+    SCOPED_TRACE(b.file);
+    std::string error;
+    auto wb = Workbook::open(fixture(b.file), 1, &error);
+    ASSERT_TRUE(wb) << error;
+    expectCells(*wb, {{1, 1, b.texts[0], 0}, {1, 2, b.texts[1], 0}, {2, 1, "1234,5", 12345000},
+                      {2, 2, "05/03/2024", 453560000}, {2, 3, "8471.30.12", 847130120000}, {3, 1, b.texts[2], 0},
+                      {3, 2, "VERDADEIRO", kScale}});
+    EXPECT_EQ(wb->lastRow(), 3);
+    EXPECT_EQ(wb->lastColumn(), 3);
+  }
+}
+
+TEST_F(SheetTest, ReadsDatesOfThe1904SystemAsDaysSince1899) {
+  // 43894 days after 1 January 1904 is 5 March 2024, serial 45356 in the 1900 system; a time
+  // alone and a plain number stay what they are.
+  expectCells(*Workbook::open(fixture("date1904.xlsx")),
+              {{1, 1, "05/03/2024", 453560000}, {1, 2, "05/03/2024 18:00", 453567500}, {1, 3, "12:00", 5000},
+               {1, 4, "42", 42 * kScale}, {1, 5, "43894", 438940000}});
+  // The same cells in an .xls of each date system, the others with their stream named in
+  // capitals, and in the name Excel 5 gave it.
+  for (const char* file : {"biff8-date1904.xls", "biff8-upper-stream.xls", "biff8-book-stream.xls"}) {
+    SCOPED_TRACE(file);
+    std::string error;
+    auto wb = Workbook::open(fixture(file), 1, &error);
+    ASSERT_TRUE(wb) << error;
+    expectCells(*wb, {{1, 1, "Pão", 0}, {1, 2, "05/03/2024", 453560000}, {1, 3, "05/03/2024 18:00", 453567500},
+                      {1, 4, "12:00", 5000}, {1, 5, "42", 42 * kScale}, {2, 1, "Ação", 0}});
+  }
+}
+
+TEST_F(SheetTest, RefusesProtectedAndDamagedWorkbooksSayingWhy) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"biff5-password.xls", "protected by a password"},
+      {"biff8-password.xls", "protected by a password"},
+      {"encrypted.xlsx", "protected by a password"},
+      {"bad-crc.xlsx", "checksum"},         // unzip -t: bad CRC of the worksheet
+      {"bad-crc-shared.xlsx", "checksum"},  // and of the shared texts
+  };
+  for (const auto& [file, reason] : cases) {
+    SCOPED_TRACE(file);
+    std::string error;
+    EXPECT_FALSE(Workbook::open(fixture(file), 1, &error));
+    EXPECT_NE(error.find(reason), std::string::npos) << error;
+  }
 }
 
 }  // namespace

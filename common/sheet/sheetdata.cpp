@@ -31,7 +31,10 @@ uint32_t SheetData::addFormat(const std::string& code) {
     return it == m_formatIds.end() ? 0 : it->second;
   }
   auto [it, added] = m_formatIds.try_emplace(kept, uint32_t(m_formats.size()));
-  if (added) m_formats.push_back(kept);
+  if (added) {
+    m_formats.push_back(kept);
+    m_formatShowsDate.push_back(showsDate(kept));
+  }
   return it->second;
 }
 
@@ -115,7 +118,8 @@ std::string SheetData::display(const Cell& cell) const {
 
 Scaled SheetData::value(const Cell& cell) const {
   switch (cell.kind()) {
-    case CellKind::Number: return toScaled(cell.number);
+    // A date of the 1904 system as days since 30/12/1899, as the programs take dates.
+    case CellKind::Number: return toScaled(date1904 && m_formatShowsDate[cell.format] ? cell.number + 1462 : cell.number);
     case CellKind::Text: return parseNumber(strings.get(cell.text)).value_or(0);
     case CellKind::Boolean: return cell.flag ? kScale : 0;
     case CellKind::Error: return 0;

@@ -80,6 +80,7 @@ class SheetData {
   std::vector<Cell> m_cells;
   std::vector<uint32_t> m_rowStart;  // by row: the first of its cells (rows up to the last one, and one past it)
   std::vector<std::string> m_formats;
+  std::vector<bool> m_formatShowsDate;
   std::unordered_map<std::string, uint32_t> m_formatIds;
   std::unordered_map<std::string, uint32_t> m_errorIds;
   int m_lastRow = 0, m_lastColumn = 0;
