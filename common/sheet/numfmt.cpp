@@ -599,6 +599,7 @@ std::string formatGeneral(double value) {
 
 std::string formatNumber(double value, std::string_view code, bool date1904) {
   if (std::isnan(value) || std::isinf(value)) return "#NUM!";
+  if (code == "General") return formatGeneral(value);  // most cells: no need to parse the code
   std::vector<std::string_view> sections = splitSections(code);
   size_t n = sections.size() > 3 ? 3 : sections.size();
   size_t index = 0;

@@ -53,6 +53,15 @@ class SheetTest : public ::testing::Test {
 // The text a cell should show, written in UTF-8 here.
 std::string shown(const char* utf8) { return cp1252(utf8); }
 
+// A number as the General format shows it: decimal comma, no trailing zeros.
+std::string formatGeneralOf(double v) {
+  std::string s = std::to_string(v);
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  for (char& c : s) c = c == '.' ? ',' : c;
+  return s;
+}
+
 struct Case {
   const char* name;  // column A
   const char* text;  // column B as shown
@@ -322,14 +331,67 @@ TEST_F(SheetTest, ReadsAMillionRowsInBoundedMemory) {
   EXPECT_EQ(wb->lastRow(), 1'000'000);
   EXPECT_EQ(wb->cellText(1'000'000, 1), "999999,5");
   EXPECT_EQ(wb->cellValue(2, 1), 15000);
-  EXPECT_LT(peakMegabytes(), 1536);  // under AddressSanitizer; about 60 MB without it
+  EXPECT_LT(peakMegabytes(), 1536);  // under AddressSanitizer; about 15 MB without it
 }
+
+// Rows read as the imports read them (in increasing order) and in any other order give the same
+// answers, from a spool in memory and from one that has moved to a file.
+TEST(SheetData, AnswersRowsInAnyOrder) {
+  for (int rows : {300, 120000}) {
+    SCOPED_TRACE(rows);
+    sheet::SheetData data;
+    for (int i = 0; i < rows; ++i) data.shared.add("compartilhado " + std::to_string(i));
+    uint32_t percent = data.addFormat("0%");
+    for (int r = 1; r <= rows; ++r) {
+      if (r % 10 == 9) continue;  // rows without cells
+      bool ok = data.addNumber(r, 1, r * 0.5, r % 2 ? percent : 0);
+      if (r % 3 == 0) ok &= data.addText(r, 2, "texto " + std::to_string(r));
+      if (r % 4 == 0) ok &= data.addShared(r, 3, uint32_t(r % 7 ? r - 1 : 0));
+      if (r % 5 == 0) ok &= data.addBoolean(r, 5, r % 2);
+      if (r % 7 == 0) ok &= data.addError(r, 6, "#N/A");
+      ASSERT_TRUE(ok);
+    }
+    ASSERT_TRUE(data.finish());
+    ASSERT_EQ(data.lastRow(), rows % 10 == 9 ? rows - 1 : rows);
+    ASSERT_EQ(data.lastColumn(), 6);
+    auto check = [&](int r) {
+      SCOPED_TRACE(r);
+      const sheet::Cell* a = data.find(r, 1);
+      if (r % 10 == 9) {
+        EXPECT_EQ(a, nullptr);
+        return;
+      }
+      ASSERT_NE(a, nullptr);
+      EXPECT_EQ(data.value(*a), Scaled(r) * 5000);
+      EXPECT_EQ(data.display(*a), r % 2 ? std::to_string(r * 50) + "%" : formatGeneralOf(r * 0.5));
+      const sheet::Cell* b = data.find(r, 2);
+      EXPECT_EQ(b ? data.display(*b) : "", r % 3 == 0 ? "texto " + std::to_string(r) : "");
+      const sheet::Cell* c = data.find(r, 3);
+      EXPECT_EQ(c ? data.display(*c) : "", r % 4 == 0 ? "compartilhado " + std::to_string(r % 7 ? r - 1 : 0) : "");
+      EXPECT_EQ(data.find(r, 4), nullptr);
+      const sheet::Cell* e = data.find(r, 5);
+      EXPECT_EQ(e ? data.display(*e) : "", r % 5 == 0 ? (r % 2 ? "VERDADEIRO" : "FALSO") : "");
+      const sheet::Cell* f = data.find(r, 6);
+      EXPECT_EQ(f ? data.display(*f) : "", r % 7 == 0 ? "#N/D" : "");
+    };
+    for (int r = 1; r <= rows; ++r) check(r);  // as the imports read
+    for (int r = rows; r >= 1; r -= 997) check(r);
+    uint32_t x = 12345;
+    for (int i = 0; i < 500; ++i) {
+      x = x * 1103515245u + 12345u;
+      check(int(x % uint32_t(rows)) + 1);
+    }
+    EXPECT_EQ(data.find(rows + 1, 1), nullptr);
+  }
+}
+
 
 TEST(SheetData, HoldsNoMoreCellsThanTheCap) {
   sheet::SheetData data;
   for (size_t i = 0; i < sheet::kMaxCells; ++i) ASSERT_TRUE(data.addNumber(int(i / 1000) + 1, int(i % 1000) + 1, 1, 0));
   EXPECT_FALSE(data.addNumber(5000, 1, 1, 0));
-  EXPECT_FALSE(data.addText(5000, 1, data.strings.add("x")));
+  EXPECT_FALSE(data.addText(5000, 1, "x"));
+  EXPECT_FALSE(data.addShared(5000, 1, 0));
   EXPECT_FALSE(data.addBoolean(5000, 1, true));
 }
 
@@ -653,6 +715,27 @@ TEST_F(SheetTest, RefusesProtectedAndDamagedWorkbooksSayingWhy) {
     std::string error;
     EXPECT_FALSE(Workbook::open(fixture(file), 1, &error));
     EXPECT_NE(error.find(reason), std::string::npos) << error;
+  }
+}
+
+
+// A sheet part whose rows are not in order (and a cell given twice) is still read whole.
+TEST_F(SheetTest, ReadsASheetWhoseCellsAreOutOfOrder) {
+  const std::string content =
+      "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+      "<row r=\"3\"><c r=\"A3\"><v>3</v></c></row>"
+      "<row r=\"1\"><c r=\"B1\" t=\"s\"><v>0</v></c><c r=\"A1\"><v>2</v></c><c r=\"A1\" t=\"inlineStr\"><is><t>último</t></is></c></row>"
+      "</sheetData></worksheet>";
+  std::string error;
+  auto wb = Workbook::open(withSheet(root + "/order.xlsx", content), 1, &error);
+  ASSERT_TRUE(wb) << error;
+  EXPECT_EQ(wb->lastRow(), 3);
+  EXPECT_EQ(wb->lastColumn(), 2);
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_EQ(wb->cellText(3, 1), "3");
+    EXPECT_EQ(wb->cellText(1, 1), shown("último"));
+    EXPECT_EQ(wb->cellText(1, 2), "original");
+    EXPECT_EQ(wb->cellText(2, 1), "");
   }
 }
 

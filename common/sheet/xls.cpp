@@ -300,7 +300,7 @@ bool readShared(std::vector<std::string_view> parts, Globals& g, SheetData& out,
     if ((flags & 0x04) && !in.dword(extra)) break;
     text.clear();
     if (!in.chars(count, flags & 1, text) || !in.skip(4ull * runs + extra)) break;
-    out.strings.add(text);
+    out.shared.add(text);
     g.sharedCount = i + 1;
   }
   return true;
@@ -350,7 +350,7 @@ bool readGlobals(std::string_view stream, Globals& g, SheetData& out, std::strin
         break;
       }
       case kSst: {
-        if (g.biff5 || out.strings.size() > 0) break;  // one table of shared texts per workbook
+        if (g.biff5 || out.shared.size() > 0) break;  // one table of shared texts per workbook
         std::vector<std::string_view> parts{b};
         for (Records ahead = records; ahead.next(r) && r.type == kContinue; records = ahead) parts.push_back(r.body);
         if (!readShared(parts, g, out, error)) return false;
@@ -417,7 +417,7 @@ bool SheetReader::read(std::string_view stream, uint32_t offset, std::string& er
   int nested = 0;
   auto commitString = [&] {
     continuing = false;
-    if (!m_out.addText(int(pendingRow), int(pendingColumn), m_out.strings.add(text))) m_full = true;
+    if (!m_out.addText(int(pendingRow), int(pendingColumn), text)) m_full = true;
   };
   while (!m_full && records.next(r)) {
     const auto& b = r.body;
@@ -448,14 +448,14 @@ bool SheetReader::read(std::string_view stream, uint32_t offset, std::string& er
             error = "damaged workbook: shared text " + std::to_string(index) + " missing";
             return false;
           }
-          m_full = !m_out.addText(int(row), int(column), index);
+          m_full = !m_out.addShared(int(row), int(column), index);
         }
         break;
       case kLabel:
       case kRString:
         if (nested == 0 && position(b, row, column) &&
             (m_g.biff5 ? readBytes(b, 6, 2, m_g.codePage, text) : readString(b, 6, 2, text)))
-          m_full = !m_out.addText(int(row), int(column), m_out.strings.add(text));
+          m_full = !m_out.addText(int(row), int(column), text);
         break;
       case kBoolErr:
         if (nested == 0 && b.size() >= 8 && position(b, row, column)) {
@@ -478,7 +478,7 @@ bool SheetReader::read(std::string_view stream, uint32_t offset, std::string& er
           } else if (b[6] == 2) {
             m_full = !m_out.addError(int(row), int(column), errorCode(uint8_t(b[8])));
           } else if (b[6] == 3) {
-            m_full = !m_out.addText(int(row), int(column), m_out.strings.add(""));
+            m_full = !m_out.addText(int(row), int(column), "");
           }
         }
         break;
@@ -554,14 +554,11 @@ bool readXls(const std::string& path, int sheet, SheetData& out, std::string& er
   }
   out.date1904 = g.date1904;
   const SheetEntry& entry = g.sheets[size_t(sheet) - 1];
-  if (entry.kind != 0) {  // a chart or macro sheet holds no cells
-    out.finish();
-    return true;
-  }
+  // A chart or macro sheet holds no cells.
+  if (entry.kind != 0) return finishSheet(out, error);
   SheetReader reader(g, out);
   if (!reader.read(stream, entry.offset, error)) return false;
-  out.finish();
-  return true;
+  return finishSheet(out, error);
 }
 
 }  // namespace vlm::sheet

@@ -167,10 +167,15 @@ class Part {
     auto hold = [&](size_t from) { m_held.assign(data.substr(from)); };
     while (i < n) {
       if (m_in == In::Text) {
-        size_t lt = data.find('<', i);
+        // Only a "<" before "!" or "?" needs a look; the rest passes as it is.
+        size_t lt = special(data, i);
         size_t stop = lt == std::string_view::npos ? n : lt;
+        if (lt == std::string_view::npos && !m_eof && stop > i && data[n - 1] == '<') --stop;  // "<!" may follow
         if (!text(data.substr(i, stop - i), to)) return false;
-        if (lt == std::string_view::npos) break;
+        if (lt == std::string_view::npos) {
+          if (stop < n) hold(stop);
+          break;
+        }
         std::string_view at = data.substr(lt);
         auto starts = [&](std::string_view what) { return what.substr(0, at.size()) == at.substr(0, what.size()); };
         if (at.size() < 9 && !m_eof && (starts("<!--") || starts("<![CDATA[") || starts("<?xml"))) {
@@ -185,14 +190,14 @@ class Part {
           i = lt + 9;
         } else if (at.substr(0, 2) == "<!") {
           return fail("part " + m_name + " holds a DTD or an entity declaration");
-        } else if (at.substr(0, 2) == "<?" && !(m_tags == 0 && at.substr(0, 5) == "<?xml")) {
-          m_in = In::Instruction;
+        } else if (!m_sawTag && at.substr(0, 5) == "<?xml") {
+          if (!text("<?", to)) return false;  // the XML declaration stays
+          m_sinceLt = 0;
+          m_sawTag = true;
           i = lt + 2;
         } else {
-          to += '<';
-          ++m_tags;
-          m_sinceLt = 0;
-          i = lt + 1;
+          m_in = In::Instruction;
+          i = lt + 2;
         }
       } else {
         std::string_view end = m_in == In::Comment ? "-->" : m_in == In::CData ? "]]>" : "?>";
@@ -210,9 +215,25 @@ class Part {
     if (m_eof && m_in != In::Text) return fail("part " + m_name + " ends inside a comment, instruction or CDATA section");
     return true;
   }
-  // Text between tags, counted towards the longest token.
+  // The first "<" of `data` from `from` on that starts "<!" or "<?"; npos when there is none.
+  static size_t special(std::string_view data, size_t from) {
+    size_t bang = data.find('!', from), question = data.find('?', from);
+    for (;;) {
+      size_t at = std::min(bang, question);
+      if (at == std::string_view::npos) return at;
+      if (at > from && data[at - 1] == '<') return at - 1;
+      (at == bang ? bang : question) = data.find(data[at], at + 1);
+    }
+  }
+  // Text and tags between two of those, counted towards the longest token (bytes since a "<").
   bool text(std::string_view s, std::string& to) {
-    m_sinceLt += s.size();
+    const void* lt = memrchr(s.data(), '<', s.size());
+    if (lt) {
+      m_sawTag = true;
+      m_sinceLt = size_t(s.data() + s.size() - static_cast<const char*>(lt)) - 1;
+    } else {
+      m_sinceLt += s.size();
+    }
     if (m_sinceLt > kMaxToken)
       return fail("part " + m_name + " holds a text or tag longer than " + std::to_string(kMaxToken >> 20) + " MiB");
     to.append(s);
@@ -267,7 +288,7 @@ class Part {
   In m_in = In::Text;
   uint64_t m_read = 0;
   size_t m_sinceLt = 0, m_tags = 0;
-  bool m_afterLt = false, m_first = true, m_utf16 = false;
+  bool m_afterLt = false, m_first = true, m_utf16 = false, m_sawTag = false;
   bool m_eof = false;
   std::string m_error;
 };
@@ -1045,8 +1066,8 @@ bool SheetParser::commit() {
   const int row = m_cellRow, column = m_cellColumn;
   bool ok = true;
   if (m_type == Type::Inline) {
-    if (m_hasIs) ok = m_out.addText(row, column, m_out.strings.add(unescaped(m_inline, m_scratch)));
-    else if (m_hasV) ok = m_out.addText(row, column, m_out.strings.add(m_value));
+    if (m_hasIs) ok = m_out.addText(row, column, unescaped(m_inline, m_scratch));
+    else if (m_hasV) ok = m_out.addText(row, column, m_value);
   } else if (!m_hasV) {
     return true;  // no value: an empty (perhaps styled) cell
   } else {
@@ -1061,10 +1082,10 @@ bool SheetParser::commit() {
         uint32_t index = 0;
         if (trimmed(m_value).empty()) return true;  // no index: an empty cell, as spreadsheet programs read it
         if (!parseIndex(m_value, index) || index >= m_shared) return fail("shared text " + m_value + " missing");
-        ok = m_out.addText(row, column, index);
+        ok = m_out.addShared(row, column, index);
         break;
       }
-      case Type::Formula: ok = m_out.addText(row, column, m_out.strings.add(unescaped(m_value, m_scratch))); break;
+      case Type::Formula: ok = m_out.addText(row, column, unescaped(m_value, m_scratch)); break;
       case Type::Boolean: {
         std::string_view v = trimmed(m_value);
         if (v != "0" && v != "1" && v != "true" && v != "false") return fail("boolean \"" + std::string(v) + "\"");
@@ -1133,9 +1154,9 @@ class SharedStrings {
     } else if (is(n, "rPh")) {
       --m_phonetic;
     } else if (is(n, "si")) {
-      if (m_out.strings.size() >= kMaxCells)
+      if (m_out.shared.size() >= kMaxCells)
         return m_part.fail("more than " + std::to_string(kMaxCells) + " shared texts");
-      m_out.strings.add(unescaped(m_text, m_scratch));
+      m_out.shared.add(unescaped(m_text, m_scratch));
     }
     return true;
   }
@@ -1216,10 +1237,9 @@ bool readXlsx(const std::string& path, int sheet, SheetData& out, std::string& e
   if (!styles.empty() && !readStyles(zip, styles, out, styleFormat, error)) return false;
   std::string shared = targetOfType(wbRels, "/sharedStrings");
   if (!shared.empty() && !readSharedStrings(zip, shared, out, error)) return false;
-  size_t sharedCount = out.strings.size();
+  size_t sharedCount = out.shared.size();
   if (!readSheet(zip, it->second.target, out, styleFormat, sharedCount, error)) return false;
-  out.finish();
-  return true;
+  return finishSheet(out, error);
 }
 
 }  // namespace vlm::sheet
