@@ -7,7 +7,6 @@
 
 #include "common/records/seqfiles.h"
 #include "common/sheet/sheetdata.h"
-#include "common/text/text.h"
 
 namespace vlm {
 
@@ -71,7 +70,7 @@ int Workbook::lastColumn() const { return m_data->sheet.lastColumn(); }
 
 std::string Workbook::cellText(int row, int column) const {
   const sheet::Cell* c = m_data->sheet.find(row, column);
-  return c ? cp1252(m_data->sheet.display(*c)) : std::string();
+  return c ? m_data->sheet.display(*c) : std::string();
 }
 
 Scaled Workbook::cellValue(int row, int column) const {
