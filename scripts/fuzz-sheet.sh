@@ -7,7 +7,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${FUZZ_BUILD:-$here/build/fuzz-sheet}"
 seconds="${FUZZ_SECONDS:-60}"
 fixtures="${VLM_SHEET_FIXTURES:-$here/fixtures/sheets}"
-own="$here/common/sheet/testdata"  # the project's own: comments, CDATA, ISO dates, Excel 5, ...
+own="$here/fixtures/sheets/written"  # the project's own: comments, CDATA, ISO dates, Excel 5, ...
 
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVLM_SANITIZE=ON -DVLM_FUZZ=ON -DVLM_TESTS=OFF >"$build.configure.log" 2>&1 \

@@ -19,6 +19,7 @@ const std::string kServerDown = cp1252("Servidor indisponível. Verifique sua re
 const std::string kLockWaitText = cp1252("Aguarde a liberação do registro !!");
 const std::string kSheetNotFound = cp1252("Planilha não encontrada !!!");
 const std::string kSheetUnreadable = cp1252("Planilha danificada ou em formato não reconhecido !!!");
+const std::string kSheetLocked = cp1252("Planilha protegida por senha !!!");
 
 void listViewStyles(forms::Form& form, std::string_view list) {
   for (int style : {forms::lvs::kFullRowSelect, forms::lvs::kGridLines, forms::lvs::kOneClickActivate})
@@ -37,11 +38,14 @@ void hideProgress(forms::Form& form, std::string_view panel) {
   form.Enabled(form.name(), true);
 }
 
-bool openWorkbook(forms::Form& form, std::string_view sheet, std::string_view fileName) {
-  if (form.SheetOpen(sheet, fileName, 1) >= 0) return true;
+bool openWorkbook(forms::Form& form, std::string_view sheet, std::string_view fileName, bool tellUnreadable) {
+  const int opened = form.SheetOpen(sheet, fileName, 1);
+  if (opened >= 0) return true;
   // A link, a FIFO or a device is no workbook there to be read: "não encontrada".
-  const bool exists = isRegularFile(localPath(fileName));
-  form.MessageBox(exists ? kSheetUnreadable : kSheetNotFound, forms::mb::kWarning);
+  const std::string& text = opened == forms::Form::kSheetLocked             ? kSheetLocked
+                            : tellUnreadable && isRegularFile(localPath(fileName)) ? kSheetUnreadable
+                                                                                     : kSheetNotFound;
+  form.MessageBox(text, forms::mb::kWarning);
   return false;
 }
 

@@ -126,12 +126,7 @@ void SheetImportProgram::importButtons(bool on) {
 bool SheetImportProgram::startLoad(std::string_view progress) {
   if (m_spec.errorPanel) form().Visible("Frm_Erro", false);
   if (isBlank(form().GetText("Ds_NOMEARQ")) || isBlank(m_fileName)) return false;
-  if (m_spec.tellUnreadable) {
-    if (!openWorkbook(form(), "CmExcel", m_fileName)) return false;
-  } else if (form().SheetOpen("CmExcel", m_fileName, 1) < 0) {
-    message(kSheetNotFound, forms::mb::kWarning);
-    return false;
-  }
+  if (!openWorkbook(form(), "CmExcel", m_fileName, m_spec.tellUnreadable)) return false;
   showProgress(form(), progress);
   form().ListClear(m_spec.list);
   if (m_spec.errorPanel) form().ListClear("Lv_Erros");

@@ -32,7 +32,7 @@ class SheetTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(root); }
 
   // A copy of a fixture in the test's own folder: those of the shared folder, or the project's own
-  // (testdata/, written by its make_workbooks.py).
+  // (fixtures/sheets/written/, written by its make_workbooks.py).
   std::string fixture(const std::string& name) {
     std::string to = root + "/" + name;
     fs::path own = fs::path(VLM_SHEET_OWN_FIXTURES) / name;
@@ -620,7 +620,7 @@ void expectCells(const Workbook& wb, std::initializer_list<Shown> cells) {
   }
 }
 
-// Workbooks as report generators and other writers save them (testdata/make_workbooks.py); what
+// Workbooks as report generators and other writers save them (fixtures/sheets/written/make_workbooks.py); what
 // each cell shows is what LibreOffice 7.4 shows for the same file, unless said otherwise.
 TEST_F(SheetTest, ReadsWhatOtherWritersPutInTheXml) {
   const struct {

@@ -13,6 +13,7 @@
 
 #include "common/sheet/compound.h"
 #include "common/sheet/numfmt.h"
+#include "common/sheet/sheet.h"
 #include "common/sheet/sheetdata.h"
 #include "common/text/text.h"
 
@@ -323,7 +324,7 @@ bool readGlobals(std::string_view stream, Globals& g, SheetData& out, std::strin
     const auto& b = r.body;
     switch (r.type) {
       case kEof: return true;
-      case kFilePass: error = "workbook protected by a password"; return false;
+      case kFilePass: error = kPasswordProtected; return false;
       case kCodePage:
         if (b.size() >= 2) g.codePage.set(u16(b, 0));
         break;
@@ -537,7 +538,7 @@ bool readXls(const std::string& path, int sheet, SheetData& out, std::string& er
   }
   // An .xlsx saved with a password is a compound file holding the encrypted package.
   if (hasCompoundStream(file, "EncryptedPackage") || hasCompoundStream(file, "EncryptionInfo")) {
-    error = "workbook protected by a password";
+    error = kPasswordProtected;
     return false;
   }
   // Excel 97 and later name the stream Workbook, Excel 5/95 Book (a file saved for both holds

@@ -99,6 +99,8 @@ TEST(ProductSheetImport, BadWorkbooksGiveTheirMessageAndListNothing) {
       {[] { return fixture("truncated.xlsx"); }, "message 48 \"Planilha danificada ou em formato não reconhecido !!!\""},
       {[] { return fixture("not-a-workbook.xlsx"); }, "message 48 \"Planilha danificada ou em formato não reconhecido !!!\""},
       {[] { return std::string("sumiu.xlsx"); }, "message 48 \"Planilha não encontrada !!!\""},
+      {[] { return fixture("written/encrypted.xlsx"); }, "message 48 \"Planilha protegida por senha !!!\""},
+      {[] { return fixture("written/biff8-password.xls"); }, "message 48 \"Planilha protegida por senha !!!\""},
       {[] { return writeWorkbook("vazia.xlsx", {}); }, "message 48 \"Nenhum produto encontrado !!!\""},
       {[] { return writeWorkbook("recusada.xlsx", {{txt("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), txt("longo")}}); },
        "message 48 \"Nenhum produto encontrado !!!\""},
