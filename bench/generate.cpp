@@ -252,9 +252,9 @@ Generation generate() {
   settings::ParamRecord params;
   {
     IndexedFile f(files::PARAMTN());
-    f.OpenInput();
+    static_cast<void>(f.OpenInput());
     params.setChave("1");
-    f.ReadByKey(params.raw);
+    static_cast<void>(f.ReadByKey(params.raw));
     f.CloseFile();
   }
   IndexedFile produtn{files::PRODUTN()}, unidatn{files::UNIDATN()}, partitn{files::PARTITN()},

@@ -93,14 +93,14 @@ Run runProcess(const std::vector<std::string>& argv) {
 
 void emptyProducts() {
   vlm::IndexedFile products(vlm::files::PRODUTN());
-  products.OpenOutput();
+  static_cast<void>(products.OpenOutput());
   products.CloseFile();
 }
 
 size_t storedProducts() {
   size_t stored = 0;
   vlm::IndexedFile products(vlm::files::PRODUTN());
-  products.OpenInput();
+  static_cast<void>(products.OpenInput());
   std::string area(303, ' ');
   if (products.StartAt(area, vlm::Rel::NotLess) == "00")
     while (products.ReadNext(area).ok()) ++stored;
@@ -120,8 +120,8 @@ bool measure(int rows, const std::string& bin, Figures& f) {
   vlm::testing::TempDrive drive(true);
   {
     vlm::IndexedFile params(vlm::files::PARAMTN());
-    params.OpenOutput();
-    params.WriteRecord(vlm::settings::ParamRecord::defaults().raw);
+    static_cast<void>(params.OpenOutput());
+    static_cast<void>(params.WriteRecord(vlm::settings::ParamRecord::defaults().raw));
     params.CloseFile();
   }
   emptyProducts();

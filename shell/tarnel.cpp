@@ -106,8 +106,7 @@ bool TarnelProgram::openParameters() {
     if (st == "35" && !created) {
       // A new parameters file starts with the default record; the next open tells whether that worked.
       m_paramtn.CloseFile();
-      m_paramtn.OpenOutput();
-      m_paramtn.WriteRecord(settings::ParamRecord::defaults().raw);
+      if (m_paramtn.OpenOutput().ok()) static_cast<void>(m_paramtn.WriteRecord(settings::ParamRecord::defaults().raw));
       m_paramtn.CloseFile();
       created = true;
       continue;
@@ -135,7 +134,8 @@ bool TarnelProgram::openParameters() {
   // Only a record that was read is rewritten: without record 1 there is nothing to keep the date in.
   if (read == "00" && zonedValue(link.get(llink::DATA1)) != zonedValue(prm.datasis())) {
     prm.setDatasis(link.get(llink::DATA1));
-    m_paramtn.RewriteRecord(prm.raw);
+    // A date that cannot be stored leaves the last one; the listings print it, nothing else needs it.
+    static_cast<void>(m_paramtn.RewriteRecord(prm.raw));
   }
   m_paramtn.CloseFile();
   return true;
@@ -159,7 +159,8 @@ void TarnelProgram::checkDataFiles() {
     }
     if (create) {
       file.CloseFile();
-      file.OpenOutput();
+      // A file that could not be made is said missing by the module that opens it.
+      static_cast<void>(file.OpenOutput());
     }
     file.CloseFile();
   }

@@ -173,7 +173,7 @@ PrintFile::PrintFile(size_t recordLength) : m_impl(std::make_unique<Impl>()) { m
 PrintFile::~PrintFile() {
   if (!m_impl->open) return;
   try {
-    CloseFile();
+    static_cast<void>(CloseFile());  // a print file left open is sent as it stands; nobody is left to tell
   } catch (...) {
   }
 }

@@ -87,16 +87,16 @@ class PrintFile {
 
   // Starts a document of the current form with the settings FORMPRT.PRT holds now.
   // "41" already open; "30" the PDF cannot be created in the work folder.
-  Status OpenOutput();
+  [[nodiscard]] Status OpenOutput();
   // Prints the current group from the record. A group that no longer fits on the page, or a page
   // break asked on a page that holds lines, starts a new page; a full page is sent on at once, so
   // a PDF takes no more memory than a page. "48" when the file is not open; "30" when a page
   // could not be written (the document then fails as a whole).
-  Status PrintLine(std::string_view record, bool afterPage = false);
+  [[nodiscard]] Status PrintLine(std::string_view record, bool afterPage = false);
   // Ends the document and sends it. A document without a line sends nothing. "42" not open;
   // "30" the PDF could not be written (a line that could not be written is also reported by
   // PrintLine); nothing of a PDF that failed is left in the work folder.
-  Status CloseFile();
+  [[nodiscard]] Status CloseFile();
   // Ends the document without sending it (a run refused or stopped by a failure): nothing is
   // printed and no part of the PDF is left. "42" not open.
   Status DiscardOutput();

@@ -448,9 +448,9 @@ TEST_F(PrintTest, StatusesAndProgrammingErrors) {
   EXPECT_TRUE(file.CloseFile() == "42");
   ASSERT_TRUE(file.OpenOutput() == "00");
   EXPECT_TRUE(file.OpenOutput() == "41");
-  EXPECT_THROW(file.PrintLine(std::string(119, ' ')), std::logic_error);
+  EXPECT_THROW(static_cast<void>(file.PrintLine(std::string(119, ' '))), std::logic_error);
   file.setGroupName("DET09");
-  EXPECT_THROW(file.PrintLine(record(1, "A", "B")), std::logic_error);
+  EXPECT_THROW(static_cast<void>(file.PrintLine(record(1, "A", "B"))), std::logic_error);
   file.setGroupName("det02");  // names match as on Windows
   EXPECT_TRUE(file.PrintLine(record(1, "A", "B")) == "00");
   EXPECT_TRUE(file.CloseFile() == "00");
@@ -459,12 +459,12 @@ TEST_F(PrintTest, StatusesAndProgrammingErrors) {
   shortRecord.setFormName("FTESTE");
   shortRecord.setGroupName("DET02");
   ASSERT_TRUE(shortRecord.OpenOutput() == "00");
-  EXPECT_THROW(shortRecord.PrintLine(std::string(60, ' ')), std::logic_error);
+  EXPECT_THROW(static_cast<void>(shortRecord.PrintLine(std::string(60, ' '))), std::logic_error);
   EXPECT_TRUE(shortRecord.CloseFile() == "00");
 
   PrintFile unknown(120);
   unknown.setFormName("F999999");
-  EXPECT_THROW(unknown.OpenOutput(), std::logic_error);
+  EXPECT_THROW(static_cast<void>(unknown.OpenOutput()), std::logic_error);
 
   fs::remove_all(m_temp);  // no work folder: the PDF cannot be made
   PrintFile noFolder(120);

@@ -257,7 +257,8 @@ void RecordRegister::LERKEY() {
   m_incluiu = m_shown = true;
   // The new record stays with this form until Salvar or Cancelar.
   std::string hold = area();
-  dataFile().ReadByKey(hold);
+  // A read that fails leaves the record unlocked: Salvar's rewrite then meets whoever holds it.
+  static_cast<void>(dataFile().ReadByKey(hold));
   openData();
 }
 
@@ -348,7 +349,7 @@ bool RecordRegister::GRAVA() {
     return false;
   }
   setAreaKey(key);
-  dataFile().WriteRecord(area());  // a duplicate is the normal outcome for a record on file
+  static_cast<void>(dataFile().WriteRecord(area()));  // a duplicate is the normal outcome for a record on file
   Status s = dataFile().RewriteRecord(area());
   // Saved only once on file: a commit that fails (a full disk) is said as the rewrite's failure.
   if (s.ok()) s = dataFile().Commit();
@@ -358,7 +359,10 @@ bool RecordRegister::GRAVA() {
 }
 
 void RecordRegister::Cancelar() {
-  if (mode() == Mode::Include && m_incluiu) dataFile().DeleteRecord(area());  // the key-only record
+  if (mode() == Mode::Include && m_incluiu) {  // the key-only record goes, or the user is told it stays
+    const Status s = dataFile().DeleteRecord(area());
+    if (!s.ok()) message(fileErrorText(s, kDeleting, setup().fileName), forms::mb::kStop);
+  }
   m_incluiu = false;
   dataFile().UnlockRecord();
   const std::string key = held();

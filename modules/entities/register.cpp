@@ -199,7 +199,9 @@ void EntitiesRegister::LERKEY() {
 
 void EntitiesRegister::closing() {
   // A window closed in the middle of an include leaves no participant without a name behind.
-  if (keyOnlyOnFile()) dataFile().DeleteRecord(m_rec.raw);
+  if (!keyOnlyOnFile()) return;
+  const Status s = dataFile().DeleteRecord(m_rec.raw);
+  if (!s.ok()) message(reg::fileErrorText(s, reg::kDeleting, "PARTITN.VLM"), mb::kStop);
 }
 
 }  // namespace

@@ -145,7 +145,7 @@ Status SpedFile::commit() {
 }
 
 void SpedFile::discard() {
-  if (m_file.isOpen()) m_file.CloseByteFile();
+  if (m_file.isOpen()) static_cast<void>(m_file.CloseByteFile());  // the temporary goes whatever the close said
   if (!m_tempPath.empty()) std::remove(m_tempPath.c_str());
   m_tempPath.clear();
 }

@@ -196,9 +196,19 @@ void RecipesListing::IMPRIMIR() {
 bool RecipesListing::sort(const std::string& ini, const std::string& fin, bool alphabetic) {
   StructureRecord est = StructureRecord::key("");
   if (!m_estrutn.StartAt(est.raw, Rel::NotLess).ok()) return false;
-  m_arqsor.OpenOutput();
-  m_arqsor.CloseFile();
-  m_arqsor.OpenUpdate();
+  // A work file that cannot be made, or written, ends the listing: a stale one would print old structures.
+  auto workFailed = [this](Status st) {
+    frame::hideProgress(form());
+    message("Erro " + st.str() + cp1252(" gravação ARQSOR.VLM"), mb::kStop);
+    m_closed = true;
+    return false;
+  };
+  Status made = m_arqsor.OpenOutput();
+  if (made.ok()) {
+    m_arqsor.CloseFile();
+    made = m_arqsor.OpenUpdate();
+  }
+  if (!made.ok()) return workFailed(made);
   frame::showProgress(form(), kSorting);
   bool found = false;
   for (;;) {
@@ -218,7 +228,7 @@ bool RecipesListing::sort(const std::string& ini, const std::string& fin, bool a
     s.setDescric(descric);
     s.setOrdem(alphabetic ? descric : std::string());
     for (int i = 1; i <= StructureRecord::kSlots; ++i) s.setSlot(i, est);
-    m_arqsor.WriteRecord(s.raw);
+    if (Status w = m_arqsor.WriteRecord(s.raw); !w.ok()) return workFailed(w);
     found = true;
   }
   return found;

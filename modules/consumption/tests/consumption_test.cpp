@@ -87,7 +87,7 @@ void writePostings(const std::vector<Posting>& postings) {
 // The data files of a load: parameters, products, structures and postings.
 void writeData(const std::vector<Product>& products, const std::vector<Structure>& structures,
                const std::vector<Posting>& postings) {
-  writeFile(files::PARAMTN(), [](IndexedFile& f) { f.WriteRecord(settings::ParamRecord::defaults().raw); });
+  writeFile(files::PARAMTN(), [](IndexedFile& f) { EXPECT_TRUE(f.WriteRecord(settings::ParamRecord::defaults().raw).ok()); });
   writeFile(files::PRODUTN(), [&](IndexedFile& f) {
     for (const Product& p : products) {
       items::ProductRecord r = items::ProductRecord::fresh(p.code);

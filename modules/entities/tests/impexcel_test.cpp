@@ -78,7 +78,7 @@ TEST(ParticipantsSheetImport, RowsNotStoredStayListedAndAreCounted) {
   IndexedFile other(files::PARTITN());
   testing::Script s;
   s.call([&] {
-    other.OpenUpdate();
+    EXPECT_TRUE(other.OpenUpdate().ok());
     ParticipantRecord area = participant({'J', 11222333000181});
     ASSERT_EQ(other.ReadByKey(area.raw).str(), "00");
   });

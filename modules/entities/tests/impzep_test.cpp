@@ -157,7 +157,7 @@ TEST(ParticipantsZepImport, LoadStoppedAtALockListsNothingAndTheNextStartsAfresh
   IndexedFile erp(zep::CLIENTE(), zep::kClientePath);
   testing::Script s;
   s.call([&] {
-    erp.OpenUpdate();
+    EXPECT_TRUE(erp.OpenUpdate().ok());
     zep::ZepCliente area;
     area.setCodigo("000002");
     ASSERT_EQ(erp.ReadByKey(area.raw).str(), "00");
@@ -183,7 +183,7 @@ TEST(ParticipantsZepImport, RowsNotStoredStayListedAndAreCounted) {
   IndexedFile other(files::PARTITN());
   testing::Script s;
   s.call([&] {
-    other.OpenUpdate();
+    EXPECT_TRUE(other.OpenUpdate().ok());
     ParticipantRecord area = participant({'J', 11222333000181});
     ASSERT_EQ(other.ReadByKey(area.raw).str(), "00");
   });

@@ -136,7 +136,7 @@ TEST(ProductSheetImport, ALockedProductIsReportedAndKeptForAnotherTry) {
   testing::Script s;
   s.steps(std::string(kOpen) + load(file));
   s.call([&] {
-    other.OpenUpdate();
+    EXPECT_TRUE(other.OpenUpdate().ok());
     std::string area = ProductRecord::key("P002").raw;
     EXPECT_EQ(other.ReadByKey(area).str(), "00");
   });

@@ -351,8 +351,8 @@ TEST_F(RegisterTest, APostingDeletedElsewhereAfterTheSearchIsNotShownNorDeleted)
   s.steps(kOpen + "toolbar 5\nclick Bt_Ok\npick Lv_Consulta 2\n");  // kA
   s.call([] {
     IndexedFile other(files::MOVIMTN());
-    other.OpenUpdate();
-    other.DeleteRecord(kA.raw);
+    EXPECT_TRUE(other.OpenUpdate().ok());
+    EXPECT_TRUE(other.DeleteRecord(kA.raw).ok());
     other.CloseFile();
   });
   s.steps("answer ok\nclick Bt_Sair\n" + kScreen + "itemshow W-MTN-KEY\nanswer yes\ntoolbar 2\n");

@@ -80,7 +80,7 @@ std::vector<std::string> unitsOf(const std::vector<Unit>& units) {
 // What another open of UNIDATN (another workstation) meets when it reads `code`.
 std::string otherReads(std::string_view code) {
   IndexedFile f(files::UNIDATN());
-  f.OpenInput();
+  EXPECT_TRUE(f.OpenInput().ok());
   std::string area = pad(code, 28);
   Status s = f.ReadByKey(area);
   f.CloseFile();
