@@ -102,7 +102,7 @@ size_t storedProducts() {
   vlm::IndexedFile products(vlm::files::PRODUTN());
   static_cast<void>(products.OpenInput());
   std::string area(303, ' ');
-  if (products.StartAt(area, vlm::Rel::NotLess) == "00")
+  if (products.StartAt(area, vlm::Rel::NotLess).ok())
     while (products.ReadNext(area).ok()) ++stored;
   return stored;
 }

@@ -59,14 +59,14 @@ Figures ours(const std::vector<int>& order) {
   t = Clock::now();
   static_cast<void>(file.StartAt(area, vlm::Rel::NotLess));
   int n = 0;
-  while (file.ReadNext(area) == "00") ++n;
+  while (file.ReadNext(area).ok()) ++n;
   f.scan = seconds(t);
   if (n != kCount) std::fprintf(stderr, "scan read %d records\n", n);
 
   t = Clock::now();
   for (int i : order) {
     area.replace(0, 20, key(i));
-    if (!(file.ReadByKey(area) == "00")) std::fprintf(stderr, "lookup failed\n");
+    if (!(file.ReadByKey(area).ok())) std::fprintf(stderr, "lookup failed\n");
   }
   f.lookup = seconds(t);
   file.CloseFile();

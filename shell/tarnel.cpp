@@ -102,8 +102,8 @@ bool TarnelProgram::openParameters() {
     f.PanelLeft("Frm_Sair", 19);
     f.PanelTop("Frm_Sair", 45);
     Status st = m_paramtn.OpenUpdate();
-    if (st == "00") break;
-    if (st == "35" && !created) {
+    if (st.ok()) break;
+    if (st.missing() && !created) {
       // A new parameters file starts with the default record; the next open tells whether that worked.
       m_paramtn.CloseFile();
       if (m_paramtn.OpenOutput().ok()) static_cast<void>(m_paramtn.WriteRecord(settings::ParamRecord::defaults().raw));
@@ -118,7 +118,7 @@ bool TarnelProgram::openParameters() {
 
   settings::ParamRecord prm = settings::ParamRecord::key();
   Status read = m_paramtn.ReadByKey(prm.raw);
-  if (read == "99") {
+  if (read.locked()) {
     f.MessageBox(cp1252("Arquivo de Parâmetros sendo acessado !!!"), forms::mb::kInformation);
     m_paramtn.CloseFile();
     f.CloseForm();
@@ -132,7 +132,7 @@ bool TarnelProgram::openParameters() {
 
   link.set(llink::DATA1, f.GetDate("Ed_DTSIS"));
   // Only a record that was read is rewritten: without record 1 there is nothing to keep the date in.
-  if (read == "00" && zonedValue(link.get(llink::DATA1)) != zonedValue(prm.datasis())) {
+  if (read.ok() && zonedValue(link.get(llink::DATA1)) != zonedValue(prm.datasis())) {
     prm.setDatasis(link.get(llink::DATA1));
     // A date that cannot be stored leaves the last one; the listings print it, nothing else needs it.
     static_cast<void>(m_paramtn.RewriteRecord(prm.raw));
@@ -151,7 +151,7 @@ void TarnelProgram::checkDataFiles() {
     link.blank(llink::TEXTO);
     link.set(llink::TEXTO, def.assignName + ".VLM");
     bool create = false;
-    if (st == "35") {
+    if (st.missing()) {
       std::string text = "Arquivo " + std::string(firstWord(link.get(llink::TEXTO))) +
                          cp1252(" inexistente. Deseja criar o arquivo ?");
       if (text.size() > kMessageWidth) text.resize(kMessageWidth);

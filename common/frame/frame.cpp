@@ -72,9 +72,9 @@ void pause(int ms) {
 }  // namespace
 
 std::string openFailureText(std::string_view assignName, Status status) {
-  if (status == "00") return {};
+  if (status.ok()) return {};
   std::string name = pad(assignName, kNameWidth);
-  if (status == "35") return "Arquivo " + name + " Inexistente !!!";
+  if (status.missing()) return "Arquivo " + name + " Inexistente !!!";
   return "Arquivo " + name + " Danificado !!! Erro.: " + status.str();
 }
 
@@ -115,13 +115,13 @@ bool ModuleProgram::openParams(bool update) {
   m_params = settings::ParamRecord::key();
   std::string area = m_params.raw;
   Status read = m_paramtn.ReadByKey(area);
-  if (read == "99") {
+  if (read.locked()) {
     m_paramtn.CloseFile();
     message(kParamsLocked, forms::mb::kStop);
     form().CloseForm();
     return false;
   }
-  m_paramFound = read == "00";
+  m_paramFound = read.ok();
   if (m_paramFound) m_params.raw = area;
   if (update)
     m_paramtn.UnlockRecord();
@@ -147,20 +147,20 @@ bool ModuleProgram::checkOpen(std::string_view assignName, Status status) {
 Status askWhileLocked(forms::Form& form, const std::function<Status()>& read) {
   for (;;) {
     Status st = read();
-    if (!(st == "99")) return st;
+    if (!st.locked()) return st;
     if (form.MessageBox(kLockQuestion, forms::mb::kYesNo) == forms::mb::kNo) return st;
   }
 }
 
 Status ModuleProgram::waitWhileLocked(const std::function<Status()>& read) {
   Status st = read();
-  if (!(st == "99")) return st;
+  if (!st.locked()) return st;
   form().Visible("Frm_Bloq", true);
   form().Refresh("Frm_Bloq");
   for (int tries = 1;; ++tries) {
     pause(kWaitStepMs);
     st = read();
-    if (!(st == "99")) break;
+    if (!st.locked()) break;
     if (tries % kWaitTries == 0 && message(kLockQuestion, forms::mb::kYesNo) == forms::mb::kNo) break;
   }
   form().Visible("Frm_Bloq", false);
@@ -170,7 +170,7 @@ Status ModuleProgram::waitWhileLocked(const std::function<Status()>& read) {
 Status ModuleProgram::retryWhileUnreachable(const std::function<Status()>& read) {
   for (;;) {
     Status st = read();
-    if (!(st == "30")) return st;
+    if (!st.unreachable()) return st;
     if (message(kServerDown, forms::mb::kRetryCancel) != forms::mb::kRetry) {
       form().CloseForm();
       return st;

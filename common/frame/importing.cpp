@@ -8,7 +8,7 @@ namespace vlm::frame {
 
 Status addOrReplace(IndexedFile& file, const std::string& record) {
   Status st = file.WriteRecord(record);
-  if (st == "22") st = file.RewriteRecord(record);
+  if (st.duplicate()) st = file.RewriteRecord(record);
   return st;
 }
 
@@ -16,7 +16,7 @@ void ImportTally::count(Status st, int row, bool changed) {
   if (st.ok()) {
     ++m_stored;
     if (changed) m_storedRows.push_back(row);
-  } else if (st == "99") {
+  } else if (st.locked()) {
     ++m_locked;
   } else {
     ++m_failed;

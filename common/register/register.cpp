@@ -203,13 +203,13 @@ bool RecordRegister::showAt(std::string_view key, Rel rel) {
   std::string rec = area();
   const KeyDef& k = setup().file.primary;
   putField(rec, k.offset, k.length, key);
-  if (!(dataFile().StartAt(rec, rel) == "00")) return false;
+  if (!(dataFile().StartAt(rec, rel).ok())) return false;
   Status s = askWhileLocked([&] { return dataFile().ReadNext(rec); });
-  if (s == "99") return false;
+  if (s.locked()) return false;
   if (!s.ok()) {
     dataFile().UnlockRecord();
     // A record there that could not be read is never shown as an empty form without a word.
-    if (!(s == "10") && !(s == "23")) message(fileErrorText(s, kReading, setup().fileName), forms::mb::kStop);
+    if (!s.atEnd() && !s.notFound()) message(fileErrorText(s, kReading, setup().fileName), forms::mb::kStop);
     return false;
   }
   area() = rec;
@@ -235,7 +235,7 @@ void RecordRegister::LERKEY() {
   std::string probe(setup().file.recordLength, ' ');
   putField(probe, setup().file.primary.offset, setup().file.primary.length, key);
   Status s = dataFile().ReadByKey(probe);
-  if (!(s == "23")) {  // on file, held by another user, or not readable: not a new key
+  if (!s.notFound()) {  // on file, held by another user, or not readable: not a new key
     focusKey();
     dataFile().UnlockRecord();
     message(kKeyExists, setup().keyStyle);
@@ -246,12 +246,12 @@ void RecordRegister::LERKEY() {
   TELA_P_REG();
   setAreaKey(key);
   s = dataFile().WriteRecord(area());
-  if (!(s == "00")) {
+  if (!s.ok()) {
     // Another user added the key since the read, or the file refused it: nothing to cancel.
     area() = previous;
     focusKey();
-    message(s == "22" ? kKeyExists : fileErrorText(s, kSaving, setup().fileName),
-            s == "22" ? setup().keyStyle : forms::mb::kStop);
+    message(s.duplicate() ? kKeyExists : fileErrorText(s, kSaving, setup().fileName),
+            s.duplicate() ? setup().keyStyle : forms::mb::kStop);
     return;
   }
   m_incluiu = m_shown = true;
@@ -280,9 +280,9 @@ void RecordRegister::Alterar() {
   if (!s.ok()) {
     // No alter without the record read and locked: the form stays as it was.
     setMode(Mode::None);
-    if (!(s == "99"))
-      message(s == "23" ? kNotOnFile : fileErrorText(s, kReading, setup().fileName),
-              s == "23" ? setup().keyStyle : forms::mb::kStop);
+    if (!s.locked())
+      message(s.notFound() ? kNotOnFile : fileErrorText(s, kReading, setup().fileName),
+              s.notFound() ? setup().keyStyle : forms::mb::kStop);
     return;
   }
   EDIBOT();
@@ -304,8 +304,8 @@ void RecordRegister::Excluir() {
   // The record read and shown is the one deleted, never a code typed over it.
   Status s = dataFile().DeleteRecord(area());
   // The records that depend on it go only once it is gone from the file.
-  if (s == "00") s = dataFile().Commit();
-  if (!(s == "00")) {
+  if (s.ok()) s = dataFile().Commit();
+  if (!s.ok()) {
     afterDelete(false);
     message(fileErrorText(s, kDeleting, setup().fileName), forms::mb::kStop);
     return;
@@ -321,9 +321,9 @@ void RecordRegister::showFirst() {
     m_shown = false;
     std::string rec(setup().file.recordLength, ' ');
     putField(rec, setup().file.primary.offset, setup().file.primary.length, startKey());
-    if (!(dataFile().StartAt(rec, setup().fromTheEnd ? Rel::NotGreater : Rel::NotLess) == "00")) break;
+    if (!(dataFile().StartAt(rec, setup().fromTheEnd ? Rel::NotGreater : Rel::NotLess).ok())) break;
     Status s = dataFile().ReadNext(rec);
-    if (s == "99") {
+    if (s.locked()) {
       if (message(frame::kLockQuestion, forms::mb::kYesNo) == forms::mb::kNo) break;
       continue;
     }
@@ -387,9 +387,9 @@ bool RecordRegister::RETPES() {
   Status s = readKey(held());
   if (!s.ok()) {
     dataFile().UnlockRecord();
-    if (!(s == "99"))
-      message(s == "23" ? kNotOnFile : fileErrorText(s, kReading, setup().fileName),
-              s == "23" ? setup().keyStyle : forms::mb::kStop);
+    if (!s.locked())
+      message(s.notFound() ? kNotOnFile : fileErrorText(s, kReading, setup().fileName),
+              s.notFound() ? setup().keyStyle : forms::mb::kStop);
     return false;
   }
   LIMPA_TELA();

@@ -24,7 +24,7 @@ bool readAny(const std::string& file, int sheet, sheet::SheetData& out, std::str
   // Only a regular file (a FIFO or a device chosen in the dialog would be read forever), read
   // through the descriptor opened here, so the name cannot be swapped meanwhile.
   int fd = -1;
-  if (!(openRegularFile(file, fd) == "00")) {
+  if (!(openRegularFile(file, fd).ok())) {
     why = isRegularFile(file) ? "cannot be opened" : "no such file (or not a regular file)";
     return false;
   }

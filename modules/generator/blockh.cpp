@@ -55,7 +55,7 @@ void BlockKWriter::GERA_H() {
         items::ProductRecord p = items::ProductRecord::key(inv.codipro());
         st = readRecord(m_files.produtn, [&] { return m_files.produtn.ReadByKey(p.raw); });
         if (stopped()) return;
-        if (st == "23") {
+        if (st.notFound()) {
           GRAVA_ERRO("Produto " + inv.codipro() + " inexistente !!!");
           continue;
         }

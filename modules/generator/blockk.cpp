@@ -65,7 +65,7 @@ void BlockKWriter::GERA_K() {
       items::ProductRecord p = items::ProductRecord::key(inv.codipro());
       st = readRecord(m_files.produtn, [&] { return m_files.produtn.ReadByKey(p.raw); });
       if (stopped()) return;
-      if (st == "23") {
+      if (st.notFound()) {
         GRAVA_ERRO("Produto " + inv.codipro() + " inexistente !!!");
         continue;
       }

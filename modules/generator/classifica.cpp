@@ -97,7 +97,7 @@ void BlockKWriter::CLASSIFICA() {
           u.setCodiunid(unitKey);
           st = readRecord(m_files.unidatn, [&] { return m_files.unidatn.ReadByKey(u.raw); });
           if (stopped()) return;
-          bool registered = !(st == "23");
+          bool registered = !st.notFound();
           if (registered) {
             UnitUsedRecord used;
             used.setCodiunid(u.codiunid().substr(0, 2));
@@ -129,7 +129,7 @@ void BlockKWriter::CLASSIFICA() {
       ptc.setChave(key);
       st = readRecord(m_files.partitn, [&] { return m_files.partitn.ReadByKey(ptc.raw); });
       if (stopped()) return;
-      bool registered = !(st == "23");
+      bool registered = !st.notFound();
       if (registered) writeWork(m_arqsor3, ownerOf(ptc).raw);
       owner = owners.emplace(key, registered).first;
       if (stopped()) return;

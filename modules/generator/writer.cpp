@@ -40,12 +40,12 @@ void BlockKWriter::failed(std::string_view action, std::string_view fileName, St
 
 Status BlockKWriter::readRecord(IndexedFile& file, const std::function<Status()>& read) {
   Status st = read();
-  while (st == "99" && m_host.tryAgain()) st = read();
-  if (st == "99") {
+  while (st.locked() && m_host.tryAgain()) st = read();
+  if (st.locked()) {
     m_prossegue = false;
   } else if (st.ok()) {
     file.UnlockRecord();
-  } else if (!(st == "10" || st == "23" || file.atEnd())) {
+  } else if (!(st.atEnd() || st.notFound() || file.atEnd())) {
     failed(kReading, file.def().assignName + ".VLM", st);
   }
   return st;
@@ -53,13 +53,13 @@ Status BlockKWriter::readRecord(IndexedFile& file, const std::function<Status()>
 
 bool BlockKWriter::startAt(IndexedFile& file, const std::string& area, int key, size_t length, Rel rel) {
   Status st = file.StartAt(area, rel, key, length);
-  if (!st.ok() && !(st == "23")) failed(kReading, file.def().assignName + ".VLM", st);
+  if (!st.ok() && !st.notFound()) failed(kReading, file.def().assignName + ".VLM", st);
   return st.ok();
 }
 
 void BlockKWriter::writeWork(IndexedFile& file, const std::string& area) {
   Status st = file.WriteRecord(area);
-  if (!st.ok() && !(st == "22")) failed(kWriting, workPath(file.def()), st);
+  if (!st.ok() && !st.duplicate()) failed(kWriting, workPath(file.def()), st);
 }
 
 void BlockKWriter::fixedLine(std::string_view literal) {

@@ -120,7 +120,7 @@ bool ItemsRegister::cascadeLocks(const std::string& code, std::vector<std::strin
   auto giveUp = [&](Status st, const char* file) {
     m_inventn.UnlockRecord();
     m_estrutn.UnlockRecord();
-    if (!(st == "99")) message(reg::fileErrorText(st, reg::kReading, file), mb::kStop);
+    if (!st.locked()) message(reg::fileErrorText(st, reg::kReading, file), mb::kStop);
     return false;
   };
   stocktake::InventoryRecord inv = stocktake::InventoryRecord::productKey(code);
@@ -138,7 +138,7 @@ bool ItemsRegister::cascadeLocks(const std::string& code, std::vector<std::strin
   }
   recipes::StructureRecord est = recipes::StructureRecord::key(code);
   Status st = waitWhileLocked([&] { return m_estrutn.ReadByKey(est.raw); });
-  if (!st.ok() && !(st == "23")) return giveUp(st, "ESTRUTN.VLM");
+  if (!st.ok() && !st.notFound()) return giveUp(st, "ESTRUTN.VLM");
   structure = st.ok();
   return true;
 }
@@ -156,18 +156,18 @@ void ItemsRegister::afterDelete(bool deleted) {
   if (deleted) {
     for (const std::string& rec : m_inventories) {
       Status d = m_inventn.DeleteRecord(rec);
-      if (!(d == "00")) bad = d, badFile = "INVENTN.VLM";
+      if (!d.ok()) bad = d, badFile = "INVENTN.VLM";
     }
     if (m_structure) {
       Status d = m_estrutn.DeleteRecord(recipes::StructureRecord::key(m_pro.codiprod()).raw);
-      if (!(d == "00")) bad = d, badFile = "ESTRUTN.VLM";
+      if (!d.ok()) bad = d, badFile = "ESTRUTN.VLM";
     }
     if (Status c = m_inventn.Commit(); !c.ok()) bad = c, badFile = "INVENTN.VLM";
     if (Status c = m_estrutn.Commit(); !c.ok()) bad = c, badFile = "ESTRUTN.VLM";
   }
   m_inventn.UnlockRecord();
   m_estrutn.UnlockRecord();
-  if (!(bad == "00")) message(reg::fileErrorText(bad, reg::kDeleting, badFile), mb::kStop);
+  if (!bad.ok()) message(reg::fileErrorText(bad, reg::kDeleting, badFile), mb::kStop);
 }
 
 }  // namespace

@@ -170,9 +170,9 @@ std::string PostingsListing::description(const std::string& code) {
   items::ProductRecord p = items::ProductRecord::key(code);
   Status st = m_produtn.ReadByKey(p.raw);
   m_produtn.UnlockRecord();
-  if (st == "00") return p.descric();
-  if (st == "23") return kNoProduct;
-  if (st == "99") return kProductLocked;
+  if (st.ok()) return p.descric();
+  if (st.notFound()) return kNoProduct;
+  if (st.locked()) return kProductLocked;
   return {};
 }
 
@@ -258,7 +258,7 @@ void PostingsListing::IMPRIMIR() {
     return;
   }
   if (m_failed) return;
-  if (!(read.ok() || read == "10" || read == "99"))
+  if (!(read.ok() || read.atEnd() || read.locked()))
     message(reg::fileErrorText(read, reg::kReading, "MOVIMTN.VLM"), mb::kStop);
   if (!m_impresso) {
     m_list.discard();

@@ -206,9 +206,9 @@ void PostingsRegister::LERPRO(const char* box, const char* description) {
   if (!isBlank(code)) {
     items::ProductRecord p = items::ProductRecord::key(pad(code, items::ProductRecord::kCodeWidth));
     Status st = m_produtn.ReadByKey(p.raw);
-    if (st == "00") text = p.descric();
-    else if (st == "23") text = kNoProduct;
-    else if (st == "99") text = kProductLocked;
+    if (st.ok()) text = p.descric();
+    else if (st.notFound()) text = kNoProduct;
+    else if (st.locked()) text = kProductLocked;
   }
   form().SetText(description, text);
   m_produtn.UnlockRecord();
@@ -222,7 +222,7 @@ bool PostingsRegister::productOnFile(const char* box) {
   items::ProductRecord p = items::ProductRecord::key(pad(code, items::ProductRecord::kCodeWidth));
   Status st = m_produtn.ReadByKey(p.raw);
   m_produtn.UnlockRecord();
-  return st == "00";
+  return st.ok();
 }
 
 // The save checks, in order; the first that fails puts the focus in its field and says why. The
@@ -275,7 +275,7 @@ bool PostingsRegister::GRAVA() {
   m_rec.setReservaN(std::string(92, '0'));
   m_rec.setReservaX("");
   Status st = dataFile().WriteRecord(m_rec.raw);
-  if (st == "22") st = dataFile().RewriteRecord(m_rec.raw);
+  if (st.duplicate()) st = dataFile().RewriteRecord(m_rec.raw);
   if (!st.ok()) message(reg::fileErrorText(st, reg::kSaving, kFileName), mb::kStop);
   dataFile().UnlockRecord();
   return true;

@@ -175,7 +175,7 @@ void RecipesRegister::describe(const std::string& code, std::string& descric, st
     descric = p.descric();
     unidade = p.unidade();
   } else {
-    descric = pad(st == "23" ? kRowMissing : st == "99" ? kRowLocked : kRowError, items::ProductRecord::kDescWidth);
+    descric = pad(st.notFound() ? kRowMissing : st.locked() ? kRowLocked : kRowError, items::ProductRecord::kDescWidth);
   }
 }
 

@@ -23,13 +23,13 @@ StructureStore::Added StructureStore::add(const std::string& key, const std::str
   for (int attempt = 0; attempt < 2; ++attempt) {
     StructureRecord rec = StructureRecord::key(key);
     Status st = frame::askWhileLocked(m_form, [&] { return m_estrutn.ReadByKey(rec.raw); });
-    bool fresh = st == "23";
+    bool fresh = st.notFound();
     if (fresh) {
       rec = StructureRecord::fresh(key);
     } else if (!st.ok()) {
       m_estrutn.UnlockRecord();
       m_last = st;
-      return st == "99" ? Added::Locked : Added::Failed;
+      return st.locked() ? Added::Locked : Added::Failed;
     }
     int slot = 1;
     while (slot <= StructureRecord::kSlots && rec.slotUsed(slot)) ++slot;
@@ -42,10 +42,10 @@ StructureStore::Added StructureStore::add(const std::string& key, const std::str
     rec.setPercper(slot, percper);
     st = fresh ? m_estrutn.WriteRecord(rec.raw) : m_estrutn.RewriteRecord(rec.raw);
     m_estrutn.UnlockRecord();
-    if (fresh && st == "22") continue;
+    if (fresh && st.duplicate()) continue;
     if (st.ok()) return Added::Stored;
     m_last = st;
-    return st == "99" ? Added::Locked : Added::Failed;
+    return st.locked() ? Added::Locked : Added::Failed;
   }
   return Added::Locked;
 }

@@ -81,9 +81,9 @@ ZepImport::Lookup ZepImport::product(std::string_view numero) {
   });
   m_produto.UnlockRecord();
   if (st.ok()) return Lookup::Found;
-  if (st == "23") return Lookup::Missing;
+  if (st.notFound()) return Lookup::Missing;
   // A product the ERP holds, or a file that fails, would silently lose its structure's rows.
-  if (!(st == "99")) m_failure = "Erro " + st.str() + " leitura PRODUTO.VLM";
+  if (!st.locked()) m_failure = "Erro " + st.str() + " leitura PRODUTO.VLM";
   return Lookup::Stop;
 }
 
@@ -108,7 +108,7 @@ void ZepImport::CARREGA() {
       Status st = askWhileLocked([&] { return m_estrutu.ReadNext(s.raw); });
       if (m_estrutu.atEnd()) break;
       if (!st.ok()) {
-        if (!(st == "99")) m_failure = "Erro " + st.str() + " leitura ESTRUTU.VLM";
+        if (!st.locked()) m_failure = "Erro " + st.str() + " leitura ESTRUTU.VLM";
         stopped = true;
         break;
       }

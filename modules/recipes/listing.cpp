@@ -152,13 +152,13 @@ RecipesListing::Read RecipesListing::readProduct(const std::string& code) {
   for (;;) {
     m_pro = items::ProductRecord::key(code);
     Status st = m_produtn.ReadByKey(m_pro.raw);
-    if (st == "30") {
+    if (st.unreachable()) {
       if (message(frame::kServerDown, mb::kRetryCancel) == mb::kRetry) continue;
       m_closed = true;
       form().CloseForm();
       return Read::Closed;
     }
-    if (st == "99") {
+    if (st.locked()) {
       if (message(frame::kLockQuestion, mb::kYesNo) == mb::kYes) continue;
       return Read::Stop;
     }
@@ -214,7 +214,7 @@ bool RecipesListing::sort(const std::string& ini, const std::string& fin, bool a
   for (;;) {
     Status st = askWhileLocked([&] { return m_estrutn.ReadNext(est.raw); });
     if (m_estrutn.atEnd()) break;
-    if (st == "99") return false;
+    if (st.locked()) return false;
     m_estrutn.UnlockRecord();
     if (!st.ok()) break;
     const std::string code = est.codiprod();

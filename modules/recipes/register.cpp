@@ -119,15 +119,15 @@ bool RecipesRegister::readProduct(bool head) {
     p = items::ProductRecord::key(code);
     return m_produtn.ReadByKey(p.raw);
   });
-  if (st == "30") {
+  if (st.unreachable()) {
     m_closing = true;  // Cancel closed the form
     return false;
   }
   std::string text;
-  if (st == "23") {
+  if (st.notFound()) {
     text = kProductMissing;
     if (head) form().SetText(kKeyBox, "");
-  } else if (st == "99") {
+  } else if (st.locked()) {
     text = kProductLocked;
   } else if (!st.ok()) {
     text = reg::fileErrorText(st, reg::kReading, "PRODUTN.VLM");

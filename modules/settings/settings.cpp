@@ -65,7 +65,7 @@ class SettingsProgram : public frame::ModuleProgram {
     // (its working date, its own save of the fields not edited here) is not put back.
     ParamRecord fresh = ParamRecord::key();
     Status s = askWhileLocked([&] { return paramFile().ReadByKey(fresh.raw); });
-    if (s == "99") return;
+    if (s.locked()) return;
     if (s.ok()) m_rec = fresh;
     TELA_P_REG();
     if (s.ok()) s = paramFile().RewriteRecord(m_rec.raw);

@@ -227,7 +227,7 @@ bool InventoryExport::writeProducts() {
         p = ProductRecord::key(inv.codipro());
         Status ps = askWhileLocked([&] { return m_produtn.ReadByKey(p.raw); });
         m_produtn.UnlockRecord();
-        if (ps == "23") {
+        if (ps.notFound()) {
           int row = form().ListAddRow(kErrors, 1, 1);
           form().SetCellText(kErrors, row, 1, inv.codipro());
           m_missing = true;

@@ -210,8 +210,8 @@ void SpedImport::IMPORTA() {
     inv.setValouni(valueOfEdited(cell(6)));
     // Only added: a key already on file keeps the record it has.
     Status st = askWhileLocked([&] { return m_inventn.WriteRecord(inv.raw); });
-    rows.count(st == "22" ? Status("00") : st, row, !(st == "22"));
-    if (!st.ok() && !(st == "22")) kept.insert(row);
+    rows.count(st.duplicate() ? Status("00") : st, row, !st.duplicate());
+    if (!st.ok() && !st.duplicate()) kept.insert(row);
   }
   rows.commit(m_inventn, kept);
   frame::ImportTally products;

@@ -181,7 +181,7 @@ void InventoryListing::printRun(const std::string& text, const InventoryRecord& 
     if (!zeros && inv.quantid() == 0) continue;
     ProductRecord p = ProductRecord::key(inv.codipro());
     Status ps = askWhileLocked([&] { return m_produtn.ReadByKey(p.raw); });
-    if (ps == "99") {
+    if (ps.locked()) {
       m_list.stop();
       break;
     }

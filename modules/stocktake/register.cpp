@@ -168,7 +168,7 @@ void StocktakeRegister::LERKEY() {
     for (;;) {
       Status st = askWhileLocked([&] { return inventn.ReadNext(inv.raw); });
       if (inventn.atEnd()) break;
-      if (st == "99") {
+      if (st.locked()) {
         if (!found) return;  // given up before the key was found: still in key entry
         break;
       }
@@ -177,7 +177,7 @@ void StocktakeRegister::LERKEY() {
       if (inv.chave().compare(0, 7, m_key.chave(), 0, 7) != 0) break;
       ProductRecord product = ProductRecord::key(inv.codipro());
       Status ps = askWhileLocked([&] { return m_produtn.ReadByKey(product.raw); });
-      if (ps == "99") break;
+      if (ps.locked()) break;
       m_produtn.UnlockRecord();
       addLoadedRow(inv, ps.ok() ? &product : nullptr);
       found = true;
@@ -335,8 +335,8 @@ void StocktakeRegister::LERPRO() {
   ProductRecord p = ProductRecord::key(code);
   Status st = m_produtn.ReadByKey(p.raw);
   std::string description;
-  if (st == "23" || st == "99") {
-    description = st == "23" ? kNotThere : kBeingUsed;
+  if (st.notFound() || st.locked()) {
+    description = st.notFound() ? kNotThere : kBeingUsed;
     form().SetText("Ed_CODIPRO", "");
   } else {
     description = p.descric();
@@ -350,7 +350,7 @@ void StocktakeRegister::EXCITE() {
   if (message(cp1252("Deseja excluir o item ") + zoned(m_item, 6) + " ?", mb::kYesNoDefaultNo) != mb::kYes) return;
   InventoryRecord inv = rowRecord(m_item);
   std::string area = inv.raw;
-  if (askWhileLocked([&] { return dataFile().ReadByKey(area); }) == "99") return;
+  if (askWhileLocked([&] { return dataFile().ReadByKey(area); }).locked()) return;
   Status st = dataFile().DeleteRecord(inv.raw);
   if (st.ok()) st = dataFile().Commit();
   dataFile().UnlockRecord();
