@@ -7,7 +7,6 @@
 
 #include "common/forms/forms.h"
 #include "common/text/text.h"
-#include "common/data/fresumo.h"
 #include "services/vlmlib.h"
 #include "modules/generator/programs.h"
 
