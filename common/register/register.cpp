@@ -108,7 +108,7 @@ void RegisterProgram::openData() {
 }
 
 void RegisterProgram::Incluir() {
-  LIMPA_TELA();
+  LIMPATELA();
   EDIBOT();
   focusKey();
 }
@@ -121,7 +121,7 @@ void RegisterProgram::Salvar() {
 }
 
 void RegisterProgram::Cancelar() {
-  LIMPA_TELA();
+  LIMPATELA();
   HABBOT();
   m_mode = Mode::None;
 }
@@ -195,7 +195,7 @@ void RecordRegister::startRegister() {
     if (marker.compare(0, kStartMarker.size(), kStartMarker) == 0 && isBlank(marker.substr(kStartMarker.size())))
       key = pad(link.get(llink::TEXTO2), key.size());
   }
-  LIMPA_TELA();
+  LIMPATELA();
   if (!showAt(key, setup().fromTheEnd ? Rel::NotGreater : Rel::NotLess)) newRecord();
 }
 
@@ -213,8 +213,8 @@ bool RecordRegister::showAt(std::string_view key, Rel rel) {
     return false;
   }
   area() = rec;
-  LIMPA_TELA();
-  MOSTRA_REG();
+  LIMPATELA();
+  REGTELA();
   m_shown = true;
   dataFile().UnlockRecord();
   return true;
@@ -243,7 +243,7 @@ void RecordRegister::LERKEY() {
   }
   std::string previous = area();
   newRecord();
-  TELA_P_REG();
+  TELAREG();
   setAreaKey(key);
   s = dataFile().WriteRecord(area());
   if (!s.ok()) {
@@ -289,7 +289,7 @@ void RecordRegister::Alterar() {
   // The key stays the one read and locked: only the data can change.
   form().Enabled(setup().keyFrame, false);
   HABDADOS();
-  MOSTRA_REG();
+  REGTELA();
   m_shown = true;
   if (!setup().dataFocus.empty()) form().SetFocus(setup().dataFocus);
 }
@@ -317,7 +317,7 @@ void RecordRegister::Excluir() {
 
 void RecordRegister::showFirst() {
   for (;;) {
-    LIMPA_TELA();
+    LIMPATELA();
     m_shown = false;
     std::string rec(setup().file.recordLength, ' ');
     putField(rec, setup().file.primary.offset, setup().file.primary.length, startKey());
@@ -329,7 +329,7 @@ void RecordRegister::showFirst() {
     }
     if (!s.ok()) break;
     area() = rec;
-    MOSTRA_REG();
+    REGTELA();
     m_shown = true;
     dataFile().UnlockRecord();
     return;
@@ -341,7 +341,7 @@ void RecordRegister::showFirst() {
 bool RecordRegister::GRAVA() {
   // Saved under the key read and locked (or written key-only), whatever the key box holds.
   std::string key = areaKey();
-  TELA_P_REG();
+  TELAREG();
   if (isBlank(key)) key = areaKey();
   if (isBlank(key)) {
     focusKey();
@@ -392,8 +392,8 @@ bool RecordRegister::RETPES() {
               s.notFound() ? setup().keyStyle : forms::mb::kStop);
     return false;
   }
-  LIMPA_TELA();
-  MOSTRA_REG();
+  LIMPATELA();
+  REGTELA();
   m_shown = true;
   dataFile().UnlockRecord();
   return true;

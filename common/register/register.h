@@ -14,7 +14,7 @@
 //   class UnitsProgram : public vlm::reg::RecordRegister {
 //     void ABRAR() override { if (openParams() && openFile(dataFile(), Open::Update)) startRegister(); }
 //     std::string& area() override { return m_rec.raw; }
-//     void LIMPA_TELA() override; void MOSTRA_REG() override; void TELA_P_REG() override;
+//     void LIMPATELA() override; void REGTELA() override; void TELAREG() override;
 //     std::string screenKey() override;
 //   };
 #pragma once
@@ -91,7 +91,7 @@ class RegisterProgram : public frame::ModuleProgram {
 
  protected:
   // What the register supplies.
-  virtual void LIMPA_TELA() = 0;  // the key and data frames blank
+  virtual void LIMPATELA() = 0;  // the key and data frames blank
   virtual void LERKEY() = 0;      // the confirm button: the key typed is taken or refused
   // Salvar's checks: false after the register showed its message and moved the focus.
   virtual bool CONSISTE() { return true; }
@@ -104,9 +104,9 @@ class RegisterProgram : public frame::ModuleProgram {
   void handle(forms::Event& e) override;
 
   // The procedures the machine runs; a register whose own procedure differs overrides it.
-  virtual void Incluir();   // LIMPA_TELA, the edit set, the focus to the key
+  virtual void Incluir();   // LIMPATELA, the edit set, the focus to the key
   virtual void Salvar();    // CONSISTE, GRAVA, the idle set
-  virtual void Cancelar();  // LIMPA_TELA, the idle set
+  virtual void Cancelar();  // LIMPATELA, the idle set
   void Importa();
 
   // The idle set: every button on but Salvar and Cancelar; the key frame off, and the data frame
@@ -147,21 +147,21 @@ class RecordRegister : public RegisterProgram {
  protected:
   // What the register supplies.
   virtual std::string& area() = 0;       // the record area (the record struct's bytes)
-  virtual void MOSTRA_REG() = 0;         // the record area into the boxes
-  virtual void TELA_P_REG() = 0;         // the boxes into the record area, the key included
+  virtual void REGTELA() = 0;         // the record area into the boxes
+  virtual void TELAREG() = 0;         // the boxes into the record area, the key included
   virtual std::string screenKey() = 0;   // the primary key as the form shows it
   // True when the screen shows no key (Alterar and Excluir then do nothing).
   virtual bool screenKeyBlank() { return isBlank(screenKey()); }
   // Confirmar's check of the typed key before it is read: false after the register refused it
   // (its message shown). The default refuses a blank key with `invalidKey` (style 16).
   virtual bool keyAccepted();
-  // The record area of a new key before TELA_P_REG, and when no record is shown (default: blanks).
+  // The record area of a new key before TELAREG, and when no record is shown (default: blanks).
   virtual void newRecord();
   // The key Incluir keeps for Cancelar to show again (default: the key the form shows).
   virtual std::string keyToReturnTo() { return screenKey(); }
   // The default refuses a blank dataFocus box with "Descrição inválida !!!" (style 48).
   bool CONSISTE() override;
-  // The default: TELA_P_REG under the key of the record area, write, then rewrite whatever the
+  // The default: TELAREG under the key of the record area, write, then rewrite whatever the
   // write said; a failed rewrite is shown, and the record is unlocked.
   bool GRAVA() override;
   // Excluir, once answered Yes: false stops it (what was taken released, the reason shown).

@@ -79,9 +79,9 @@ class EntitiesRegister : public reg::RecordRegister {
 
   std::string& area() override { return m_rec.raw; }
   void newRecord() override { m_rec = ParticipantRecord::fresh(); }
-  void LIMPA_TELA() override;
-  void MOSTRA_REG() override;
-  void TELA_P_REG() override;
+  void LIMPATELA() override;
+  void REGTELA() override;
+  void TELAREG() override;
   std::string screenKey() override { return ParticipantRecord::keyOf(screenType(), document()); }
   bool screenKeyBlank() override { return document() == 0; }
   bool keyAccepted() override;
@@ -112,14 +112,14 @@ void EntitiesRegister::personType(char type) {
   m_docType = type;
 }
 
-void EntitiesRegister::LIMPA_TELA() {
+void EntitiesRegister::LIMPATELA() {
   form().Value(kJuridica, -1);
   for (const char* box : {kName, "Ed_ENDEREC", "Ed_NNUMERO", "Ed_COMPLEM", "Ed_NBAIRRO", "Ed_INSCRIC", "Ed_CODIBGE",
                           "Ed_CODPAIS", "Ed_CODISUF"})
     form().SetText(box, "");
 }
 
-void EntitiesRegister::MOSTRA_REG() {
+void EntitiesRegister::REGTELA() {
   const std::string type = m_rec.tipopes();
   if (type == "F" || type == "J") {
     const bool fisica = type == "F";
@@ -140,7 +140,7 @@ void EntitiesRegister::MOSTRA_REG() {
   form().SetText("Ed_CODISUF", m_rec.codisuf());
 }
 
-void EntitiesRegister::TELA_P_REG() {
+void EntitiesRegister::TELAREG() {
   m_rec.setCodcnpj(0);
   m_rec.setCodicpf(0);
   const char type = screenType();

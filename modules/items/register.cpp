@@ -45,9 +45,9 @@ class ItemsRegister : public reg::RecordRegister {
 
   std::string& area() override { return m_pro.raw; }
   void newRecord() override { m_pro = ProductRecord::fresh(""); }
-  void LIMPA_TELA() override;
-  void MOSTRA_REG() override;
-  void TELA_P_REG() override;
+  void LIMPATELA() override;
+  void REGTELA() override;
+  void TELAREG() override;
   std::string screenKey() override { return pad(form().GetText("Ed_CODIPRO"), ProductRecord::kCodeWidth); }
   bool beforeDelete() override;
   void afterDelete(bool deleted) override;
@@ -80,13 +80,13 @@ void ItemsRegister::ABRAR() {
   m_starting = false;
 }
 
-void ItemsRegister::LIMPA_TELA() {
+void ItemsRegister::LIMPATELA() {
   for (const char* box : {"Ed_CODIPRO", "Ed_DESCRIC", "Ed_UNIDADE", "Ed_CODINCM", "Ed_ALIQICM", "Ed_CODCEST"})
     form().SetText(box, "");
   if (!m_starting) form().ComboIndex("Cb_TIPOPRO", 1);
 }
 
-void ItemsRegister::MOSTRA_REG() {
+void ItemsRegister::REGTELA() {
   // A stored type outside the table selects nothing, so the form never claims another type.
   form().ComboIndex("Cb_TIPOPRO", productTypeIndex(m_pro.tipoprod()) + 1);
   form().SetText("Ed_CODIPRO", m_pro.codiprod());
@@ -97,7 +97,7 @@ void ItemsRegister::MOSTRA_REG() {
   form().SetText("Ed_CODCEST", m_pro.codcest());
 }
 
-void ItemsRegister::TELA_P_REG() {
+void ItemsRegister::TELAREG() {
   // No type selected (a stored type outside the table): the stored code stays.
   int type = form().ComboIndex("Cb_TIPOPRO");
   if (type >= 1) m_pro.setTipoprod(form().ComboItemText("Cb_TIPOPRO", type).substr(0, 2));

@@ -77,9 +77,9 @@ class PostingsRegister : public reg::RecordRegister {
   std::string& area() override { return m_rec.raw; }
   // The record area keeps the posting last read or saved: the browse position starts from it.
   void newRecord() override {}
-  void LIMPA_TELA() override;
-  void MOSTRA_REG() override;
-  void TELA_P_REG() override;
+  void LIMPATELA() override;
+  void REGTELA() override;
+  void TELAREG() override;
   // The key of the posting shown, as the browse position holds it.
   std::string screenKey() override { return wMtnKey(); }
   bool screenKeyBlank() override { return form().GetNumber(kDate) == 0 || !recordShown(); }
@@ -176,13 +176,13 @@ void PostingsRegister::Pesquisa() {
   if (!RETPES()) wMtnKey() = m_rec.chave();
 }
 
-void PostingsRegister::LIMPA_TELA() {
+void PostingsRegister::LIMPATELA() {
   form().ComboIndex(kType, 1);
   typeRules(1);
   for (const char* box : {kDate, kCode, kCodeDesc, kDest, kDestDesc, kOp, kQty, kEnd}) form().SetText(box, "");
 }
 
-void PostingsRegister::MOSTRA_REG() {
+void PostingsRegister::REGTELA() {
   const std::string type = m_rec.tipomov();
   for (int item = 1; item <= 5; ++item)
     if (type == zoned(item, 2)) {
@@ -256,7 +256,7 @@ bool PostingsRegister::CONSISTE() {
   return false;
 }
 
-void PostingsRegister::TELA_P_REG() {
+void PostingsRegister::TELAREG() {
   const int item = form().ComboIndex(kType);
   if (item >= 1 && item <= 5) m_rec.setTipomov(zoned(item, 2));
   const int type = static_cast<int>(zonedValue(m_rec.tipomov()));
@@ -271,7 +271,7 @@ void PostingsRegister::TELA_P_REG() {
 
 // The posting typed, key included, is added, or replaces the posting of its key.
 bool PostingsRegister::GRAVA() {
-  TELA_P_REG();
+  TELAREG();
   m_rec.setReservaN(std::string(92, '0'));
   m_rec.setReservaX("");
   Status st = dataFile().WriteRecord(m_rec.raw);

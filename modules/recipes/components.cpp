@@ -1,6 +1,6 @@
 // 04-Recipes: the component list. Row i of Lv_Consulta is slot i of the record; the item panel
 // adds, inserts or alters one row, the context menu removes one, and every change is mirrored in
-// the record's slots, which TELA_P_REG (LISTA-P-REG) rebuilds from the rows before a write.
+// the record's slots, which TELAREG (LISTA-P-REG) rebuilds from the rows before a write.
 #include <cstdlib>
 
 #include "common/items/items.h"
@@ -158,7 +158,7 @@ void RecipesRegister::EXCITEM() {
   m_indice = 0;
 }
 
-void RecipesRegister::LIMPA_TELA() {
+void RecipesRegister::LIMPATELA() {
   m_template = false;
   form().SetText("Ed_EST-CODIPRO", "");
   form().SetText("Ds_PRO-DESCRIC", "");
@@ -179,8 +179,8 @@ void RecipesRegister::describe(const std::string& code, std::string& descric, st
   }
 }
 
-void RecipesRegister::MOSTRA_REG() {
-  LIMPA_TELA();
+void RecipesRegister::REGTELA() {
+  LIMPATELA();
   std::string descric, unidade;
   describe(m_est.codiprod(), descric, unidade);
   form().SetText("Ed_EST-CODIPRO", m_est.codiprod());
@@ -203,7 +203,7 @@ void RecipesRegister::MOSTRA_ITENS() {
   }
 }
 
-void RecipesRegister::TELA_P_REG() {
+void RecipesRegister::TELAREG() {
   // A new key takes the components of a template loaded for it, never those of the structure
   // the form was showing.
   if (isBlank(m_est.codiprod())) {

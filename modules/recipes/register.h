@@ -35,10 +35,10 @@ class RecipesRegister : public reg::RecordRegister {
   void Incluir() override;
 
   // The component list (components.cpp).
-  void LIMPA_TELA() override;
-  void MOSTRA_REG() override;
+  void LIMPATELA() override;
+  void REGTELA() override;
   // LISTA-P-REG: the key box and the rows into the record's key and slots.
-  void TELA_P_REG() override;
+  void TELAREG() override;
 
  private:
   // The product look-ups of the head (PROCAB) and of a component (PROTAB): false when the

@@ -34,7 +34,7 @@ class SettingsProgram : public frame::ModuleProgram {
   void ABRAR() override {
     if (!openParams(/*update=*/true)) return;
     m_rec = params();
-    MOSTRA_REG();
+    REGTELA();
   }
 
   void handle(forms::Event& e) override {
@@ -53,7 +53,7 @@ class SettingsProgram : public frame::ModuleProgram {
 
   void Cancelar() {
     HABBOT();
-    MOSTRA_REG();
+    REGTELA();
   }
 
   void Salvar() {
@@ -67,7 +67,7 @@ class SettingsProgram : public frame::ModuleProgram {
     Status s = askWhileLocked([&] { return paramFile().ReadByKey(fresh.raw); });
     if (s.locked()) return;
     if (s.ok()) m_rec = fresh;
-    TELA_P_REG();
+    TELAREG();
     if (s.ok()) s = paramFile().RewriteRecord(m_rec.raw);
     if (!s.ok()) message("Erro " + s.str() + kSaveError, mb::kStop);
     paramFile().UnlockRecord();
@@ -114,7 +114,7 @@ class SettingsProgram : public frame::ModuleProgram {
     f.Enabled("Frm_Dados", editing);
   }
 
-  void MOSTRA_REG() {
+  void REGTELA() {
     forms::Form& f = form();
     f.SetText("Ed_RAZASOC", m_rec.razasoc());
     f.SetNumber("Ed_NUMCNPJ", m_rec.number(41, 14) * kScale);
@@ -129,7 +129,7 @@ class SettingsProgram : public frame::ModuleProgram {
       if (m_rec.perfil() == p) f.Value(std::string("Rbt_") + p, -1);
   }
 
-  void TELA_P_REG() {
+  void TELAREG() {
     forms::Form& f = form();
     m_rec.setRazasoc(f.GetText("Ed_RAZASOC"));
     m_rec.setNumcnpj(f.GetNumber("Ed_NUMCNPJ") / kScale);

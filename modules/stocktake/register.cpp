@@ -54,7 +54,7 @@ class StocktakeRegister : public reg::RegisterProgram {
  protected:
   void ABRAR() override;
   void handle(forms::Event& e) override;
-  void LIMPA_TELA() override;
+  void LIMPATELA() override;
   void LERKEY() override;
   // Salvar checks nothing: it writes the rows marked "*".
   bool GRAVA() override;
@@ -138,7 +138,7 @@ void StocktakeRegister::ABRAR() {
   HABBOT();
 }
 
-void StocktakeRegister::LIMPA_TELA() {
+void StocktakeRegister::LIMPATELA() {
   form().SetText("Ed_MESANOI", "");
   form().ComboIndex("Cb_TIPOINV", 0);
   form().ListClear(kList);
@@ -386,7 +386,7 @@ bool StocktakeRegister::GRAVA() {
             mb::kWarning);
     return false;
   }
-  LIMPA_TELA();
+  LIMPATELA();
   return true;
 }
 

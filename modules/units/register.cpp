@@ -43,17 +43,17 @@ class UnitsProgram : public reg::RecordRegister {
 
   std::string& area() override { return m_rec.raw; }
 
-  void LIMPA_TELA() override {
+  void LIMPATELA() override {
     form().SetText(kCode, "");
     form().SetText(kDescription, "");
   }
 
-  void MOSTRA_REG() override {
+  void REGTELA() override {
     form().SetText(kCode, m_rec.codiunid());
     form().SetText(kDescription, m_rec.descric());
   }
 
-  void TELA_P_REG() override {
+  void TELAREG() override {
     m_rec.setCodiunid(screenKey());
     m_rec.setDescric(pad(form().GetText(kDescription), 25));
   }
