@@ -1,6 +1,6 @@
 // 05-Entities-Imp-ZEP: customers and suppliers of the ERP's CLIENTE and FORNECE files, picked by
 // file, blocked and inactive state, listed, and written into PARTITN (added or replaced).
-#include <type_traits>
+#include <array>
 
 #include "common/frame/frame.h"
 #include "common/items/items.h"
@@ -8,7 +8,7 @@
 #include "common/text/text.h"
 #include "modules/entities/importing.h"
 #include "modules/entities/programs.h"
-#include "common/data/erp/zepfiles.h"
+#include "modules/entities/zeprow.h"
 #include "common/data/erp/zepparties.h"
 
 namespace vlm::entities {
@@ -20,16 +20,6 @@ constexpr const char* kList = "Lv_Participantes";
 const std::string kNoRecords = cp1252("Registros inexistentes !!!");
 const std::string kStopped = cp1252("Carga de participantes interrompida !!!");
 const std::string kLoading = cp1252("Aguarde, carregando informações ...");
-
-using vlm::zep::zeroField;
-
-// The digits of a registration typed with its punctuation, closed up.
-std::string digitsOf(std::string_view s) {
-  std::string out;
-  for (char c : s)
-    if (c >= '0' && c <= '9') out += c;
-  return out;
-}
 
 class ZepImport : public frame::ModuleProgram {
  public:
@@ -79,7 +69,6 @@ void ZepImport::ABRAR() {
 
 template <class Party>
 bool ZepImport::loadFile(IndexedFile& file, const std::string& progress, const Filters& f) {
-  constexpr bool kCustomer = std::is_same_v<Party, zep::ZepCliente>;
   Party p;
   if (!file.StartAt(p.raw, Rel::NotLess).ok()) return true;
   LLink link;
@@ -103,19 +92,8 @@ bool ZepImport::loadFile(IndexedFile& file, const std::string& progress, const F
     if (f.desbloqueados && p.bloquei() == "S") continue;
 
     const int row = form().ListAddRow(kList, 1, 1);
-    form().SetCellText(kList, row, 1, std::string(1, type));
-    form().SetCellText(kList, row, 2, type == 'F' ? p.codicpf() : p.codcnpj());
-    form().SetCellText(kList, row, 3, p.razasoc());
-    form().SetCellText(kList, row, 4, p.enderec());
-    form().SetCellText(kList, row, 5, zeroField(p.nnumero()) ? std::string() : p.nnumero());
-    form().SetCellText(kList, row, 6, p.complem());
-    form().SetCellText(kList, row, 7, p.nbairro());
-    form().SetCellText(kList, row, 8, p.codibge());
-    form().SetCellText(kList, row, 9, p.codpais());
-    if constexpr (kCustomer) {
-      if (!zeroField(p.codisuf())) form().SetCellText(kList, row, 10, p.codisuf());
-    }
-    form().SetCellText(kList, row, 11, digitsOf(p.inscric()));
+    const std::array<std::string, 11> cells = zepPartyCells(p);
+    for (int c = 0; c < 11; ++c) form().SetCellText(kList, row, c + 1, cells[size_t(c)]);
     m_found = '*';
   }
 }

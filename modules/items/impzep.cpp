@@ -1,5 +1,6 @@
 // 02-Items-Imp-ZEP: products picked out of the ERP's PRODUTO file by brand, class, group, cost
 // centre, state and type, listed, and written into PRODUTN (added or replaced).
+#include <array>
 #include <set>
 
 #include "common/frame/frame.h"
@@ -11,6 +12,7 @@
 #include "modules/items/progress.h"
 #include "modules/items/programs.h"
 #include "modules/items/importing.h"
+#include "modules/items/zeprow.h"
 
 namespace vlm::items {
 namespace {
@@ -29,14 +31,6 @@ struct CodeTable {
   const char* invalid;  // UTF-8
   IndexedFile file;
 };
-
-// A numeric ERP field as plain digits: each character by its low four bits, so blanks read "0".
-std::string plainDigits(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c < '0' || c > '9') c = (c & 0x0F) <= 9 ? char('0' + (c & 0x0F)) : '0';
-  return out;
-}
 
 using zep::zeroField;
 
@@ -58,7 +52,8 @@ class ZepImport : public frame::ModuleProgram {
   void CARREGA();
   void IMPORTA();
   void filterState();
-  // The CEST of a listed row; false when the load must stop (lock given up, file failure).
+  // The CEST of a listed row whose product has none, from its NCM in TABENCM; false when the load
+  // must stop (lock given up, file failure).
   bool rowCest(int row, const zep::ZepProduct& p);
   bool passes(const zep::ZepProduct& p);
 
@@ -81,7 +76,7 @@ class ZepImport : public frame::ModuleProgram {
     std::string codes[4];  // brand, class, group, cost centre: the boxes' texts
     bool ativos = false, inativos = false, bloqueados = false, desbloqueados = false;
     std::string type;  // "" or the two digits of the chosen type
-    int codeOption = 0;  // 1 reduced, 2 main, 3 bar code
+    zep::CodeChoice code = zep::CodeChoice::None;
   } m_filters;
 };
 
@@ -187,13 +182,9 @@ bool ZepImport::passes(const zep::ZepProduct& p) {
 }
 
 bool ZepImport::rowCest(int row, const zep::ZepProduct& p) {
-  if (!zeroField(p.cest())) {
-    form().SetCellText("Lv_Produtos", row, 7, p.cest());
-    return true;
-  }
-  if (zeroField(p.ncm())) return true;
+  if (!zeroField(p.cest()) || zeroField(p.ncm())) return true;
   zep::ZepNcm n;
-  n.setChave(plainDigits(p.ncm()) + p.complemento());
+  n.setChave(ncmKey(p));
   Status st = askWhileLocked([&] { return m_tabencm.ReadByKey(n.raw); });
   if (st.locked()) return false;
   m_tabencm.UnlockRecord();
@@ -219,9 +210,10 @@ void ZepImport::CARREGA() {
   m_filters.desbloqueados = form().Value("Rbt_Desbloqueados") != 0;
   int typeIndex = form().ComboIndex("Cb_TIPPROD");
   m_filters.type = typeIndex > 1 ? form().ComboItemText("Cb_TIPPROD", typeIndex).substr(0, 2) : "";
-  m_filters.codeOption = form().Value("Rbt_Reduzido") ? 1 : form().Value("Rbt_Principal") ? 2
-                         : form().Value("Rbt_Barras")  ? 3
-                                                       : 0;
+  m_filters.code = form().Value("Rbt_Reduzido")    ? zep::CodeChoice::Numero
+                   : form().Value("Rbt_Principal") ? zep::CodeChoice::Principal
+                   : form().Value("Rbt_Barras")    ? zep::CodeChoice::Barras
+                                                   : zep::CodeChoice::None;
 
   zep::ZepProduct p;
   bool stopped = false;
@@ -248,18 +240,8 @@ void ZepImport::CARREGA() {
       if (!passes(p)) continue;
 
       int row = form().ListAddRow("Lv_Produtos", 1, 1);
-      std::string code = m_filters.codeOption == 1   ? p.numero()
-                         : m_filters.codeOption == 2 ? p.principal()
-                         : m_filters.codeOption == 3 ? p.barras()
-                                                     : std::string();
-      std::string ncm = plainDigits(p.ncm()), icms = plainDigits(p.aliqicm());
-      form().SetCellText("Lv_Produtos", row, 1, pad(code, 20));
-      form().SetCellText("Lv_Produtos", row, 2, p.descricao());
-      form().SetCellText("Lv_Produtos", row, 3, p.unidade());
-      form().SetCellText("Lv_Produtos", row, 4, ncm.substr(0, 4) + "." + ncm.substr(4, 2) + "." + ncm.substr(6, 2));
-      form().SetCellText("Lv_Produtos", row, 5, icms.substr(0, 2) + "," + icms.substr(2, 2));
-      form().SetCellText("Lv_Produtos", row, 6, plainDigits(p.tipo()));
-      form().SetCellText("Lv_Produtos", row, 7, "");
+      const std::array<std::string, 7> cells = zepProductCells(p, m_filters.code);
+      for (int c = 0; c < 7; ++c) form().SetCellText("Lv_Produtos", row, c + 1, cells[size_t(c)]);
       m_listed = '*';
       if (!rowCest(row, p)) {
         stopped = true;

@@ -9,6 +9,7 @@
 #include "common/data/erp/zepfiles.h"
 #include "modules/recipes/importing.h"
 #include "modules/recipes/programs.h"
+#include "modules/recipes/zeprow.h"
 #include "common/data/erp/zepstructure.h"
 
 namespace vlm::recipes {
@@ -21,14 +22,6 @@ const std::string kStopped = cp1252("Carga de estruturas interrompida !!!");
 const std::string kLoading = cp1252("Aguarde, carregando informações ...");
 constexpr const char* kList = "Lv_Produtos";
 
-// A number field of the ERP as plain digits: each byte by its low four bits, so a sign zone in
-// the last digit (or a blank) reads as a digit.
-std::string plainDigits(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = char('0' + (c & 0x0F) % 10);
-  return out;
-}
-
 class ZepImport : public frame::ModuleProgram {
  public:
   ZepImport() { trackFocus({"Bt_CARREGA", "Bt_SAIR"}); }
@@ -39,9 +32,8 @@ class ZepImport : public frame::ModuleProgram {
 
  private:
   enum class Lookup { Found, Missing, Stop };
-  // The ERP product of that number into m_product.
-  Lookup product(std::string_view numero);
-  std::string code(const zep::ZepProduct& p) const;
+  // The ERP product of that key into m_product.
+  Lookup product(std::string_view key);
   void CARREGA();
   void IMPORTA();
   void optionsState();
@@ -50,7 +42,7 @@ class ZepImport : public frame::ModuleProgram {
   IndexedFile m_produto{zep::PRODUTO(), zep::zepFilePath("PRODUTO")};
   IndexedFile m_estrutu{zep::ESTRUTU(), zep::zepFilePath("ESTRUTU")};
   zep::ZepProduct m_product;
-  int m_option = 1;  // 1 number, 2 main code, 3 bar code
+  zep::CodeChoice m_code = zep::CodeChoice::Numero;
   std::string m_failure;
 };
 
@@ -73,10 +65,10 @@ void ZepImport::ABRAR() {
   form().Enabled("Frm_Produtos", false);
 }
 
-ZepImport::Lookup ZepImport::product(std::string_view numero) {
+ZepImport::Lookup ZepImport::product(std::string_view key) {
   Status st = askWhileLocked([&] {
     m_product = zep::ZepProduct();
-    m_product.setNumero(plainDigits(numero));
+    m_product.setNumero(key);
     return m_produto.ReadByKey(m_product.raw);
   });
   m_produto.UnlockRecord();
@@ -87,18 +79,15 @@ ZepImport::Lookup ZepImport::product(std::string_view numero) {
   return Lookup::Stop;
 }
 
-std::string ZepImport::code(const zep::ZepProduct& p) const {
-  if (m_option == 2) return pad(p.principal(), 20);
-  if (m_option == 3) return pad(p.barras(), 20);
-  return pad(p.numero(), 20);
-}
-
 void ZepImport::CARREGA() {
   // Every load starts from an empty list, so a stopped load leaves nothing behind.
   form().ListClear(kList);
   m_failure.clear();
   bool listed = false, stopped = false;
-  m_option = form().Value("Rbt_Reduzido") ? 1 : form().Value("Rbt_Principal") ? 2 : form().Value("Rbt_Barras") ? 3 : 1;
+  m_code = form().Value("Rbt_Reduzido")    ? zep::CodeChoice::Numero
+           : form().Value("Rbt_Principal") ? zep::CodeChoice::Principal
+           : form().Value("Rbt_Barras")    ? zep::CodeChoice::Barras
+                                           : zep::CodeChoice::Numero;
   zep::ZepStructure s;
   if (m_estrutu.StartAt(s.raw, Rel::NotLess).ok()) {
     form().Enabled("Bt_CARREGA", false);
@@ -113,13 +102,12 @@ void ZepImport::CARREGA() {
         break;
       }
       m_estrutu.UnlockRecord();
-      Lookup head = product(s.numero());
+      Lookup head = product(productKey(s.numero()));
       if (head == Lookup::Stop) stopped = true;
       if (head != Lookup::Found) continue;
-      const std::string headCode = code(m_product);
-      for (int i = 1; i <= zep::ZepStructure::kItems; ++i) {
-        if (zonedValue(s.componente(i)) == 0) break;
-        Lookup item = product(s.componente(i));
+      const std::string headCode = listedCode(m_product, m_code);
+      for (const ZepItem& it : structureItems(s)) {
+        Lookup item = product(it.numero);
         if (item == Lookup::Stop) {
           stopped = true;
           break;
@@ -127,9 +115,9 @@ void ZepImport::CARREGA() {
         if (item == Lookup::Missing) continue;
         const int row = form().ListAddRow(kList, 1, 1);
         form().SetCellText(kList, row, 1, headCode);
-        form().SetCellText(kList, row, 2, code(m_product));
+        form().SetCellText(kList, row, 2, listedCode(m_product, m_code));
         // 7 integer and 4 decimal digits: the form's own scale.
-        form().SetCellNumber(kList, row, 3, zonedValue(s.quantidade(i)));
+        form().SetCellNumber(kList, row, 3, it.quantidade);
         form().SetCellNumber(kList, row, 4, 0);
         listed = true;
       }

@@ -12,6 +12,7 @@
 #include "common/data/inventoryrecord.h"
 #include "modules/stocktake/programs.h"
 #include "modules/stocktake/stocktake.h"
+#include "modules/stocktake/zeprow.h"
 #include "common/data/erp/zephistory.h"
 #include "services/vlmlib.h"
 
@@ -34,17 +35,6 @@ struct Filter {
   const char* display;
   IndexedFile file;
 };
-
-// A zoned number whose last byte may carry a sign, as plain digits ("00012C" is no key of ours).
-std::string unsignedDigits(std::string_view s) {
-  std::string out(s);
-  if (!out.empty()) {
-    char& last = out.back();
-    unsigned char c = static_cast<unsigned char>(last);
-    if ((c >= 0x40 && c <= 0x49) || (c >= 0x50 && c <= 0x59)) last = char('0' + (c & 0x0F));
-  }
-  return out;
-}
 
 using zep::zeroField;
 
@@ -184,6 +174,10 @@ void ZepImport::CARREGA() {
   h.setText(60, 9, std::string(9, '0'));
   h.setText(69, 3, "");
   h.setText(72, 5, std::string(5, '0'));
+  const zep::CodeChoice code = form().Value("Rbt_Reduzido")    ? zep::CodeChoice::Numero
+                               : form().Value("Rbt_Principal") ? zep::CodeChoice::Principal
+                               : form().Value("Rbt_Barras")    ? zep::CodeChoice::Barras
+                                                               : zep::CodeChoice::None;
   bool listed = false, stopped = false;
   if (m_histmov.StartAt(h.raw, Rel::NotLess, 1).ok()) {
     form().Enabled("Bt_Carrega", false);
@@ -200,20 +194,17 @@ void ZepImport::CARREGA() {
       if (!isBlank(h.chave1()) || !zeroField(h.chave2()) || !isBlank(h.chave3())) break;
       if (h.data() != day || h.tipo() != kBalanceType || h.quantidade() <= 0) continue;
       zep::ZepProduct p;
-      p.setNumero(unsignedDigits(h.numero()));
+      p.setNumero(productKey(h.numero()));
       Status ps = m_produto.ReadByKey(p.raw);
       if (!ps.ok()) continue;
       m_produto.UnlockRecord();
       if (!passes(p)) continue;
       int row = form().ListAddRow(kList, 1, 1);
-      std::string code = form().Value("Rbt_Reduzido") ? p.numero()
-                         : form().Value("Rbt_Principal") ? p.principal()
-                         : form().Value("Rbt_Barras")    ? p.barras()
-                                                         : std::string();
-      form().SetCellText(kList, row, 1, code);
-      form().SetCellText(kList, row, 2, p.descricao());
-      form().SetCellNumber(kList, row, 3, h.quantidade());
-      form().SetCellNumber(kList, row, 4, h.valor());
+      const BalanceRow b = balanceRow(h, p, code);
+      form().SetCellText(kList, row, 1, b.code);
+      form().SetCellText(kList, row, 2, b.descricao);
+      form().SetCellNumber(kList, row, 3, b.quantidade);
+      form().SetCellNumber(kList, row, 4, b.valor);
       listed = true;
     }
   }

@@ -63,6 +63,19 @@ struct ZepProduct : FixedRecord<943> {
   void setCest(std::string_view v) { setText(679, 7, v); }
 };
 
+// The code under which an import lists an ERP product, as its user chose it: the reduced code
+// (the number), the main code or the bar code; no choice lists no code.
+enum class CodeChoice { None, Numero, Principal, Barras };
+inline std::string productCode(const ZepProduct& p, CodeChoice c) {
+  switch (c) {
+    case CodeChoice::Numero: return p.numero();
+    case CodeChoice::Principal: return p.principal();
+    case CodeChoice::Barras: return p.barras();
+    case CodeChoice::None: break;
+  }
+  return {};
+}
+
 // An NCM of TABENCM: key NCM 9(8) + complement X(2).
 struct ZepNcm : FixedRecord<1031> {
   std::string chave() const { return text(0, 10); }
