@@ -1,20 +1,49 @@
-// libFuzzer target for what the ERP imports take from the ERP's records: the input's first byte
-// picks a layout (product, NCM, code table, customer, supplier, structure, movement history), the
-// rest is the record (blank-filled or cut to its length). Every field the imports read is taken
-// with the helpers they apply to it, and a participant's cells become a PARTITN record as the
-// import's rows do. Built and run by scripts/fuzz-readers.sh.
+// libFuzzer target for what the ERP imports make of the ERP's records: the input's first byte picks
+// a layout (product, NCM, code table, customer, supplier, structure, movement history followed by
+// its product), the rest is the record (blank-filled or cut to its length). Each record goes
+// through its import's own mapping into list cells (modules/*/zeprow.h), the cells through the list
+// model as the import's list holds them, and a participant's cells, as the list gives them back,
+// into the PARTITN record the import stores. Every result is checked against the widths and digits
+// the list and the records take, so a fault aborts. Built and run by scripts/fuzz-readers.sh.
+#include <QCoreApplication>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
-#include "common/text/numbers.h"
+#include "common/data/erp/zepfiles.h"
+#include "common/data/erp/zephistory.h"
+#include "common/data/erp/zepparties.h"
+#include "common/data/erp/zepstructure.h"
+#include "common/forms/listview.h"
 #include "common/text/text.h"
 #include "modules/entities/importing.h"
-#include "common/data/erp/zepparties.h"
-#include "common/data/erp/zepfiles.h"
-#include "common/data/erp/zepstructure.h"
-#include "common/data/erp/zephistory.h"
+#include "modules/entities/zeprow.h"
+#include "modules/items/zeprow.h"
+#include "modules/recipes/zeprow.h"
+#include "modules/stocktake/zeprow.h"
 
 namespace {
+
+using namespace vlm;
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+bool digits(std::string_view s) {
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// `s` has the shape of `picture`: "9" a digit, any other character itself.
+bool shaped(std::string_view s, std::string_view picture) {
+  if (s.size() != picture.size()) return false;
+  for (size_t i = 0; i < s.size(); ++i)
+    if (picture[i] == '9' ? s[i] < '0' || s[i] > '9' : s[i] != picture[i]) return false;
+  return true;
+}
 
 template <class R>
 R recordOf(const uint8_t* data, size_t size) {
@@ -23,64 +52,117 @@ R recordOf(const uint8_t* data, size_t size) {
   return r;
 }
 
+constexpr zep::CodeChoice kChoices[] = {zep::CodeChoice::None, zep::CodeChoice::Numero, zep::CodeChoice::Principal,
+                                        zep::CodeChoice::Barras};
+
+// One row of a list model, reused by every input: what SetCellText stores (the text without its
+// trailing blanks) must come back whole from GetCellText.
+forms::ListModel& list() {
+  static forms::ListModel model(std::vector<forms::ListColumn>(11));
+  static const int row = model.addRow();
+  check(row == 1);
+  return model;
+}
+
+std::string listed(int column, std::string_view text) {
+  list().setTextCp1252(1, column, rtrim(text));
+  std::string back = list().textCp1252(1, column);
+  check(back == rtrim(text));
+  return back;
+}
+
+void product(const zep::ZepProduct& p) {
+  for (zep::CodeChoice choice : kChoices) {
+    const auto cells = items::zepProductCells(p, choice);
+    check(cells[0] == pad(zep::productCode(p, choice), 20));
+    check(cells[1].size() == 40 && cells[2].size() == 2);
+    check(shaped(cells[3], "9999.99.99") && shaped(cells[4], "99,99") && shaped(cells[5], "99"));
+    check(cells[6].empty() || cells[6].size() == 7);
+    for (int c = 0; c < 7; ++c) listed(c + 1, cells[size_t(c)]);
+    check(recipes::listedCode(p, choice) == cells[0]);
+  }
+  const std::string key = items::ncmKey(p);
+  check(key.size() == 10 && digits(key.substr(0, 8)));
+}
+
 template <class Party>
 void party(const Party& p) {
-  using namespace vlm;
-  entities::PartyCells cells;
-  char type = upperChar(p.tipopes()[0]);
-  cells.text = {std::string(1, type), type == 'F' ? p.codicpf() : p.codcnpj(), p.razasoc(), p.enderec(),
-                zep::zeroField(p.nnumero()) ? std::string() : p.nnumero(), p.complem(), p.nbairro(), p.codibge(),
-                p.codpais(), "", p.inscric()};
-  cells.ibge = zonedValue(p.codibge()) * kScale;
-  cells.pais = zonedValue(p.codpais()) * kScale;
-  entities::PartyRow row = entities::partyFromCells(cells);
-  if (row.record.raw.size() != entities::ParticipantRecord::kLength) std::abort();
+  const auto cells = entities::zepPartyCells(p);
+  const char type = cells[0][0];
+  check(cells[0].size() == 1 && cells[1].size() == (type == 'F' ? 11u : 14u));
+  check(cells[4].empty() || cells[4].size() == 5);
+  check(cells[9].empty() || cells[9].size() == 9);
+  check(cells[10].size() <= 17 && digits(cells[10]));
+  // The import reads the row back: every cell as text, the IBGE and country codes as numbers.
+  entities::PartyCells back;
+  for (int c = 0; c < 11; ++c) back.text[size_t(c)] = listed(c + 1, cells[size_t(c)]);
+  back.ibge = list().number(1, 8);
+  back.pais = list().number(1, 9);
+  const entities::PartyRow row = entities::partyFromCells(back);
+  check(row.record.raw.size() == entities::ParticipantRecord::kLength);
+  if (type != 'F' && type != 'J') check(row.refusal == entities::Refusal::Type);
+  if (row.refusal != entities::Refusal::None) return;
+  // A stored participant: a key of the type and 25 digits with its document, the texts as listed
+  // (cut to their fields), and the codes of an ERP that holds them as digits.
+  const entities::ParticipantRecord& r = row.record;
+  check(r.tipopes() == cells[0] && digits(r.chave().substr(1)));
+  check(zonedValue(type == 'F' ? r.codicpfText() : r.codcnpjText()) != 0);
+  const std::string texts[] = {r.razasoc(), r.enderec(), r.nnumero(), r.complem(), r.nbairro()};
+  for (int c = 2; c <= 6; ++c) check(texts[c - 2] == pad(back.text[size_t(c)], texts[c - 2].size()));
+  check(r.codisuf() == pad(back.text[9], 9) && r.inscric() == pad(back.text[10], 14));
+  if (digits(p.codibge())) check(r.codibge() == zonedValue(p.codibge()));
+  if (digits(p.codpais())) check(r.codpais() == zonedValue(p.codpais()));
+}
+
+void structure(const zep::ZepStructure& s) {
+  check(recipes::productKey(s.numero()).size() == 6 && digits(recipes::productKey(s.numero())));
+  const auto items = recipes::structureItems(s);
+  check(items.size() <= size_t(zep::ZepStructure::kItems));
+  for (const recipes::ZepItem& it : items) {
+    check(it.numero.size() == 6 && digits(it.numero));
+    check(it.quantidade >= 0 && it.quantidade <= 15 * 11111111111LL);  // eleven places of at most 15
+    list().setNumber(1, 3, it.quantidade);
+    check(list().number(1, 3) == it.quantidade);
+  }
+}
+
+void balance(const zep::ZepHistory& h, const zep::ZepProduct& p) {
+  check(stocktake::productKey(h.numero()).size() == 6);
+  for (zep::CodeChoice choice : kChoices) {
+    const stocktake::BalanceRow b = stocktake::balanceRow(h, p, choice);
+    check(b.code.size() <= 20 && b.descricao.size() == 40);
+    check(b.valor >= 0);
+    listed(1, b.code);
+    listed(2, b.descricao);
+    list().setNumber(1, 3, b.quantidade);
+    list().setNumber(1, 4, b.valor);
+    check(list().number(1, 3) == b.quantidade && list().number(1, 4) == b.valor);
+  }
 }
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  // The list model posts its batch of appended rows to the event loop, which needs an application.
+  static QCoreApplication app(*argc, *argv);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  using namespace vlm;
   if (size == 0) return 0;
   const uint8_t kind = data[0] % 7;
   ++data;
   --size;
   switch (kind) {
-    case 0: {
-      auto p = recordOf<zep::ZepProduct>(data, size);
-      for (const std::string& f : {p.numero(), p.aliqicm(), p.tipo(), p.ncm(), p.cest()}) {
-        zep::zeroField(f);
-        zonedValue(f);
-      }
-      upper(p.descricao());
-      break;
-    }
-    case 1: {
-      auto n = recordOf<zep::ZepNcm>(data, size);
-      zep::zeroField(n.cest());
-      break;
-    }
-    case 2: {
-      auto c = recordOf<zep::ZepCode>(data, size);
-      trim(c.codigo());
-      break;
-    }
+    case 0: product(recordOf<zep::ZepProduct>(data, size)); break;
+    case 1: zep::zeroField(recordOf<zep::ZepNcm>(data, size).cest()); break;
+    case 2: trim(recordOf<zep::ZepCode>(data, size).codigo()); break;
     case 3: party(recordOf<entities::zep::ZepCliente>(data, size)); break;
     case 4: party(recordOf<entities::zep::ZepFornece>(data, size)); break;
-    case 5: {
-      auto s = recordOf<zep::ZepStructure>(data, size);
-      for (int i = 1; i <= zep::ZepStructure::kItems; ++i) {
-        if (zonedValue(s.componente(i)) == 0) break;
-        zonedValue(s.quantidade(i));
-      }
-      break;
-    }
+    case 5: structure(recordOf<zep::ZepStructure>(data, size)); break;
     case 6: {
-      auto h = recordOf<zep::ZepHistory>(data, size);
-      h.quantidade();
-      h.valor();
-      zep::zeroField(h.chave2());
-      zonedValue(h.data());
+      const size_t rest = size > zep::ZepHistory::kLength ? size - zep::ZepHistory::kLength : 0;
+      balance(recordOf<zep::ZepHistory>(data, size), recordOf<zep::ZepProduct>(data + (size - rest), rest));
       break;
     }
   }

@@ -27,6 +27,20 @@ printf '* Velmor\r\nPRTID        "F020000-Listagem"\r\nPRTDRV       "PDFCREATOR"
 for k in 0 1 2 3 4 5 6; do
   { printf "\\x$(printf %02x $k)"; head -c 600 /dev/zero | tr '\0' '0'; } >"$seeds/zep_fuzz/layout$k"
 done
+# Records as the ERP writes them: a product with its NCM and rate, a company customer with a
+# punctuated state registration, a structure of two items, a day's balance followed by its product.
+zeros() { head -c "$1" /dev/zero | tr '\0' '0'; }
+product() {
+  printf '%-6s%-18s%-18s%-40s%-6sM01%-86sUN' "$1" PRI-1 7890001 'PARAFUSO M6' '' ''
+  zeros 119; printf NN; zeros 15; printf 1800; zeros 16; printf 0400; printf '73181500  '; zeros 594
+}
+{ printf '\x00'; product 000001; } >"$seeds/zep_fuzz/product"
+{ printf '\x03%-121sJ12345678000195%-11s%-20s%-17s' 000001 00000000000 '' '11.222-333/44'; zeros 1855; } \
+  >"$seeds/zep_fuzz/cliente"
+{ printf '\x04%-121sF0000000000000012345678909' 000002; zeros 1260; } >"$seeds/zep_fuzz/fornece"
+{ printf '\x05%-129s000200 00000123456%-27s000300 00000040000' 0001231 ''; zeros 4414; } >"$seeds/zep_fuzz/structure"
+{ printf '\x06000001%-15s 000000   20240331%-18s004%-19s0000012345D00000012345' '' '' ''; zeros 229; product 000001; } \
+  >"$seeds/zep_fuzz/balance"
 
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
