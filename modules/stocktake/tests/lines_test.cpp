@@ -1,5 +1,6 @@
 // What the imports and the export do without a form: SPED lines read into products and stock rows,
-// workbook rows checked, and the CSV lines built, each against a table of cases.
+// workbook rows checked, the CSV lines built and the ERP's product numbers taken as keys, each
+// against a table of cases.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "modules/stocktake/spedlines.h"
 #include "modules/stocktake/stocktake.h"
 #include "modules/stocktake/tests/stocktaketest.h"
+#include "modules/stocktake/zeprow.h"
 
 namespace vlm::stocktake::test {
 namespace {
@@ -162,6 +164,16 @@ TEST(CsvLines, BuildTheProductAndBookedStockLines) {
   for (const StockCase& c : stock) EXPECT_EQ(csv::stockLine(c.inv, "03/2024"), c.line);
   EXPECT_EQ(csv::productFileName("2024", "03"), "C:\\VelmorInformatica\\Temp\\PRODUTOS_2024_03.CSV");
   EXPECT_EQ(csv::stockFileName("2024", "03"), "C:\\VelmorInformatica\\Temp\\ESTOQUE_ESCRITURADO_2024_03.CSV");
+}
+
+// Only a sign zone of the last digit (0x40-0x49, 0x50-0x59) is taken off; any other byte stays,
+// so such a number finds no product.
+TEST(ZepBalances, TheProductKeyTakesOffTheSignZoneOfTheLastDigitOnly) {
+  const struct {
+    const char *numero, *key;
+  } cases[] = {{"000123", "000123"}, {"00012C", "000123"}, {"00012S", "000123"}, {"00012@", "000120"},
+               {"   123", "   123"}, {"00012}", "00012}"}, {"0001C3", "0001C3"}};
+  for (const auto& c : cases) EXPECT_EQ(productKey(c.numero), c.key) << c.numero;
 }
 
 }  // namespace
