@@ -1,7 +1,12 @@
-// The product import from a workbook at scale: a workbook of 100,000 product rows (written with
+// The product import from a workbook at scale: a workbook of product rows (written with
 // libxlsxwriter) loaded into the import form's list and imported into PRODUTN, as a user would run
-// it, against xlsx2csv converting the same workbook. Prints rows per second, the peak memory, and
-// the ratio of the import's time to xlsx2csv's. Usage: bench_import [rows]
+// it, against xlsx2csv converting the same workbook. The aim's figures are of whole processes:
+// `tarnel-script` running the import (start-up, load, import, exit) against `xlsx2csv`, and the peak
+// memory of that process. The import is then run once more inside this process for the time of each
+// step and for the memory the list's own rows hold once the load is done (the workbook closed).
+// With two sizes or more it prints how the peak grows per 100,000 rows next to what the list's rows
+// hold. Run on a release build: bench_import [rows ...] (default 100000 400000).
+#include <malloc.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -11,7 +16,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "common/data/datafiles.h"
 #include "common/records/records.h"
@@ -23,12 +30,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+double mib(double bytes) { return bytes / (1024.0 * 1024.0); }
 
-// Peak resident memory of this process so far, in MiB.
-double peakMiB() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_maxrss) / 1024.0;
+// Bytes this process has in use on its heap now.
+double heapInUse() {
+  struct mallinfo2 m = mallinfo2();
+  return double(m.uordblks + m.hblkhd);
 }
 
 void writeWorkbook(const std::string& path, int rows) {
@@ -55,38 +62,73 @@ void writeWorkbook(const std::string& path, int rows) {
   workbook_close(wb);
 }
 
-// Wall time of `xlsx2csv workbook out.csv`, or a negative value when it cannot be run.
-double xlsx2csvSeconds(const std::string& workbook, const std::string& csv) {
+struct Run {
+  double seconds = -1;  // negative: the program could not be run or failed
+  double cpu = 0;       // user and system time: steadier than the wall time on a busy machine
+  double peakMiB = 0;
+};
+
+// A whole process: its wall time and peak resident memory; standard output goes to /dev/null.
+Run runProcess(const std::vector<std::string>& argv) {
+  std::fflush(stdout);
   Clock::time_point t0 = Clock::now();
   pid_t pid = fork();
   if (pid == 0) {
-    execlp("xlsx2csv", "xlsx2csv", workbook.c_str(), csv.c_str(), static_cast<char*>(nullptr));
+    std::freopen("/dev/null", "w", stdout);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
     _exit(127);
   }
   int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return seconds(t0);
+  rusage usage{};
+  Run r;
+  if (pid < 0 || wait4(pid, &status, 0, &usage) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return r;
+  r.seconds = seconds(t0);
+  r.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  r.peakMiB = double(usage.ru_maxrss) / 1024.0;
+  return r;
 }
 
-}  // namespace
+void emptyProducts() {
+  vlm::IndexedFile products(vlm::files::PRODUTN());
+  static_cast<void>(products.OpenOutput());
+  products.CloseFile();
+}
 
-int main(int argc, char** argv) {
-  int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  setenv("VLM_NO_VIEWER", "1", 1);
+size_t storedProducts() {
+  size_t stored = 0;
+  vlm::IndexedFile products(vlm::files::PRODUTN());
+  static_cast<void>(products.OpenInput());
+  std::string area(303, ' ');
+  if (products.StartAt(area, vlm::Rel::NotLess).ok())
+    while (products.ReadNext(area).ok()) ++stored;
+  return stored;
+}
+
+const char* kSteps = "open 02-Items-Imp-Excel 02-Items.DLL\nfile produtos.xlsx\nclick Bt_Pesq\n";
+
+struct Figures {
+  int rows = 0;
+  Run import, converter;
+  double load = 0, store = 0, listMiB = 0;
+};
+
+bool measure(int rows, const std::string& bin, Figures& f) {
+  f.rows = rows;
   vlm::testing::TempDrive drive(true);
   {
     vlm::IndexedFile params(vlm::files::PARAMTN());
-    params.OpenOutput();
-    params.WriteRecord(vlm::settings::ParamRecord::defaults().raw);
+    static_cast<void>(params.OpenOutput());
+    static_cast<void>(params.WriteRecord(vlm::settings::ParamRecord::defaults().raw));
     params.CloseFile();
-    vlm::IndexedFile products(vlm::files::PRODUTN());
-    products.OpenOutput();
-    products.CloseFile();
   }
+  emptyProducts();
   std::string workbook = drive.path() + "/produtos.xlsx";
   Clock::time_point t0 = Clock::now();
-  // Written by a child, so that the writer's memory does not count in the import's peak.
+  std::fflush(stdout);
+  // Written by a child, so that the writer's memory does not count in this process.
   pid_t writer = fork();
   if (writer == 0) {
     writeWorkbook(workbook, rows);
@@ -95,47 +137,80 @@ int main(int argc, char** argv) {
   int status = 0;
   if (writer < 0 || waitpid(writer, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "cannot write the workbook\n");
-    return 1;
+    return false;
   }
   std::printf("workbook: %d rows, %.1f MiB, written in %.2f s\n", rows,
-              double(std::filesystem::file_size(workbook)) / (1024.0 * 1024.0), seconds(t0));
+              mib(double(std::filesystem::file_size(workbook))), seconds(t0));
 
-  double converter = xlsx2csvSeconds(workbook, drive.path() + "/produtos.csv");
+  f.converter = runProcess({"xlsx2csv", workbook, drive.path() + "/produtos.csv"});
 
+  std::string script = drive.path() + "/import.script";
+  std::ofstream(script) << kSteps << "click Bt_Conf\nanswer ok\nclick Bt_IMP\n";
+  setenv("VLM_PLUGIN_DIR", bin.c_str(), 0);
+  f.import = runProcess({bin + "/tarnel-script", script});
+  if (f.import.seconds < 0 || storedProducts() != size_t(rows)) {
+    std::fprintf(stderr, "the import by tarnel-script failed\n");
+    return false;
+  }
+
+  emptyProducts();
   vlm::testing::ensureTestApplication();
-  double before = peakMiB();
   Clock::time_point start, loaded, imported;
+  double heapBefore = 0, heapAfter = 0;
   vlm::testing::Script s;
-  s.steps("open 02-Items-Imp-Excel 02-Items.DLL\nfile produtos.xlsx\nclick Bt_Pesq\n");
-  s.call([&] { start = Clock::now(); });
+  s.steps(kSteps);
+  s.call([&] {
+    malloc_trim(0);
+    heapBefore = heapInUse();
+    start = Clock::now();
+  });
   s.steps("click Bt_Conf\n");
-  s.call([&] { loaded = Clock::now(); });
+  s.call([&] {
+    loaded = Clock::now();
+    heapAfter = heapInUse();
+  });
   s.steps("answer ok\nclick Bt_IMP\n");
   s.call([&] { imported = Clock::now(); });
   vlm::testing::Transcript t = s.play();
-  if (!t.ok) {
+  if (!t.ok || storedProducts() != size_t(rows)) {
     std::fputs(t.text().c_str(), stderr);
-    return 1;
+    return false;
   }
-  double load = std::chrono::duration<double>(loaded - start).count();
-  double store = std::chrono::duration<double>(imported - loaded).count();
-  double total = load + store;
-  size_t stored = 0;
-  {
-    vlm::IndexedFile products(vlm::files::PRODUTN());
-    products.OpenInput();
-    std::string area(303, ' ');
-    if (products.StartAt(area, vlm::Rel::NotLess) == "00")
-      while (products.ReadNext(area).ok()) ++stored;
+  f.load = std::chrono::duration<double>(loaded - start).count();
+  f.store = std::chrono::duration<double>(imported - loaded).count();
+  f.listMiB = mib(heapAfter - heapBefore);
+  malloc_trim(0);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<int> sizes;
+  for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  if (sizes.empty()) sizes = {100000, 400000};
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  setenv("VLM_NO_VIEWER", "1", 1);
+  const std::string bin = std::filesystem::canonical("/proc/self/exe").parent_path().string();
+  std::vector<Figures> all;
+  for (int rows : sizes) {
+    Figures f;
+    if (!measure(rows, bin, f)) return 1;
+    std::printf("  whole import (tarnel-script): %.2f s (cpu %.2f s), %.0f rows/s, peak memory %.1f MiB\n",
+                f.import.seconds, f.import.cpu, rows / f.import.seconds, f.import.peakMiB);
+    if (f.converter.seconds > 0)
+      std::printf("  xlsx2csv: %.2f s (cpu %.2f s); import / xlsx2csv = %.2f (cpu %.2f)\n", f.converter.seconds,
+                  f.converter.cpu, f.import.seconds / f.converter.seconds, f.import.cpu / f.converter.cpu);
+    else
+      std::printf("  xlsx2csv: not available\n");
+    std::printf("  in this process: load into the list %.2f s, import into PRODUTN %.2f s; the list's rows hold %.1f MiB\n",
+                f.load, f.store, f.listMiB);
+    all.push_back(f);
   }
-  std::printf("load into the list: %.2f s (%.0f rows/s)\n", load, rows / load);
-  std::printf("import into PRODUTN: %.2f s (%.0f rows/s), %zu records on file\n", store, rows / store, stored);
-  std::printf("whole import: %.2f s, %.0f rows/s\n", total, rows / total);
-  std::printf("peak memory: %.1f MiB (%.1f MiB before the import form opened)\n", peakMiB(), before);
-  if (converter > 0)
-    std::printf("xlsx2csv: %.2f s; import / xlsx2csv = %.2f (load alone %.2f)\n", converter, total / converter,
-                load / converter);
-  else
-    std::printf("xlsx2csv: not available\n");
-  return stored == size_t(rows) ? 0 : 1;
+  for (size_t i = 1; i < all.size(); ++i) {
+    double per = 100000.0 / double(all[i].rows - all[0].rows);
+    std::printf("from %d to %d rows, per 100,000 rows: peak memory +%.1f MiB, the list's rows +%.1f MiB\n", all[0].rows,
+                all[i].rows, (all[i].import.peakMiB - all[0].import.peakMiB) * per, (all[i].listMiB - all[0].listMiB) * per);
+  }
+  return 0;
 }

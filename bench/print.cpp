@@ -1,98 +1,150 @@
-// Print runtime: a product listing of 10,000 detail lines written to a PDF, as the listing
-// writes it (a heading every 61 details). Prints the time of composing and of writing the PDF.
-#include <QGuiApplication>
+// The print path at scale, as a user meets it: the product listing of 10,000 products and the
+// postings report of a month of 200,000 postings, each printed to PDF through its form (the
+// script driver, offscreen), each in a child process of its own so that its peak memory is its
+// own. Prints one line per report: pages, seconds, pages per second, peak memory, PDF size.
+// `bench/print.sh` runs this program as built from the tree and from a reference commit.
+// Usage: bench_print [products] [postings] [folder to keep the PDFs in]
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
-#include "common/print/print.h"
+#include "common/print/pdf_text.h"
+#include "common/data/datafiles.h"
+#include "common/records/paths.h"
+#include "common/records/records.h"
+#include "common/testing/script.h"
 #include "common/text/text.h"
-
-using vlm::PrintPiece;
+#include "common/data/productrecord.h"
+#include "common/data/postingrecord.h"
+#include "common/data/paramrecord.h"
 
 namespace {
 
-// A layout of the product listing's print record (217 bytes).
-void registerListing() {
-  vlm::ReportForm f;
-  f.name = "F020000";
-  f.groups = {
-      {"CABEC",
-       {{PrintPiece::field(0, 28, 40), PrintPiece::literal(80, "Data: "), PrintPiece::field(86, 78, 10),
-         PrintPiece::literal(98, "Hora: "), PrintPiece::field(104, 93, 5)},
-        {PrintPiece::literal(0, "F020000"), PrintPiece::literal(40, "Listagem de Produtos"),
-         PrintPiece::literal(98, "Folha: "), PrintPiece::field(105, 103, 4)},
-        {PrintPiece::literal(0, std::string(109, '='))}}},
-      {"DET01",
-       {{PrintPiece::literal(0, vlm::cp1252("Código")), PrintPiece::literal(19, vlm::cp1252("Descrição")),
-         PrintPiece::literal(60, "Un"), PrintPiece::literal(63, "Tipo"), PrintPiece::literal(92, "ICMS"),
-         PrintPiece::literal(99, "NCM")},
-        {PrintPiece::literal(0, std::string(109, '-'))}}},
-      {"DET02",
-       {{PrintPiece::field(0, 5, 18), PrintPiece::field(19, 162, 40), PrintPiece::field(60, 112, 2),
-         PrintPiece::field(63, 129, 28), PrintPiece::field(92, 119, 5), PrintPiece::field(99, 207, 10)}}},
-  };
-  vlm::registerReportForm(f);
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+bool write(const vlm::FileDef& def, int count, const std::function<std::string(int)>& record) {
+  vlm::IndexedFile f(def);
+  if (!f.OpenOutput().ok()) return false;
+  for (int i = 0; i < count; ++i)
+    if (!f.WriteRecord(record(i)).ok()) return false;
+  return f.CloseFile().ok();
 }
 
-double seconds(std::chrono::steady_clock::time_point from) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+std::string code(int i) { return "P" + vlm::padLeft(std::to_string(i + 1), 7, '0'); }
+
+// PARAMTN, `products` products and `postings` postings spread over March 2024, written through
+// the record layer as the registers write them.
+bool buildMonth(int products, int postings) {
+  vlm::settings::ParamRecord p = vlm::settings::ParamRecord::defaults();
+  p.setRazasoc(vlm::cp1252("INDÚSTRIA DE ALIMENTOS AÇAÍ DO NORTE LTDA"));
+  p.setDatasis("31032024");
+  if (!write(vlm::files::PARAMTN(), 1, [&](int) { return p.raw; })) return false;
+  const char* units[] = {"UN", "KG", "PC", "CX"};
+  const char* types[] = {"00", "01", "04", "07", "99"};
+  if (!write(vlm::files::PRODUTN(), products, [&](int i) {
+        vlm::items::ProductRecord r = vlm::items::ProductRecord::fresh(code(i));
+        r.setDescric(vlm::cp1252("Farinha de mandioca torrada nº ") + std::to_string(i + 1));
+        r.setUnidade(units[i % 4]);
+        r.setTipoprod(types[i % 5]);
+        r.setCodincm(11062000 + i % 100);
+        r.setAliqicm(i % 2 ? 1800 : 700);
+        return r.raw;
+      }))
+    return false;
+  const int perDay = (postings + 30) / 31;
+  const char* movements[] = {"01", "02", "03", "03", "05"};
+  return write(vlm::files::MOVIMTN(), postings, [&](int i) {
+    vlm::postings::PostingRecord m = vlm::postings::PostingRecord::fresh();
+    m.setDatamov(20240301 + i / perDay);
+    const int kind = i % 5;
+    m.setTipomov(movements[kind]);
+    m.setNumerop("OP" + std::to_string(i));  // unique: the keys never repeat
+    m.setCodiprod(code(i % products));
+    if (kind == 0) m.setCodides(code((i * 7 + 1) % products));
+    m.setQuantid(int64_t(i % 100000) * 1250 + 1);
+    return m.raw;
+  });
+}
+
+struct Run {
+  const char* name;
+  const char* steps;  // the steps up to the click that prints
+  const char* click;
+  const char* pdf;
+};
+
+// Plays one report in this (child) process; prints its line; exit status 0 when it printed.
+int playReport(const Run& run) {
+  vlm::testing::ensureTestApplication();
+  Clock::time_point start;
+  double elapsed = 0;
+  vlm::testing::Script s;
+  s.steps(run.steps);
+  s.call([&] { start = Clock::now(); });
+  s.steps(run.click);
+  s.call([&] { elapsed = seconds(start); });
+  vlm::testing::Transcript t = s.play();
+  const std::string pdf = vlm::localPath(run.pdf);
+  const int pages = std::atoi(vlm::print::pdfInfo(pdf, "Pages").c_str());
+  if (!t.ok || pages == 0) {
+    std::fprintf(stderr, "%s: nothing printed\n%s", run.name, t.text().c_str());
+    return 1;
+  }
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  std::printf("%-16s %6d pages %8.3f s %9.1f pages/s  peak %7.1f MiB  PDF %8.1f KiB\n", run.name, pages, elapsed,
+              pages / elapsed, double(u.ru_maxrss) / 1024.0, double(std::filesystem::file_size(pdf)) / 1024.0);
+  std::fflush(stdout);
+  if (const char* keep = std::getenv("BENCH_PRINT_KEEP"))
+    std::filesystem::copy_file(pdf, std::filesystem::path(keep) / (std::string(run.name) + ".pdf"),
+                               std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::remove(pdf);
+  return 0;
+}
+
+int inChild(const Run& run) {
+  std::fflush(stdout);
+  pid_t pid = fork();
+  if (pid == 0) _exit(playReport(run));
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) < 0) return 1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  char tmpl[] = "/tmp/bench_print.XXXXXX";
-  if (!mkdtemp(tmpl)) return 1;
-  const std::filesystem::path root = tmpl;
-  std::filesystem::create_directories(root / "VelmorInformatica" / "Temp");
-  setenv("VELMOR_DRIVE", tmpl, 1);
+  const int products = argc > 1 ? std::atoi(argv[1]) : 10000;
+  const int postings = argc > 2 ? std::atoi(argv[2]) : 200000;
+  if (argc > 3) setenv("BENCH_PRINT_KEEP", std::filesystem::absolute(argv[3]).c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("VLM_NO_VIEWER", "1", 1);
-  registerListing();
-
-  const int kLines = 10000;
-  std::string rec(217, '\0');
-  vlm::putField(rec, 28, 45, vlm::cp1252("Indústria de Alimentos Açaí do Norte Ltda"));
-  vlm::putField(rec, 78, 10, "21/03/2025");
-  vlm::putField(rec, 93, 5, "14.05");
-  vlm::PrintFile file(217);
-  file.setFormName("F020000 ");
-
-  const auto start = std::chrono::steady_clock::now();
-  int lines = 66, page = 0;
-  for (int i = 1; i <= kLines; ++i) {
-    vlm::putField(rec, 5, 18, "PRD" + vlm::padLeft(std::to_string(i), 8, '0'));
-    vlm::putField(rec, 112, 2, "KG");
-    vlm::putField(rec, 119, 5, "18,00");
-    vlm::putField(rec, 129, 28, vlm::cp1252("01-Matéria-Prima"));
-    vlm::putField(rec, 162, 40, vlm::cp1252("Farinha de mandioca torrada nº ") + std::to_string(i));
-    vlm::putField(rec, 207, 10, "1106.20.00");
-    if (++lines > 66) {
-      vlm::putField(rec, 103, 4, vlm::padLeft(std::to_string(++page), 4, '0'));
-      file.setGroupName("CABEC");
-      if (page == 1) file.OpenOutput();
-      file.PrintLine(rec, page > 1);
-      file.setGroupName("DET01");
-      file.PrintLine(rec);
-      lines = 6;
-    }
-    file.setGroupName("DET02");
-    file.PrintLine(rec);
+  vlm::testing::TempDrive drive(true);
+  std::filesystem::create_directories(drive.path() + "/VelmorInformatica/Temp");
+  const Clock::time_point built = Clock::now();
+  if (!buildMonth(products, postings)) {
+    std::fprintf(stderr, "cannot build the data files\n");
+    return 1;
   }
-  const double composed = seconds(start);
-  const auto writing = std::chrono::steady_clock::now();
-  const vlm::Status closed = file.CloseFile();
-  const double written = seconds(writing);
-  const double total = composed + written;
-  std::printf("bench_print: %d detail lines, %d pages, status %s, %.1f KiB\n", kLines, file.pageCount(),
-              closed.str().c_str(), std::filesystem::file_size(file.pdfPath()) / 1024.0);
-  std::printf("  compose %.3f s, PDF %.3f s, total %.3f s: %.0f lines/s, %.1f ms per 1,000 lines\n", composed,
-              written, total, kLines / total, total * 1000.0 / (kLines / 1000.0));
-  if (argc > 1) std::filesystem::copy_file(file.pdfPath(), argv[1], std::filesystem::copy_options::overwrite_existing);
-  std::filesystem::remove_all(root);
-  return closed == "00" ? 0 : 1;
+  std::printf("data: %d products, %d postings in 03/2024, written in %.1f s\n", products, postings, seconds(built));
+  const Run runs[] = {
+      {"product listing", "open 02-Items-Lis 02-Items.DLL\n", "click Bt_Imprimir\n",
+       "C:\\VelmorInformatica\\Temp\\F020000.PDF"},
+      {"postings, 3 days", "open 06-Postings-Lis 06-Postings.DLL\nset Ed_DATAINI 01/03/2024\nset Ed_DATAFIN 03/03/2024\n",
+       "click CmCommand4\n", "C:\\VelmorInformatica\\Temp\\F060000.PDF"},
+      {"postings, month", "open 06-Postings-Lis 06-Postings.DLL\nset Ed_DATAINI 01/03/2024\nset Ed_DATAFIN 31/03/2024\n",
+       "click CmCommand4\n", "C:\\VelmorInformatica\\Temp\\F060000.PDF"},
+  };
+  int failed = 0;
+  for (const Run& r : runs) failed += inChild(r) != 0;
+  return failed ? 1 : 0;
 }

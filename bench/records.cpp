@@ -47,26 +47,26 @@ Figures ours(const std::vector<int>& order) {
   Figures f{};
   vlm::IndexedFile file(def);
   auto t = Clock::now();
-  file.OpenOutput();
+  static_cast<void>(file.OpenOutput());
   file.CloseFile();
-  file.OpenUpdate();
-  for (int i = 0; i < kCount; ++i) file.WriteRecord(record(i));
+  static_cast<void>(file.OpenUpdate());
+  for (int i = 0; i < kCount; ++i) static_cast<void>(file.WriteRecord(record(i)));
   file.CloseFile();
   f.write = seconds(t);
 
-  file.OpenInput();
+  static_cast<void>(file.OpenInput());
   std::string area(303, ' ');
   t = Clock::now();
-  file.StartAt(area, vlm::Rel::NotLess);
+  static_cast<void>(file.StartAt(area, vlm::Rel::NotLess));
   int n = 0;
-  while (file.ReadNext(area) == "00") ++n;
+  while (file.ReadNext(area).ok()) ++n;
   f.scan = seconds(t);
   if (n != kCount) std::fprintf(stderr, "scan read %d records\n", n);
 
   t = Clock::now();
   for (int i : order) {
     area.replace(0, 20, key(i));
-    if (!(file.ReadByKey(area) == "00")) std::fprintf(stderr, "lookup failed\n");
+    if (!(file.ReadByKey(area).ok())) std::fprintf(stderr, "lookup failed\n");
   }
   f.lookup = seconds(t);
   file.CloseFile();

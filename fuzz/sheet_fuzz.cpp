@@ -80,7 +80,8 @@ void writeWorkbook(const char* path, std::string_view xml) {
   if (zip_close(z) != 0) zip_discard(z);
 }
 
-// Reads the cells as the form layer would (the first 64 rows and columns).
+// Reads the cells as the form layer would (the first 64 rows and columns, in increasing order),
+// then back and about, as a program may, and the last row.
 void touch(const vlm::Workbook& wb) {
   int rows = wb.lastRow(), columns = wb.lastColumn();
   for (int r = 1; r <= rows && r <= 64; ++r)
@@ -88,6 +89,9 @@ void touch(const vlm::Workbook& wb) {
       (void)wb.cellText(r, c);
       (void)wb.cellValue(r, c);
     }
+  for (int r = rows < 64 ? rows : 64; r >= 1; r -= 5) (void)wb.cellText(r, 1);
+  (void)wb.cellText(rows, columns);
+  (void)wb.cellValue(rows / 2 + 1, 1);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${FUZZ_BUILD:-$here/build/fuzz-sheet}"
 seconds="${FUZZ_SECONDS:-60}"
 fixtures="${VLM_SHEET_FIXTURES:-$here/fixtures/sheets}"
+own="$here/fixtures/sheets/written"  # the project's own: comments, CDATA, ISO dates, Excel 5, ...
 
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVLM_SANITIZE=ON -DVLM_FUZZ=ON -DVLM_TESTS=OFF >"$build.configure.log" 2>&1 \
@@ -15,13 +16,13 @@ cmake --build "$build" --target sheet_fuzz
 
 corpus="$build/corpus"
 mkdir -p "$corpus"
-cp -f "$fixtures"/*.xls "$fixtures"/*.xlsx "$corpus"/ 2>/dev/null || true
+cp -f "$fixtures"/*.xls "$fixtures"/*.xlsx "$own"/*.xls "$own"/*.xlsx "$corpus"/ 2>/dev/null || true
 # The XML parts of the fixtures as well: the target puts an input that starts with "<" into a
 # workbook of its own, where no zip checksum stands in the way of the mutations.
 if command -v python3 >/dev/null; then
-  python3 - "$fixtures" "$corpus" <<'PY'
+  python3 - "$fixtures" "$own" "$corpus" <<'PY'
 import glob, os, sys, zipfile
-for book in glob.glob(os.path.join(sys.argv[1], "*.xlsx")):
+for book in glob.glob(os.path.join(sys.argv[1], "*.xlsx")) + glob.glob(os.path.join(sys.argv[2], "*.xlsx")):
     try:
         z = zipfile.ZipFile(book)
     except zipfile.BadZipFile:
@@ -29,8 +30,12 @@ for book in glob.glob(os.path.join(sys.argv[1], "*.xlsx")):
     for name in z.namelist():
         if name.startswith("xl/") and name.endswith(".xml") and "theme" not in name:
             seed = os.path.basename(book) + "-" + name.replace("/", "_")
-            with open(os.path.join(sys.argv[2], seed), "wb") as out:
-                out.write(z.read(name).lstrip(b"\xef\xbb\xbf"))
+            try:
+                data = z.read(name)
+            except zipfile.BadZipFile:  # a fixture damaged on purpose
+                continue
+            with open(os.path.join(sys.argv[3], seed), "wb") as out:
+                out.write(data.lstrip(b"\xef\xbb\xbf"))
 PY
 fi
 

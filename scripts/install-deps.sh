@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libqt6opengl6-dev qt6-tools-dev qt6-tools-dev-tools libqt6uitools6 qt6-translations-l10n qt6-qpa-plugins
-  libsqlite3-dev sqlite3 libzip-dev libxlsxwriter-dev
+  libsqlite3-dev sqlite3 libzip-dev zlib1g-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev
   fonts-dejavu-core poppler-utils
   clang libclang-rt-14-dev

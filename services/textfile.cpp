@@ -45,8 +45,8 @@ void fileCheck(std::string& link) {
   }
   LineFile file{std::string(name)};
   // Only "file not found" says no: a file that is there but cannot be read still exists.
-  link[llink::RETORNO.offset] = file.OpenInput() == st::kMissing ? 'N' : 'S';
-  file.CloseFile();
+  link[llink::RETORNO.offset] = file.OpenInput().missing() ? 'N' : 'S';
+  static_cast<void>(file.CloseFile());  // opened for reading only
 }
 
 }  // namespace vlm::services

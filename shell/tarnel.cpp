@@ -102,12 +102,11 @@ bool TarnelProgram::openParameters() {
     f.PanelLeft("Frm_Sair", 19);
     f.PanelTop("Frm_Sair", 45);
     Status st = m_paramtn.OpenUpdate();
-    if (st == "00") break;
-    if (st == "35" && !created) {
+    if (st.ok()) break;
+    if (st.missing() && !created) {
       // A new parameters file starts with the default record; the next open tells whether that worked.
       m_paramtn.CloseFile();
-      m_paramtn.OpenOutput();
-      m_paramtn.WriteRecord(settings::ParamRecord::defaults().raw);
+      if (m_paramtn.OpenOutput().ok()) static_cast<void>(m_paramtn.WriteRecord(settings::ParamRecord::defaults().raw));
       m_paramtn.CloseFile();
       created = true;
       continue;
@@ -119,7 +118,7 @@ bool TarnelProgram::openParameters() {
 
   settings::ParamRecord prm = settings::ParamRecord::key();
   Status read = m_paramtn.ReadByKey(prm.raw);
-  if (read == "99") {
+  if (read.locked()) {
     f.MessageBox(cp1252("Arquivo de Parâmetros sendo acessado !!!"), forms::mb::kInformation);
     m_paramtn.CloseFile();
     f.CloseForm();
@@ -133,9 +132,10 @@ bool TarnelProgram::openParameters() {
 
   link.set(llink::DATA1, f.GetDate("Ed_DTSIS"));
   // Only a record that was read is rewritten: without record 1 there is nothing to keep the date in.
-  if (read == "00" && zonedValue(link.get(llink::DATA1)) != zonedValue(prm.datasis())) {
+  if (read.ok() && zonedValue(link.get(llink::DATA1)) != zonedValue(prm.datasis())) {
     prm.setDatasis(link.get(llink::DATA1));
-    m_paramtn.RewriteRecord(prm.raw);
+    // A date that cannot be stored leaves the last one; the listings print it, nothing else needs it.
+    static_cast<void>(m_paramtn.RewriteRecord(prm.raw));
   }
   m_paramtn.CloseFile();
   return true;
@@ -151,7 +151,7 @@ void TarnelProgram::checkDataFiles() {
     link.blank(llink::TEXTO);
     link.set(llink::TEXTO, def.assignName + ".VLM");
     bool create = false;
-    if (st == "35") {
+    if (st.missing()) {
       std::string text = "Arquivo " + std::string(firstWord(link.get(llink::TEXTO))) +
                          cp1252(" inexistente. Deseja criar o arquivo ?");
       if (text.size() > kMessageWidth) text.resize(kMessageWidth);
@@ -159,7 +159,8 @@ void TarnelProgram::checkDataFiles() {
     }
     if (create) {
       file.CloseFile();
-      file.OpenOutput();
+      // A file that could not be made is said missing by the module that opens it.
+      static_cast<void>(file.OpenOutput());
     }
     file.CloseFile();
   }

@@ -25,7 +25,9 @@ constexpr Field FOLHA{215, 4};     // CABEC: sheet number, 0001 for the first
 constexpr Field PRODUTO{289, 110}; // DET02: a missing product of the export
 
 constexpr int kPageLines = 66;
-constexpr size_t kColumns = 130;
+// As wide as the widest text printed (a missing product's 110 characters; a problem has 100 and
+// blanks), so the list prints upright, as its settings ask.
+constexpr size_t kColumns = 110;
 
 inline void registerFresumo() {
   using P = PrintPiece;
@@ -35,6 +37,7 @@ inline void registerFresumo() {
       {"CABEC",
        {{P::field(0, RAZASOC.offset, RAZASOC.width), P::field(44, DATA.offset, DATA.width), P::literal(58, "Hora: "),
          P::field(64, HORA.offset, HORA.width), P::literal(72, "Folha: "), P::field(79, FOLHA.offset, FOLHA.width)},
+        {P::documentTitle(0)},
         {P::literal(0, std::string(kColumns, '-'))}}},
       {"DET01", {{P::field(0, TEXTO.offset, TEXTO.width)}}},
       {"DET02", {{P::field(0, PRODUTO.offset, PRODUTO.width)}}},

@@ -446,7 +446,7 @@ int Form::SheetOpen(std::string_view control, std::string_view fileName, int she
   c.sheet = Workbook::open(localPath(name), sheet, &error);
   if (!c.sheet) {
     std::fprintf(stderr, "SheetOpen %s: %s\n", utf8(name).c_str(), error.c_str());
-    return -1;
+    return error == kPasswordProtected ? kSheetLocked : -1;
   }
   return 0;
 }

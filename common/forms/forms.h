@@ -154,7 +154,9 @@ class Form {
   void PopupMenu(std::string_view menu, int x, int y);
 
   // The spreadsheet control: the first sheet of a .xlsx or .xls workbook.
-  int SheetOpen(std::string_view control, std::string_view fileName, int sheet = 1);  // < 0: failed
+  // < 0: failed; kSheetLocked (-2) when a password protects the workbook.
+  int SheetOpen(std::string_view control, std::string_view fileName, int sheet = 1);
+  static constexpr int kSheetLocked = -2;
   std::string SheetCell(std::string_view control, int row, int column);
   Scaled SheetCellValue(std::string_view control, int row, int column);
   void SheetClose(std::string_view control);

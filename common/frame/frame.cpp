@@ -19,6 +19,7 @@ const std::string kServerDown = cp1252("Servidor indisponível. Verifique sua re
 const std::string kLockWaitText = cp1252("Aguarde a liberação do registro !!");
 const std::string kSheetNotFound = cp1252("Planilha não encontrada !!!");
 const std::string kSheetUnreadable = cp1252("Planilha danificada ou em formato não reconhecido !!!");
+const std::string kSheetLocked = cp1252("Planilha protegida por senha !!!");
 
 void listViewStyles(forms::Form& form, std::string_view list) {
   for (int style : {forms::lvs::kFullRowSelect, forms::lvs::kGridLines, forms::lvs::kOneClickActivate})
@@ -37,11 +38,14 @@ void hideProgress(forms::Form& form, std::string_view panel) {
   form.Enabled(form.name(), true);
 }
 
-bool openWorkbook(forms::Form& form, std::string_view sheet, std::string_view fileName) {
-  if (form.SheetOpen(sheet, fileName, 1) >= 0) return true;
+bool openWorkbook(forms::Form& form, std::string_view sheet, std::string_view fileName, bool tellUnreadable) {
+  const int opened = form.SheetOpen(sheet, fileName, 1);
+  if (opened >= 0) return true;
   // A link, a FIFO or a device is no workbook there to be read: "não encontrada".
-  const bool exists = isRegularFile(localPath(fileName));
-  form.MessageBox(exists ? kSheetUnreadable : kSheetNotFound, forms::mb::kWarning);
+  const std::string& text = opened == forms::Form::kSheetLocked             ? kSheetLocked
+                            : tellUnreadable && isRegularFile(localPath(fileName)) ? kSheetUnreadable
+                                                                                     : kSheetNotFound;
+  form.MessageBox(text, forms::mb::kWarning);
   return false;
 }
 
@@ -68,9 +72,9 @@ void pause(int ms) {
 }  // namespace
 
 std::string openFailureText(std::string_view assignName, Status status) {
-  if (status == "00") return {};
+  if (status.ok()) return {};
   std::string name = pad(assignName, kNameWidth);
-  if (status == "35") return "Arquivo " + name + " Inexistente !!!";
+  if (status.missing()) return "Arquivo " + name + " Inexistente !!!";
   return "Arquivo " + name + " Danificado !!! Erro.: " + status.str();
 }
 
@@ -111,13 +115,13 @@ bool ModuleProgram::openParams(bool update) {
   m_params = settings::ParamRecord::key();
   std::string area = m_params.raw;
   Status read = m_paramtn.ReadByKey(area);
-  if (read == "99") {
+  if (read.locked()) {
     m_paramtn.CloseFile();
     message(kParamsLocked, forms::mb::kStop);
     form().CloseForm();
     return false;
   }
-  m_paramFound = read == "00";
+  m_paramFound = read.ok();
   if (m_paramFound) m_params.raw = area;
   if (update)
     m_paramtn.UnlockRecord();
@@ -143,20 +147,20 @@ bool ModuleProgram::checkOpen(std::string_view assignName, Status status) {
 Status askWhileLocked(forms::Form& form, const std::function<Status()>& read) {
   for (;;) {
     Status st = read();
-    if (!(st == "99")) return st;
+    if (!st.locked()) return st;
     if (form.MessageBox(kLockQuestion, forms::mb::kYesNo) == forms::mb::kNo) return st;
   }
 }
 
 Status ModuleProgram::waitWhileLocked(const std::function<Status()>& read) {
   Status st = read();
-  if (!(st == "99")) return st;
+  if (!st.locked()) return st;
   form().Visible("Frm_Bloq", true);
   form().Refresh("Frm_Bloq");
   for (int tries = 1;; ++tries) {
     pause(kWaitStepMs);
     st = read();
-    if (!(st == "99")) break;
+    if (!st.locked()) break;
     if (tries % kWaitTries == 0 && message(kLockQuestion, forms::mb::kYesNo) == forms::mb::kNo) break;
   }
   form().Visible("Frm_Bloq", false);
@@ -166,7 +170,7 @@ Status ModuleProgram::waitWhileLocked(const std::function<Status()>& read) {
 Status ModuleProgram::retryWhileUnreachable(const std::function<Status()>& read) {
   for (;;) {
     Status st = read();
-    if (!(st == "30")) return st;
+    if (!st.unreachable()) return st;
     if (message(kServerDown, forms::mb::kRetryCancel) != forms::mb::kRetry) {
       form().CloseForm();
       return st;
@@ -188,8 +192,12 @@ void ModuleProgram::keep(IndexedFile& file) {
 }
 
 void ModuleProgram::closeKeptFiles() {
-  for (IndexedFile* f : m_kept)
-    if (f->isOpen()) f->CloseFile();
+  for (IndexedFile* f : m_kept) {
+    if (!f->isOpen()) continue;
+    // Changes that a failed commit lost are said, not dropped with the form.
+    const Status st = f->CloseFile();
+    if (!st.ok()) message("Erro " + st.str() + cp1252(" gravação ") + f->def().assignName + ".VLM", forms::mb::kStop);
+  }
   m_kept.clear();
 }
 

@@ -50,10 +50,12 @@ void hideProgress(forms::Form& form, std::string_view panel = "Frm_Dsp");
 
 extern const std::string kSheetNotFound;     // "Planilha não encontrada !!!"
 extern const std::string kSheetUnreadable;   // "Planilha danificada ou em formato não reconhecido !!!"
-// Opens the first sheet of the workbook into the sheet control. false: the warning was shown,
-// "Planilha não encontrada !!!" when no such file exists, "Planilha danificada ou em formato não
-// reconhecido !!!" when the file is there but is no workbook the reader knows.
-bool openWorkbook(forms::Form& form, std::string_view sheet, std::string_view fileName);
+extern const std::string kSheetLocked;       // "Planilha protegida por senha !!!"
+// Opens the first sheet of the workbook into the sheet control. false: the warning was shown:
+// "Planilha protegida por senha !!!" for a workbook a password protects; otherwise "Planilha não
+// encontrada !!!", or, with `tellUnreadable` and the file there, "Planilha danificada ou em
+// formato não reconhecido !!!" (a workbook the reader does not know).
+bool openWorkbook(forms::Form& form, std::string_view sheet, std::string_view fileName, bool tellUnreadable = true);
 
 // One state of a register's toolbar: per button index (from 1, separators counted) '1' enabled,
 // '0' disabled, any other character (a separator) left alone; and the Enabled of the key frame

@@ -124,7 +124,7 @@ TEST(FrameOpening, ParametersForUpdateStayOpenUnlocked) {
   Script s;
   s.steps("open Frame-Test-Param Frame-Test.DLL\nshow Ed_Resultado");
   s.call([&] {
-    other.OpenUpdate();
+    EXPECT_TRUE(other.OpenUpdate().ok());
     std::string area = settings::ParamRecord::key().raw;
     during = other.ReadByKey(area).str();
     other.CloseFile();

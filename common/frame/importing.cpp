@@ -8,19 +8,32 @@ namespace vlm::frame {
 
 Status addOrReplace(IndexedFile& file, const std::string& record) {
   Status st = file.WriteRecord(record);
-  if (st == "22") st = file.RewriteRecord(record);
+  if (st.duplicate()) st = file.RewriteRecord(record);
   return st;
 }
 
-void ImportTally::count(Status st) {
+void ImportTally::count(Status st, int row, bool changed) {
   if (st.ok()) {
     ++m_stored;
-  } else if (st == "99") {
+    if (changed) m_storedRows.push_back(row);
+  } else if (st.locked()) {
     ++m_locked;
   } else {
     ++m_failed;
     m_failure = st;
   }
+}
+
+void ImportTally::commit(IndexedFile& file, std::set<int>& kept) {
+  const Status st = file.Commit();
+  if (!st.ok()) {
+    const size_t lost = std::min(m_storedRows.size(), static_cast<size_t>(std::max(file.lostChanges(), 0)));
+    for (size_t i = m_storedRows.size() - lost; i < m_storedRows.size(); ++i) kept.insert(m_storedRows[i]);
+    m_stored -= static_cast<int>(lost);
+    m_failed += static_cast<int>(lost);
+    m_failure = st;
+  }
+  m_storedRows.clear();
 }
 
 int ImportTally::notStored() const {
@@ -113,12 +126,7 @@ void SheetImportProgram::importButtons(bool on) {
 bool SheetImportProgram::startLoad(std::string_view progress) {
   if (m_spec.errorPanel) form().Visible("Frm_Erro", false);
   if (isBlank(form().GetText("Ds_NOMEARQ")) || isBlank(m_fileName)) return false;
-  if (m_spec.tellUnreadable) {
-    if (!openWorkbook(form(), "CmExcel", m_fileName)) return false;
-  } else if (form().SheetOpen("CmExcel", m_fileName, 1) < 0) {
-    message(kSheetNotFound, forms::mb::kWarning);
-    return false;
-  }
+  if (!openWorkbook(form(), "CmExcel", m_fileName, m_spec.tellUnreadable)) return false;
   showProgress(form(), progress);
   form().ListClear(m_spec.list);
   if (m_spec.errorPanel) form().ListClear("Lv_Erros");

@@ -40,8 +40,14 @@ class ImportTally {
  public:
   // Rows the import itself refuses, by their reason (UTF-8, "sem código").
   void refuse(std::string_view reason, int rows = 1) { m_refused[std::string(reason)] += rows; }
-  // The status of storing a row: stored, held by another workstation, or a failure of the file.
-  void count(Status st);
+  // The status of storing list row `row`: stored, held by another workstation, or a failure of
+  // the file. A row stored by a change of its file (not one found there already, `changed`
+  // false) is stored only once the file commits (commit below).
+  void count(Status st, int row = 0, bool changed = true);
+  // Commits `file`, so that what the closing message says stored is on file. When the commit
+  // fails, the rows whose changes it lost (the last ones stored) count as not stored, with the
+  // commit's status, and join `kept`, so Importar can try them again.
+  void commit(IndexedFile& file, std::set<int>& kept);
 
   int stored() const { return m_stored; }
   int notStored() const;
@@ -56,6 +62,7 @@ class ImportTally {
 
  private:
   int m_stored = 0;
+  std::vector<int> m_storedRows;  // the rows stored since the last commit, in the order stored
   std::map<std::string, int> m_refused;
   int m_locked = 0;
   int m_failed = 0;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iomanip>
 #include <locale>
 #include <sstream>
 
@@ -92,5 +93,32 @@ std::string pdfInfo(const std::string& localPath, const std::string& key) {
 }
 
 std::string pdfFonts(const std::string& localPath) { return run("pdffonts " + quoted(localPath) + " 2>/dev/null"); }
+
+std::vector<std::string> pdfWordBoxes(const std::string& localPath) {
+  std::vector<std::string> words;
+  std::stringstream boxes(run("pdftotext -bbox " + quoted(localPath) + " - 2>/dev/null"));
+  std::string line;
+  int page = 0;
+  while (std::getline(boxes, line)) {
+    if (line.find("<page ") != std::string::npos) ++page;
+    const size_t word = line.find("<word ");
+    if (word == std::string::npos) continue;
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << page;
+    for (const char* name : {"xMin", "yMin", "xMax", "yMax"}) {
+      const size_t at = line.find(name, word) + std::strlen(name) + 2;
+      std::istringstream number(line.substr(at, line.find('"', at) - at));
+      number.imbue(std::locale::classic());
+      double v = 0;
+      number >> v;
+      out << " " << std::fixed << std::setprecision(3) << v;
+    }
+    const size_t text = line.find('>', word) + 1;
+    out << " " << line.substr(text, line.find("</word>", text) - text);
+    words.push_back(out.str());
+  }
+  return words;
+}
 
 }  // namespace vlm::print

@@ -16,5 +16,8 @@ std::vector<PdfPage> pdfPages(const std::string& localPath);
 std::string pdfInfo(const std::string& localPath, const std::string& key);
 // The names of the fonts the PDF embeds, as `pdffonts` lists them.
 std::string pdfFonts(const std::string& localPath);
+// Every word of the PDF with its box as `pdftotext -bbox` gives it, one a line: the page, then
+// xMin yMin xMax yMax in points to a thousandth, then the word.
+std::vector<std::string> pdfWordBoxes(const std::string& localPath);
 
 }  // namespace vlm::print

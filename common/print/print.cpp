@@ -29,6 +29,13 @@ PrintPiece PrintPiece::field(size_t column, size_t offset, size_t width) {
   return p;
 }
 
+PrintPiece PrintPiece::documentTitle(size_t column) {
+  PrintPiece p;
+  p.column = column;
+  p.title = true;
+  return p;
+}
+
 namespace {
 
 std::string formKey(std::string_view name) { return upper(trim(name)); }
@@ -98,7 +105,12 @@ struct PrintFile::Impl {
   PrintSettings settings;
   PrintDestination destination = PrintDestination::PdfFile;
   std::string pdfPath;
-  print::Document doc;
+  std::unique_ptr<print::PageSink> sink;
+  print::Page page;  // the page being filled; each full page goes to the sink at once
+  int pages = 0;     // pages begun
+  std::string title;  // what PrintPiece::documentTitle prints
+  size_t pageLines = 66, columns = 80;
+  Status failure = st::kOk;
 
   const ReportForm& currentForm() {
     if (form && sameName(form->name, formName)) return *form;
@@ -114,17 +126,46 @@ struct PrintFile::Impl {
     throw std::logic_error("report form " + f.name + " has no group " + std::string(trim(groupName)));
   }
 
-  std::string compose(const PrintedLine& line, std::string_view record, size_t columns) const {
-    std::string out(columns, ' ');
+  void compose(const PrintedLine& line, std::string_view record, size_t columns, std::string& out) const {
+    out.assign(columns, ' ');
     for (const PrintPiece& p : line) {
-      std::string_view text = p.width ? record.substr(p.offset, p.width) : std::string_view(p.text);
+      std::string_view text = p.width ? record.substr(p.offset, p.width) : std::string_view(p.title ? title : p.text);
       for (size_t i = 0; i < text.size() && p.column + i < columns; ++i) out[p.column + i] = printable(text[i]);
     }
     out.resize(rtrim(out).size());
-    return out;
+  }
+
+  void sendPage() {
+    if (failure.ok()) failure = sink->page(page);
+  }
+  // Hands the page filled to the sink and starts the next one.
+  void nextPage() {
+    if (pages > 0) sendPage();
+    page.clear();
+    ++pages;
   }
 
   std::string partPath() const { return pdfPath + ".part"; }
+
+  // Ends the document: sent when `send` and nothing failed; otherwise nothing is sent and no
+  // part of the PDF is left behind.
+  Status end(bool send) {
+    open = false;
+    if (pages > 0 && send) sendPage();
+    std::unique_ptr<print::PageSink> s = std::move(sink);
+    if (pages == 0 || !send || !failure.ok()) {
+      s->discard();
+      return send ? failure : st::kOk;
+    }
+    Status done = s->finish();
+    if (destination != PrintDestination::PdfFile || !done.ok()) return done;
+    if (std::rename(partPath().c_str(), pdfPath.c_str()) != 0) {
+      std::remove(partPath().c_str());
+      return st::kUnreachable;
+    }
+    print::showPdf(pdfPath);
+    return st::kOk;
+  }
 };
 
 PrintFile::PrintFile(size_t recordLength) : m_impl(std::make_unique<Impl>()) { m_impl->recordLength = recordLength; }
@@ -132,7 +173,7 @@ PrintFile::PrintFile(size_t recordLength) : m_impl(std::make_unique<Impl>()) { m
 PrintFile::~PrintFile() {
   if (!m_impl->open) return;
   try {
-    CloseFile();
+    static_cast<void>(CloseFile());  // a print file left open is sent as it stands; nobody is left to tell
   } catch (...) {
   }
 }
@@ -142,7 +183,7 @@ void PrintFile::setGroupName(std::string_view name) { m_impl->groupName = pad(na
 const std::string& PrintFile::formName() const { return m_impl->formName; }
 const std::string& PrintFile::groupName() const { return m_impl->groupName; }
 bool PrintFile::isOpen() const { return m_impl->open; }
-int PrintFile::pageCount() const { return static_cast<int>(m_impl->doc.pages.size()); }
+int PrintFile::pageCount() const { return m_impl->pages; }
 PrintDestination PrintFile::destination() const { return m_impl->destination; }
 const std::string& PrintFile::pdfPath() const { return m_impl->pdfPath; }
 
@@ -152,17 +193,25 @@ Status PrintFile::OpenOutput() {
   const ReportForm& form = m_impl->currentForm();
   m_impl->settings = readPrintSettings();
   m_impl->destination = print::effectiveDestination(destinationFor(m_impl->settings));
-  m_impl->doc = print::Document{};
-  m_impl->doc.title = isBlank(m_impl->settings.prtid) ? form.name : m_impl->settings.prtid;
-  m_impl->doc.pageLines = form.pageLines;
-  m_impl->doc.columns = form.columns;
+  print::DocumentShape shape;
+  shape.title = isBlank(m_impl->settings.prtid) ? form.name : m_impl->settings.prtid;
+  const std::string_view id = m_impl->settings.prtid;
+  m_impl->title = std::string(trim(id.substr(id.find('-') == std::string_view::npos ? 0 : id.find('-') + 1)));
+  shape.pageLines = form.pageLines;
+  shape.columns = form.columns;
+  m_impl->pageLines = static_cast<size_t>(form.pageLines);
+  m_impl->columns = form.columns;
+  m_impl->page.clear();
+  m_impl->pages = 0;
+  m_impl->failure = st::kOk;
   m_impl->pdfPath.clear();
   if (m_impl->destination == PrintDestination::PdfFile) {
     m_impl->pdfPath = workFilePath(std::string(trim(m_impl->formName)) + ".PDF");
-    // Claim the file now, so a work folder that cannot take it is known before the run prints.
-    std::FILE* f = std::fopen(m_impl->partPath().c_str(), "wb");
-    if (!f) return st::kUnreachable;
-    std::fclose(f);
+    // Claimed now, so a work folder that cannot take it is known before the run prints.
+    m_impl->sink = print::pdfSink(shape, m_impl->settings, m_impl->partPath());
+    if (!m_impl->sink) return st::kUnreachable;
+  } else {
+    m_impl->sink = print::screenOrPrinterSink(shape, m_impl->settings, m_impl->destination);
   }
   m_impl->open = true;
   return st::kOk;
@@ -180,39 +229,28 @@ Status PrintFile::PrintLine(std::string_view record, bool afterPage) {
       if (p.width && p.offset + p.width > record.size())
         throw std::logic_error("report form " + form.name + ", group " + group.name + ": a field lies past the record");
 
-  if (group.lines.empty()) return st::kOk;
-  auto& pages = m_impl->doc.pages;
-  const size_t pageLines = static_cast<size_t>(m_impl->doc.pageLines);
-  if (pages.empty()) pages.emplace_back();
+  if (group.lines.empty()) return m_impl->failure;
+  print::Page& page = m_impl->page;
+  const size_t pageLines = m_impl->pageLines;
+  if (m_impl->pages == 0) m_impl->nextPage();
   // A group is kept on one page when it fits one; a break on a page still empty adds no blank page.
-  if (!pages.back().empty() && (afterPage || pages.back().size() + group.lines.size() > pageLines))
-    pages.emplace_back();
+  if (!page.empty() && (afterPage || page.size() + group.lines.size() > pageLines)) m_impl->nextPage();
   for (const PrintedLine& line : group.lines) {
-    if (pages.back().size() == pageLines) pages.emplace_back();
-    pages.back().push_back(m_impl->compose(line, record, m_impl->doc.columns));
+    if (page.size() == pageLines) m_impl->nextPage();
+    page.emplace_back();
+    m_impl->compose(line, record, m_impl->columns, page.back());
   }
-  return st::kOk;
+  return m_impl->failure;
 }
 
 Status PrintFile::CloseFile() {
   if (!m_impl->open) return st::kNotOpen;
-  m_impl->open = false;
-  bool empty = m_impl->doc.pages.empty();
-  if (m_impl->destination != PrintDestination::PdfFile) {
-    return empty ? st::kOk : print::sendToScreenOrPrinter(m_impl->doc, m_impl->settings, m_impl->destination);
-  }
-  std::string part = m_impl->partPath();
-  if (empty) {
-    std::remove(part.c_str());
-    return st::kOk;
-  }
-  Status s = print::writePdf(m_impl->doc, m_impl->settings, part);
-  if (!(s == st::kOk) || std::rename(part.c_str(), m_impl->pdfPath.c_str()) != 0) {
-    std::remove(part.c_str());
-    return st::kUnreachable;
-  }
-  print::showPdf(m_impl->pdfPath);
-  return st::kOk;
+  return m_impl->end(true);
+}
+
+Status PrintFile::DiscardOutput() {
+  if (!m_impl->open) return st::kNotOpen;
+  return m_impl->end(false);
 }
 
 }  // namespace vlm

@@ -12,16 +12,20 @@
 
 namespace vlm {
 
-// One piece of a printed line, placed at a column (from 0): a literal text, or `width` bytes of
-// the print record from `offset`.
+// One piece of a printed line, placed at a column (from 0): a literal text, `width` bytes of
+// the print record from `offset`, or the document's title.
 struct PrintPiece {
   size_t column = 0;
   std::string text;  // literal, Windows-1252; used when width is 0
   size_t offset = 0;
   size_t width = 0;
+  bool title = false;
 
   static PrintPiece literal(size_t column, std::string_view cp1252text);
   static PrintPiece field(size_t column, size_t offset, size_t width);
+  // The title the print entry gave the report (PRTID) after its report id and "-": "Erros Bloco K"
+  // of "FRESUMO-Erros Bloco K", for a form that serves reports of several titles.
+  static PrintPiece documentTitle(size_t column);
 };
 
 using PrintedLine = std::vector<PrintPiece>;  // no piece: a blank line
@@ -83,13 +87,19 @@ class PrintFile {
 
   // Starts a document of the current form with the settings FORMPRT.PRT holds now.
   // "41" already open; "30" the PDF cannot be created in the work folder.
-  Status OpenOutput();
+  [[nodiscard]] Status OpenOutput();
   // Prints the current group from the record. A group that no longer fits on the page, or a page
-  // break asked on a page that holds lines, starts a new page. "48" when the file is not open.
-  Status PrintLine(std::string_view record, bool afterPage = false);
+  // break asked on a page that holds lines, starts a new page; a full page is sent on at once, so
+  // a PDF takes no more memory than a page. "48" when the file is not open; "30" when a page
+  // could not be written (the document then fails as a whole).
+  [[nodiscard]] Status PrintLine(std::string_view record, bool afterPage = false);
   // Ends the document and sends it. A document without a line sends nothing. "42" not open;
-  // "30" the PDF could not be written.
-  Status CloseFile();
+  // "30" the PDF could not be written (a line that could not be written is also reported by
+  // PrintLine); nothing of a PDF that failed is left in the work folder.
+  [[nodiscard]] Status CloseFile();
+  // Ends the document without sending it (a run refused or stopped by a failure): nothing is
+  // printed and no part of the PDF is left. "42" not open.
+  Status DiscardOutput();
 
   bool isOpen() const;
   int pageCount() const;  // pages of the current (or last) document

@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <locale>
+#include <sstream>
 #include <stdexcept>
 
 #include "common/print/pdf_text.h"
@@ -271,6 +276,37 @@ TEST_F(PrintTest, SettingsChooseSizeOrientationAndFont) {
   }
 }
 
+TEST_F(PrintTest, ALineTooWideForSevenPointTypePrintsCondensedInLargerType) {
+  // 197 columns lying on A4 would print at 6.5 pt; with 40 lines a page, narrowed glyphs take
+  // type of 8 pt (with 66 lines the page's height holds 7 pt at most).
+  vlm::ReportForm wide = *vlm::findReportForm("FLARGO");
+  wide.name = "FLARGO40";
+  wide.pageLines = 40;
+  vlm::registerReportForm(wide);
+  writeSettings(entryLines("LA", "Courier New"));
+  PrintFile file(10);
+  file.setFormName("FLARGO40");
+  file.setGroupName("DET01");
+  ASSERT_TRUE(file.OpenOutput() == "00");
+  ASSERT_TRUE(file.PrintLine("0123456789") == "00");
+  ASSERT_TRUE(file.CloseFile() == "00");
+  EXPECT_EQ(pdfInfo(file.pdfPath(), "Page size"), "842 x 595 pts (A4)");
+  EXPECT_EQ(pdfPages(file.pdfPath()), std::vector<Page>{{placed({{0, "inicio"}, {10, "0123456789"}, {194, "fim"}})}});
+  const std::vector<std::string> words = vlm::print::pdfWordBoxes(file.pdfPath());
+  ASSERT_EQ(words.size(), 3u);
+  std::istringstream first(words[0]), last(words[2]);
+  first.imbue(std::locale::classic());
+  last.imbue(std::locale::classic());
+  int page = 0;
+  double x0, y0, x1, y1, lx0, ly0, lx1, ly1;
+  first >> page >> x0 >> y0 >> x1 >> y1;
+  last >> page >> lx0 >> ly0 >> lx1 >> ly1;
+  const double points = (y1 - y0) / 1.164;  // DejaVu Sans Mono's ascent and descent
+  EXPECT_GE(points, 7.5);
+  EXPECT_LT((x1 - x0) / 6, points * 0.602 * 0.85);  // "inicio": glyphs narrower than the font's own
+  EXPECT_LE(lx1, 842 - 28);                        // the line's end inside the right margin
+}
+
 TEST_F(PrintTest, ReadsTheKeywordLines) {
   writeSettings({"* Velmor Informática Ltda",
                  "PRTID        \"F060000-Relatório  Apontamentos \"",
@@ -362,6 +398,48 @@ TEST_F(PrintTest, ANewJobReplacesThePdfAndAnEmptyJobSendsNothing) {
   EXPECT_FALSE(fs::exists(m_temp / "FTESTE.PDF.part"));
 }
 
+TEST_F(PrintTest, APageThatCannotBeWrittenFailsTheDocumentAndLeavesThePdfBefore) {
+  { std::ofstream(m_temp / "FTESTE.PDF") << "OLD"; }
+  // The disk takes no more than 100 KiB of this process's files: a long listing cannot be written.
+  rlimit before{};
+  getrlimit(RLIMIT_FSIZE, &before);
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = before;
+  small.rlim_cur = 100 * 1024;
+  setrlimit(RLIMIT_FSIZE, &small);
+  PrintFile file(120);
+  file.setFormName("FTESTE");
+  file.setGroupName("DET02");
+  ASSERT_TRUE(file.OpenOutput() == "00");
+  vlm::Status st;
+  int lines = 0;
+  for (; lines < 200000 && st.ok(); ++lines)
+    st = file.PrintLine(record(1, "P" + std::to_string(lines), "Produto de teste " + std::to_string(lines * 7919)));
+  const vlm::Status closed = file.CloseFile();
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_TRUE(st == "30") << st.str() << " after " << lines << " lines";
+  EXPECT_LT(lines, 200000);
+  EXPECT_TRUE(closed == "30") << closed.str();
+  EXPECT_FALSE(fs::exists(m_temp / "FTESTE.PDF.part"));
+  std::ifstream old(m_temp / "FTESTE.PDF");
+  std::string bytes((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes, "OLD");
+}
+
+TEST_F(PrintTest, ADiscardedDocumentSendsNothing) {
+  PrintFile file(120);
+  printListing(file, 70, 60);
+  ASSERT_TRUE(file.DiscardOutput() == "00");
+  EXPECT_FALSE(file.isOpen());
+  EXPECT_TRUE(file.DiscardOutput() == "42");
+  EXPECT_FALSE(fs::exists(m_temp / "FTESTE.PDF"));
+  EXPECT_FALSE(fs::exists(m_temp / "FTESTE.PDF.part"));
+  std::vector<Page> expected = printListing(file, 5, 60);  // the file serves the next document
+  ASSERT_TRUE(file.CloseFile() == "00");
+  EXPECT_EQ(pdfPages(file.pdfPath()), expected);
+}
+
 TEST_F(PrintTest, StatusesAndProgrammingErrors) {
   PrintFile file(120);
   file.setFormName("FTESTE");
@@ -370,9 +448,9 @@ TEST_F(PrintTest, StatusesAndProgrammingErrors) {
   EXPECT_TRUE(file.CloseFile() == "42");
   ASSERT_TRUE(file.OpenOutput() == "00");
   EXPECT_TRUE(file.OpenOutput() == "41");
-  EXPECT_THROW(file.PrintLine(std::string(119, ' ')), std::logic_error);
+  EXPECT_THROW(static_cast<void>(file.PrintLine(std::string(119, ' '))), std::logic_error);
   file.setGroupName("DET09");
-  EXPECT_THROW(file.PrintLine(record(1, "A", "B")), std::logic_error);
+  EXPECT_THROW(static_cast<void>(file.PrintLine(record(1, "A", "B"))), std::logic_error);
   file.setGroupName("det02");  // names match as on Windows
   EXPECT_TRUE(file.PrintLine(record(1, "A", "B")) == "00");
   EXPECT_TRUE(file.CloseFile() == "00");
@@ -381,12 +459,12 @@ TEST_F(PrintTest, StatusesAndProgrammingErrors) {
   shortRecord.setFormName("FTESTE");
   shortRecord.setGroupName("DET02");
   ASSERT_TRUE(shortRecord.OpenOutput() == "00");
-  EXPECT_THROW(shortRecord.PrintLine(std::string(60, ' ')), std::logic_error);
+  EXPECT_THROW(static_cast<void>(shortRecord.PrintLine(std::string(60, ' '))), std::logic_error);
   EXPECT_TRUE(shortRecord.CloseFile() == "00");
 
   PrintFile unknown(120);
   unknown.setFormName("F999999");
-  EXPECT_THROW(unknown.OpenOutput(), std::logic_error);
+  EXPECT_THROW(static_cast<void>(unknown.OpenOutput()), std::logic_error);
 
   fs::remove_all(m_temp);  // no work folder: the PDF cannot be made
   PrintFile noFolder(120);

@@ -30,7 +30,7 @@ std::string valueOf(std::string_view rest, bool& given) {
 PrintSettings readPrintSettings() {
   // Only a regular file: a FIFO or a device there would hold the listing forever.
   std::string text;
-  if (!(readRegularFile(workFilePath("FORMPRT.PRT"), text) == "00")) return PrintSettings{};
+  if (!(readRegularFile(workFilePath("FORMPRT.PRT"), text).ok())) return PrintSettings{};
   return parsePrintSettings(text);
 }
 

@@ -87,13 +87,13 @@ TEST_F(Locking, AReadAgainAfterAPendingRewriteKeepsTheLock) {
     if (!(f.OpenUpdate() == "00")) _exit(2);
     for (int round = 1; round <= kRounds; ++round) {
       std::string area = rec("K1");
-      f.ReadByKey(area);
-      f.RewriteRecord(rec("K1", "holder " + std::to_string(round)));
+      static_cast<void>(f.ReadByKey(area));
+      static_cast<void>(f.RewriteRecord(rec("K1", "holder " + std::to_string(round))));
       f.UnlockRecord();  // the rewrite's lock stays until its run commits
       if (!(f.ReadByKey(area) == "00")) _exit(3);
       held = round;
       waitFor(tried, round);
-      f.RewriteRecord(rec("K1", "holder again"));
+      static_cast<void>(f.RewriteRecord(rec("K1", "holder again")));
       f.UnlockRecord();
       flushRecordFiles();
     }
@@ -127,7 +127,7 @@ TEST_F(Locking, RewritesWithoutAReadNeverPassAHold) {
       IndexedFile f(def());
       if (!(f.OpenUpdate() == "00")) _exit(2);
       for (int n = 0; !done.load(); ++n) {
-        f.RewriteRecord(rec("K2", "w" + std::to_string(w) + " " + std::to_string(n)));
+        static_cast<void>(f.RewriteRecord(rec("K2", "w" + std::to_string(w) + " " + std::to_string(n))));
         flushRecordFiles();  // one row an event, as a register or a slow import writes
         std::this_thread::sleep_for(std::chrono::microseconds(200 + 300 * w));
       }
@@ -141,7 +141,7 @@ TEST_F(Locking, RewritesWithoutAReadNeverPassAHold) {
       if (!(f.ReadByKey(first) == "00")) continue;
       std::this_thread::sleep_for(std::chrono::microseconds(300));
       std::string again = rec("K2");
-      f.ReadByKey(again);
+      static_cast<void>(f.ReadByKey(again));
       if (again != first) ++changed;
       ++holds;
       f.UnlockRecord();
@@ -169,7 +169,7 @@ TEST_F(Locking, AReadWithLockGetsItsTurnBetweenAnotherProcesssRunsOfWrites) {
     for (int n = 0; !done.load(); ++n) {
       char key[9];
       snprintf(key, sizeof key, "W%07d", n % 9000000);
-      f.WriteRecord(rec(key, "import"));
+      static_cast<void>(f.WriteRecord(rec(key, "import")));
       if (n == 100) started = 1;
     }
     f.CloseFile();
@@ -246,7 +246,7 @@ TEST_F(Locking, ALockFileThatCannotBeUsedRefusesTheOpenForUpdate) {
     {
       IndexedFile f(def());
       ASSERT_EQ(f.OpenOutput().str(), "00");
-      f.WriteRecord(rec("K1", "0"));
+      static_cast<void>(f.WriteRecord(rec("K1", "0")));
       f.CloseFile();
     }
     for (std::string p = folder(); p.size() >= root.size(); p = fs::path(p).parent_path().string())

@@ -349,6 +349,12 @@ struct IndexedFile::Impl {
     endRun();
   }
 
+  // A failure that the change which met it answers, with no earlier answer lost, is told in full:
+  // nothing is left for Commit or CloseFile to report.
+  void answeredAlone() {
+    if (lostInFailure == 0) takeFailure();
+  }
+
   // Commits the open run; a failure is kept (runLost) and returned.
   Status commit() {
     if (!inWrite) return st::kOk;
@@ -414,6 +420,7 @@ struct IndexedFile::Impl {
       ++runChanges;
     } else if (sqlite3_get_autocommit(db)) {  // SQLite gave the whole run up (disk full, I/O error)
       runLost(s);
+      answeredAlone();
       return s;
     }
     ++writeOps;
@@ -427,6 +434,7 @@ struct IndexedFile::Impl {
       Status c = commit();
       if (!(c == st::kOk)) {
         if (s.ok()) --lostInFailure;  // this change answers the failure itself
+        answeredAlone();
         return c;
       }
     }

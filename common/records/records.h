@@ -43,32 +43,32 @@ class IndexedFile {
   IndexedFile(const IndexedFile&) = delete;
   IndexedFile& operator=(const IndexedFile&) = delete;
 
-  Status OpenInput();
-  Status OpenUpdate();
+  [[nodiscard]] Status OpenInput();
+  [[nodiscard]] Status OpenUpdate();
   // Creates the file empty, or empties an existing one whatever layout it had.
-  Status OpenOutput();
+  [[nodiscard]] Status OpenOutput();
   Status CloseFile();
 
   // Reads the record whose primary key is in `area`. On "00" `area` holds it; otherwise
   // `area` is left as it was. On a file open for update the record stays locked.
-  Status ReadByKey(std::string& area);
+  [[nodiscard]] Status ReadByKey(std::string& area);
   // Positions on the first record (NotLess, Greater) or the last record (Less, NotGreater)
   // whose key meets the relation with the key in `area`. `key` 0 is the primary key,
   // 1.. the alternate keys in declaration order; `length` compares only that many
   // leading bytes (0: the whole key). "23" when no record meets it.
-  Status StartAt(const std::string& area, Rel rel, int key = 0, size_t length = 0);
+  [[nodiscard]] Status StartAt(const std::string& area, Rel rel, int key = 0, size_t length = 0);
   // The positioned record, then the following (previous) ones in the order of the key of
   // reference. Past the end: atEnd() and status "10". A record locked by another process:
   // "99", no record, and the position stays for a repeated read.
-  Status ReadNext(std::string& area);
-  Status ReadPrevious(std::string& area);
+  [[nodiscard]] Status ReadNext(std::string& area);
+  [[nodiscard]] Status ReadPrevious(std::string& area);
   bool atEnd() const;
 
   // Adds the record; on an existing primary key "22" and nothing changes.
-  Status WriteRecord(const std::string& area);
+  [[nodiscard]] Status WriteRecord(const std::string& area);
   // Replaces the record of the area's primary key ("23" when there is none).
-  Status RewriteRecord(const std::string& area);
-  Status DeleteRecord(const std::string& area);
+  [[nodiscard]] Status RewriteRecord(const std::string& area);
+  [[nodiscard]] Status DeleteRecord(const std::string& area);
   // Releases every lock this open holds on the file.
   Status UnlockRecord();
 
@@ -82,7 +82,7 @@ class IndexedFile {
   // Otherwise the failure, and lostChanges() tells how many of those answers were lost: always
   // the last ones this open gave before the failure. A program shows a success text only after
   // a Commit that answers "00".
-  Status Commit();
+  [[nodiscard]] Status Commit();
   // How many changes answered "00"/"02" the failure that the last Commit or CloseFile reported
   // lost (0 after one that answered "00").
   int lostChanges() const;

@@ -93,13 +93,13 @@ TEST_F(Drive, StatusesOfTheOperations) {
   EXPECT_EQ(f.WriteRecord(rec("K5")).str(), "48");
   EXPECT_EQ(f.DeleteRecord(rec("K1")).str(), "49");
   std::string wrong(29, ' ');
-  EXPECT_THROW(f.ReadByKey(wrong), std::logic_error);
+  EXPECT_THROW(static_cast<void>(f.ReadByKey(wrong)), std::logic_error);
 }
 
 TEST_F(Drive, OutputEmptiesAnExistingFile) {
   IndexedFile f(testDef());
   ASSERT_EQ(f.OpenOutput().str(), "00");
-  f.WriteRecord(rec("K1"));
+  EXPECT_TRUE(f.WriteRecord(rec("K1")).ok());
   f.CloseFile();
   ASSERT_EQ(f.OpenOutput().str(), "00");
   f.CloseFile();
@@ -154,13 +154,13 @@ TEST_F(Filled, StartOnThePrimaryKey) {
       EXPECT_EQ(scan(f), c.forward);
     }
   }
-  f.StartAt(rec("K30"), Rel::NotGreater);
+  EXPECT_TRUE(f.StartAt(rec("K30"), Rel::NotGreater).ok());
   EXPECT_EQ(scan(f, false), (std::vector<std::string>{"K30", "K20", "K10"}));
-  f.StartAt(rec("K30"), Rel::Less);
+  EXPECT_TRUE(f.StartAt(rec("K30"), Rel::Less).ok());
   EXPECT_EQ(scan(f, false), (std::vector<std::string>{"K20", "K10"}));
   std::string area = rec("");
   EXPECT_EQ(f.StartAt(rec("K99"), Rel::NotLess).str(), "23");
-  f.ReadNext(area);
+  static_cast<void>(f.ReadNext(area));
   EXPECT_TRUE(f.atEnd()) << "a failed start leaves no next record";
 }
 
@@ -179,7 +179,7 @@ TEST_F(Filled, StartOnTheAlternateKeyKeepsDuplicatesInOrderOfWriting) {
   // A rewrite that moves a record onto a value puts it after the records already there.
   ASSERT_TRUE(f.RewriteRecord(rec("K30", "AAAA")).ok());
   ASSERT_TRUE(f.RewriteRecord(rec("K40", "AAAA", "same value stays")).ok());
-  f.StartAt(rec("", "AAAA"), Rel::NotLess, 1, 4);
+  EXPECT_TRUE(f.StartAt(rec("", "AAAA"), Rel::NotLess, 1, 4).ok());
   EXPECT_EQ(scan(f), (std::vector<std::string>{"K40", "K50", "K30", "K20", "K10"}));
 }
 
@@ -191,8 +191,8 @@ TEST_F(Drive, KeysSortByteByByte) {
                                    std::string("\x00\x00", 2), std::string("\x20\x20", 2), std::string("a\xe7", 2)};
   for (const std::string& k : keys) ASSERT_EQ(f.WriteRecord(k + "xx").str(), "00");
   f.CloseFile();
-  f.OpenInput();
-  f.StartAt(std::string(4, '\0'), Rel::NotLess);
+  EXPECT_TRUE(f.OpenInput().ok());
+  EXPECT_TRUE(f.StartAt(std::string(4, '\0'), Rel::NotLess).ok());
   std::vector<std::string> got;
   std::string area(4, ' ');
   while (f.ReadNext(area) == "00") got.push_back(area.substr(0, 2));
@@ -255,7 +255,7 @@ TEST_F(Filled, LocksBetweenTwoOpensOfOneProcess) {
   EXPECT_EQ(other.DeleteRecord(rec("K30")).str(), "99");
 
   // A read next that meets the lock keeps its position.
-  input.StartAt(rec("K20"), Rel::NotLess);
+  EXPECT_TRUE(input.StartAt(rec("K20"), Rel::NotLess).ok());
   EXPECT_EQ(input.ReadNext(seen).str(), "00");
   EXPECT_EQ(input.ReadNext(seen).str(), "99");
   EXPECT_EQ(input.ReadNext(seen).str(), "99");
@@ -282,7 +282,7 @@ TEST_F(Filled, ScansStayRightWhileOthersInsertAndDelete) {
   ASSERT_EQ(reader.OpenInput().str(), "00");
   ASSERT_EQ(writer.OpenUpdate().str(), "00");
   std::string area = rec("");
-  reader.StartAt(area, Rel::NotLess);
+  EXPECT_TRUE(reader.StartAt(area, Rel::NotLess).ok());
   ASSERT_EQ(reader.ReadNext(area).str(), "00");  // K10
   ASSERT_EQ(writer.WriteRecord(rec("K15")).str(), "02");
   ASSERT_EQ(writer.DeleteRecord(rec("K20")).str(), "00");
@@ -306,7 +306,7 @@ TEST_F(Filled, LocksBetweenProcessesAndAKilledHolder) {
   ASSERT_EQ(pipe(ready), 0);
   pid_t holder = forkChild([&] {
     IndexedFile f(testDef());
-    f.OpenUpdate();
+    EXPECT_TRUE(f.OpenUpdate().ok());
     std::string area = rec("K40");
     char ok = f.ReadByKey(area) == "00" ? 'y' : 'n';
     (void)!write(ready[1], &ok, 1);
@@ -344,7 +344,7 @@ TEST_F(Drive, AProcessKilledDuringARunOfWritesLosesOnlyItsLastRun) {
     for (int i = 0; i < kWritten; ++i) {
       char key[8];
       snprintf(key, sizeof key, "%06d", i);
-      f.WriteRecord(rec(key, "AAAA", "payload"));
+      EXPECT_TRUE(f.WriteRecord(rec(key, "AAAA", "payload")).ok());
     }
     kill(getpid(), SIGKILL);  // no close, no exit handlers
   });
@@ -375,7 +375,7 @@ TEST_F(Drive, KeysAreBoundNotSpliced) {
   tricky.resize(12, ' ');
   EXPECT_EQ(f.WriteRecord(tricky).str(), "00");
   f.CloseFile();
-  f.OpenInput();
+  EXPECT_TRUE(f.OpenInput().ok());
   std::string area = tricky;
   EXPECT_EQ(f.ReadByKey(area).str(), "00");
 }
@@ -390,7 +390,7 @@ TEST_F(Drive, WorkFilesAtTheirOwnPath) {
   ASSERT_EQ(f.OpenUpdate().str(), "00");
   EXPECT_EQ(f.WriteRecord("0002xxxxxx").str(), "00");
   EXPECT_EQ(f.WriteRecord("0001xxxxxx").str(), "00");
-  f.StartAt(std::string(10, ' '), Rel::NotLess);
+  EXPECT_TRUE(f.StartAt(std::string(10, ' '), Rel::NotLess).ok());
   std::string area(10, ' ');
   EXPECT_EQ(f.ReadNext(area).str(), "00");
   EXPECT_EQ(area.substr(0, 4), "0001");

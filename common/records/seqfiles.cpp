@@ -106,7 +106,7 @@ LineFile::LineFile(std::string systemPath, std::string lineEnd)
     : m_path(std::move(systemPath)), m_lineEnd(std::move(lineEnd)) {}
 
 LineFile::~LineFile() {
-  if (m_file) CloseFile();
+  if (m_file) static_cast<void>(CloseFile());  // the program that wrote it has checked its close, or left
 }
 
 void LineFile::setPath(std::string systemPath) { m_path = std::move(systemPath); }
@@ -201,7 +201,7 @@ Status LineFile::WriteLine(std::string_view text) {
 // ---- ByteFile ----
 
 ByteFile::~ByteFile() {
-  if (m_fd >= 0) CloseByteFile();
+  if (m_fd >= 0) static_cast<void>(CloseByteFile());  // the program that wrote it has checked its close, or left
 }
 
 Status ByteFile::OpenByteFile(std::string_view systemPath) {

@@ -29,19 +29,19 @@ class LineFile {
 
   void setPath(std::string systemPath);
   // Reads a regular file only (see openRegularFile).
-  Status OpenInput();
+  [[nodiscard]] Status OpenInput();
   // Create or replace, and append; never through a link at the file's own name ("37").
-  Status OpenOutput();
-  Status OpenExtend();
-  Status CloseFile();
+  [[nodiscard]] Status OpenOutput();
+  [[nodiscard]] Status OpenExtend();
+  [[nodiscard]] Status CloseFile();
   // The next line without its line end (CR LF, LF or CR), blank-filled or cut to `width`
   // when `width` is not 0. Past the last line: atEnd(), "10" and `line` unchanged.
   // Statuses: "35" missing file at OpenInput, "37" no permission, "30" missing folder or I/O
   // error, "24" disk full, "41" already open, "42" close when not open, "47"/"48" read or
   // write in the wrong mode. OpenExtend creates a missing file.
-  Status ReadLine(std::string& line, size_t width = 0);
+  [[nodiscard]] Status ReadLine(std::string& line, size_t width = 0);
   // Writes the text (trailing blanks removed, as a line-sequential record) and the line end.
-  Status WriteLine(std::string_view text);
+  [[nodiscard]] Status WriteLine(std::string_view text);
   bool atEnd() const { return m_atEnd; }
   const std::string& localPath() const { return m_local; }
 
@@ -63,11 +63,11 @@ class ByteFile {
 
   // Creates or replaces the file of that system path (trailing blanks are not part of it);
   // never through a link at the file's own name ("37").
-  Status OpenByteFile(std::string_view systemPath);
-  Status WriteByte(char byte);
-  Status WriteBytes(std::string_view bytes);
+  [[nodiscard]] Status OpenByteFile(std::string_view systemPath);
+  [[nodiscard]] Status WriteByte(char byte);
+  [[nodiscard]] Status WriteBytes(std::string_view bytes);
   // Flushes and closes; a failed write or close shows here as a status other than "00".
-  Status CloseByteFile();
+  [[nodiscard]] Status CloseByteFile();
   bool isOpen() const { return m_fd >= 0; }
   const std::string& localPath() const { return m_local; }
 

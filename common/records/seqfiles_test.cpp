@@ -160,7 +160,7 @@ TEST_F(SeqFilesTest, OnlyRegularFilesAreReadAndLinksAreNeverWrittenThrough) {
     SCOPED_TRACE(c.name);
     LineFile in("C:\\VelmorInformatica\\Temp\\" + std::string(c.name));
     EXPECT_EQ(in.OpenInput().str(), c.read);
-    in.CloseFile();
+    static_cast<void>(in.CloseFile());
     std::string content = "untouched";
     EXPECT_EQ(readRegularFile(local(c.name), content).str(), c.read);
     if (std::string(c.read) != "00") {
@@ -178,11 +178,11 @@ TEST_F(SeqFilesTest, OnlyRegularFilesAreReadAndLinksAreNeverWrittenThrough) {
     if (kind == 2) {
       ByteFile b;
       s = b.OpenByteFile("C:\\VelmorInformatica\\Temp\\link.txt");
-      if (b.isOpen()) b.WriteBytes("overwritten");
+      if (b.isOpen()) static_cast<void>(b.WriteBytes("overwritten"));
     } else {
       LineFile out("C:\\VelmorInformatica\\Temp\\link.txt");
       s = kind == 0 ? out.OpenOutput() : out.OpenExtend();
-      if (s == "00") out.WriteLine("overwritten");
+      if (s == "00") static_cast<void>(out.WriteLine("overwritten"));
     }
     EXPECT_EQ(s.str(), "37");
     EXPECT_EQ(read("target.txt"), "kept\n");
@@ -227,7 +227,7 @@ TEST_F(SeqFilesTest, ByteFileWritesEveryByteAsItIs) {
   {
     ByteFile unclosed;
     ASSERT_TRUE(unclosed.OpenByteFile("C:\\VelmorInformatica\\Temp\\left.txt") == "00");
-    unclosed.WriteBytes("kept");
+    static_cast<void>(unclosed.WriteBytes("kept"));
   }
   EXPECT_EQ(read("left.txt"), "kept");
 }

@@ -1,5 +1,7 @@
 #include "common/register/register.h"
 
+#include <algorithm>
+
 #include "common/items/items.h"
 #include "common/text/text.h"
 
@@ -14,8 +16,6 @@ const std::string kDeleting = cp1252("exclusão");
 const std::string kReading = "leitura";
 
 namespace {
-constexpr std::string_view kModeInclude = "Incluir";
-constexpr std::string_view kModeAlter = "Alterar";
 constexpr std::string_view kStartMarker = "SPED";
 }  // namespace
 
@@ -23,68 +23,36 @@ std::string fileErrorText(Status status, std::string_view action, std::string_vi
   return "Erro " + status.str() + " " + std::string(action) + " " + std::string(fileName);
 }
 
-RegisterProgram::RegisterProgram(RegisterSpec setup) : m_spec(std::move(setup)), m_file(m_spec.file) {
-  trackFocus({m_spec.confirmButton});
-  toolbarFrames(m_spec.keyFrame, m_spec.dataFrame);
+// ---- what every register shares ----
+
+RegisterProgram::RegisterProgram(RegisterSpec setup) : m_setup(std::move(setup)), m_file(m_setup.file) {
+  if (!m_setup.confirmButton.empty()) trackFocus({m_setup.confirmButton});
+  const Buttons& b = m_setup.buttons;
+  onToolbar(b.incluir, [this] {
+    m_mode = Mode::Include;
+    Incluir();
+  });
+  onToolbar(b.salvar, [this] { Salvar(); });
+  onToolbar(b.cancelar, [this] { Cancelar(); });
+  onToolbar(b.importar, [this] { Importa(); });
+  onToolbar(b.sair, [this] { form().CloseForm(); });
+  for (const auto& [index, program] : b.programs)
+    onToolbar(index, [this, p = program] { form().CallProgram(p); });
 }
 
-std::string RegisterProgram::areaKey() {
-  const KeyDef& k = m_spec.file.primary;
-  return area().substr(k.offset, k.length);
-}
-
-void RegisterProgram::setAreaKey(std::string_view key) {
-  const KeyDef& k = m_spec.file.primary;
-  putField(area(), k.offset, k.length, key);
-}
-
-bool RegisterProgram::keyAccepted() {
-  if (!screenKeyBlank()) return true;
-  form().SetFocus(m_spec.keyFocus);
-  m_file.UnlockRecord();
-  message(m_spec.invalidKey, forms::mb::kStop);
-  return false;
-}
-
-void RegisterProgram::newRecord() { area().assign(m_spec.file.recordLength, ' '); }
-
-bool RegisterProgram::dataValid() {
-  if (!isBlank(form().GetText(m_spec.dataFocus))) return true;
-  form().SetFocus(m_spec.dataFocus);
-  message(kBadDescription, forms::mb::kWarning);
-  return false;
+void RegisterProgram::onToolbar(int index, std::function<void()> procedure) {
+  if (index > 0) m_toolbar[index] = std::move(procedure);
 }
 
 void RegisterProgram::handle(forms::Event& e) {
-  if (e.is(m_spec.confirmButton, "Click")) {
+  if (!m_setup.confirmButton.empty() && e.is(m_setup.confirmButton, "Click")) {
     LERKEY();
-    return;
-  }
-  if (e.name != "ToolbarClick") return;
-  const Buttons& b = m_spec.buttons;
-  int i = e.index;
-  if (i == b.incluir) {
-    m_modo = kModeInclude;
-    Incluir();
-  } else if (i == b.alterar) {
-    m_modo = kModeAlter;
-    Alterar();
-  } else if (i == b.excluir) {
-    Excluir();
-  } else if (i == b.anterior) {
-    Anterior();
-  } else if (i == b.proximo) {
-    Proximo();
-  } else if (i == b.pesquisa) {
-    Pesquisa();
-  } else if (i == b.salvar) {
-    Salvar();
-  } else if (i == b.cancelar) {
-    Cancelar();
-  } else if (i == b.sair) {
-    form().CloseForm();
-  } else {
-    toolbarOther(i);
+  } else if (e.name == "Click") {
+    for (const auto& [button, program] : m_setup.imports.buttons)
+      if (e.object == button) return leaveImports(program);
+  } else if (e.name == "ToolbarClick") {
+    auto it = m_toolbar.find(e.index);
+    if (it != m_toolbar.end()) it->second();
   }
 }
 
@@ -93,222 +61,342 @@ void RegisterProgram::buttons(const std::vector<int>& indexes, bool on) {
     if (i > 0) form().ButtonEnabled(i, on);
 }
 
-void RegisterProgram::idleSet() {
-  const Buttons& b = m_spec.buttons;
-  buttons({b.incluir, b.alterar, b.excluir, b.anterior, b.proximo, b.pesquisa, b.sair}, true);
-  buttons(b.others, true);
-  buttons({b.salvar, b.cancelar}, false);
-  form().Enabled(m_spec.keyFrame, false);
-  form().Enabled(m_spec.dataFrame, false);
+// Every button but Salvar and Cancelar: on in the idle set, off in the edit set.
+std::vector<int> RegisterProgram::idleButtons() const {
+  const Buttons& b = m_setup.buttons;
+  std::vector<int> out = {b.incluir, b.alterar, b.excluir, b.anterior, b.proximo, b.pesquisa, b.importar, b.sair};
+  for (const auto& p : b.programs) out.push_back(p.first);
+  return out;
 }
 
-void RegisterProgram::editSet(bool include) {
-  const Buttons& b = m_spec.buttons;
-  buttons({b.incluir, b.alterar, b.excluir, b.anterior, b.proximo, b.pesquisa, b.sair}, false);
-  buttons(b.others, false);
-  buttons({b.salvar, b.cancelar}, true);
-  if (include) {
-    form().Enabled(m_spec.keyFrame, true);
-    buttons({b.salvar}, false);
+int RegisterProgram::lastButton() const {
+  std::vector<int> all = idleButtons();
+  all.push_back(m_setup.buttons.salvar);
+  all.push_back(m_setup.buttons.cancelar);
+  return *std::max_element(all.begin(), all.end());
+}
+
+void RegisterProgram::focusKey() {
+  if (!m_setup.keyFocus.empty()) form().SetFocus(m_setup.keyFocus);
+}
+
+void RegisterProgram::HABBOT() {
+  buttons(idleButtons(), true);
+  buttons({m_setup.buttons.salvar, m_setup.buttons.cancelar}, false);
+  if (!m_setup.keyFrame.empty()) form().Enabled(m_setup.keyFrame, false);
+  if (m_setup.idleClosesData) form().Enabled(m_setup.dataFrame, false);
+}
+
+void RegisterProgram::EDIBOT() {
+  buttons(idleButtons(), false);
+  buttons({m_setup.buttons.salvar, m_setup.buttons.cancelar}, true);
+  if (m_mode != Mode::Include) return;
+  if (m_setup.keyFrame.empty()) {
+    HABDADOS();
+    return;
   }
+  form().Enabled(m_setup.keyFrame, true);
+  buttons({m_setup.buttons.salvar}, false);
+  if (m_setup.includeClosesData) form().Enabled(m_setup.dataFrame, false);
 }
 
-void RegisterProgram::startRegister() {
-  buttons({m_spec.buttons.salvar, m_spec.buttons.cancelar}, false);
-  // A caller outside the system hands over the key to open on.
-  std::string key = blankKey();
-  LLink link;
-  std::string marker = link.get(llink::TEXTO1);
-  if (marker.compare(0, kStartMarker.size(), kStartMarker) == 0 && isBlank(marker.substr(kStartMarker.size())))
-    key = pad(link.get(llink::TEXTO2), key.size());
-  clearForm();
-  if (!showAt(key, Rel::NotLess)) newRecord();
+void RegisterProgram::openData() {
+  HABDADOS();
+  form().Enabled(m_setup.keyFrame, false);
+  buttons({m_setup.buttons.salvar}, true);
+  if (!m_setup.dataFocus.empty()) form().SetFocus(m_setup.dataFocus);
 }
 
-bool RegisterProgram::showAt(std::string_view key, Rel rel) {
+void RegisterProgram::Incluir() {
+  LIMPATELA();
+  EDIBOT();
+  focusKey();
+}
+
+void RegisterProgram::Salvar() {
+  if (!CONSISTE() || !GRAVA()) return;
+  HABBOT();
+  m_mode = Mode::None;
+  afterSave();
+}
+
+void RegisterProgram::Cancelar() {
+  LIMPATELA();
+  HABBOT();
+  m_mode = Mode::None;
+}
+
+void RegisterProgram::Importa() {
+  for (int i = 1; i <= lastButton(); ++i) form().ButtonEnabled(i, false);
+  form().Visible(m_setup.imports.panel, true);
+}
+
+void RegisterProgram::leaveImports(const std::string& program) {
+  if (!program.empty()) form().CallProgram(program);
+  form().Visible(m_setup.imports.panel, false);
+  HABBOT();
+}
+
+// ---- one record at a time ----
+
+RecordRegister::RecordRegister(RegisterSpec setup) : RegisterProgram(std::move(setup)) {
+  const Buttons& b = this->setup().buttons;
+  onToolbar(b.alterar, [this] {
+    setMode(Mode::Alter);
+    Alterar();
+  });
+  onToolbar(b.excluir, [this] { Excluir(); });
+  onToolbar(b.anterior, [this] { browse(Rel::Less); });
+  onToolbar(b.proximo, [this] { browse(Rel::Greater); });
+  onToolbar(b.pesquisa, [this] { Pesquisa(); });
+}
+
+std::string& RecordRegister::held() { return setup().resultItem(); }
+
+std::string RecordRegister::areaKey() {
+  const KeyDef& k = setup().file.primary;
+  return area().substr(k.offset, k.length);
+}
+
+void RecordRegister::setAreaKey(std::string_view key) {
+  const KeyDef& k = setup().file.primary;
+  putField(area(), k.offset, k.length, key);
+}
+
+std::string RecordRegister::startKey() const {
+  return std::string(setup().file.primary.length, setup().fromTheEnd ? '\xff' : ' ');
+}
+
+bool RecordRegister::keyAccepted() {
+  if (!screenKeyBlank()) return true;
+  focusKey();
+  dataFile().UnlockRecord();
+  message(setup().invalidKey, forms::mb::kStop);
+  return false;
+}
+
+void RecordRegister::newRecord() { area().assign(setup().file.recordLength, ' '); }
+
+bool RecordRegister::CONSISTE() {
+  if (!isBlank(form().GetText(setup().dataFocus))) return true;
+  form().SetFocus(setup().dataFocus);
+  message(kBadDescription, forms::mb::kWarning);
+  return false;
+}
+
+void RecordRegister::startRegister() {
+  form().ButtonEnabled(setup().buttons.salvar, false);
+  form().ButtonEnabled(setup().buttons.cancelar, false);
+  std::string key = startKey();
+  if (setup().handOff) {
+    // A caller outside the system hands over the key to open on.
+    LLink link;
+    std::string marker = link.get(llink::TEXTO1);
+    if (marker.compare(0, kStartMarker.size(), kStartMarker) == 0 && isBlank(marker.substr(kStartMarker.size())))
+      key = pad(link.get(llink::TEXTO2), key.size());
+  }
+  LIMPATELA();
+  if (!showAt(key, setup().fromTheEnd ? Rel::NotGreater : Rel::NotLess)) newRecord();
+}
+
+bool RecordRegister::showAt(std::string_view key, Rel rel) {
   std::string rec = area();
-  const KeyDef& k = m_spec.file.primary;
+  const KeyDef& k = setup().file.primary;
   putField(rec, k.offset, k.length, key);
-  if (!(m_file.StartAt(rec, rel) == "00")) return false;
-  Status s = askWhileLocked([&] { return m_file.ReadNext(rec); });
-  if (s == "99") return false;
+  if (!(dataFile().StartAt(rec, rel).ok())) return false;
+  Status s = askWhileLocked([&] { return dataFile().ReadNext(rec); });
+  if (s.locked()) return false;
   if (!s.ok()) {
-    m_file.UnlockRecord();
+    dataFile().UnlockRecord();
     // A record there that could not be read is never shown as an empty form without a word.
-    if (!(s == "10") && !(s == "23")) message(fileErrorText(s, kReading, m_spec.fileName), forms::mb::kStop);
+    if (!s.atEnd() && !s.notFound()) message(fileErrorText(s, kReading, setup().fileName), forms::mb::kStop);
     return false;
   }
   area() = rec;
-  clearForm();
-  showRecord();
-  m_file.UnlockRecord();
+  LIMPATELA();
+  REGTELA();
+  m_shown = true;
+  dataFile().UnlockRecord();
   return true;
 }
 
-Status RegisterProgram::readKey(std::string_view key) {
+Status RecordRegister::readKey(std::string_view key) {
   std::string rec = area();
-  const KeyDef& k = m_spec.file.primary;
+  const KeyDef& k = setup().file.primary;
   putField(rec, k.offset, k.length, key);
-  Status s = askWhileLocked([&] { return m_file.ReadByKey(rec); });
+  Status s = askWhileLocked([&] { return dataFile().ReadByKey(rec); });
   if (s.ok()) area() = rec;
   return s;
 }
 
-void RegisterProgram::LERKEY() {
+void RecordRegister::LERKEY() {
   if (!keyAccepted()) return;
-  std::string key = screenKey();
-  std::string probe(m_spec.file.recordLength, ' ');
-  putField(probe, m_spec.file.primary.offset, m_spec.file.primary.length, key);
-  Status s = m_file.ReadByKey(probe);
-  if (!(s == "23")) {  // on file, or held by another user
-    form().SetFocus(m_spec.keyFocus);
-    m_file.UnlockRecord();
-    message(kKeyExists, forms::mb::kStop);
+  const std::string key = screenKey();
+  std::string probe(setup().file.recordLength, ' ');
+  putField(probe, setup().file.primary.offset, setup().file.primary.length, key);
+  Status s = dataFile().ReadByKey(probe);
+  if (!s.notFound()) {  // on file, held by another user, or not readable: not a new key
+    focusKey();
+    dataFile().UnlockRecord();
+    message(kKeyExists, setup().keyStyle);
     return;
   }
   std::string previous = area();
   newRecord();
-  takeForm();
-  s = m_file.WriteRecord(area());
-  if (!(s == "00")) {
-    // Another user added the code since the read, or the file refused it: nothing to cancel.
+  TELAREG();
+  setAreaKey(key);
+  s = dataFile().WriteRecord(area());
+  if (!s.ok()) {
+    // Another user added the key since the read, or the file refused it: nothing to cancel.
     area() = previous;
-    form().SetFocus(m_spec.keyFocus);
-    message(s == "22" ? kKeyExists : fileErrorText(s, kSaving, m_spec.fileName), forms::mb::kStop);
+    focusKey();
+    message(s.duplicate() ? kKeyExists : fileErrorText(s, kSaving, setup().fileName),
+            s.duplicate() ? setup().keyStyle : forms::mb::kStop);
     return;
   }
-  m_incluiu = true;
-  m_newKey = areaKey();
+  m_incluiu = m_shown = true;
   // The new record stays with this form until Salvar or Cancelar.
   std::string hold = area();
-  m_file.ReadByKey(hold);
-  form().Enabled(m_spec.dataFrame, true);
-  form().Enabled(m_spec.keyFrame, false);
-  buttons({m_spec.buttons.salvar}, true);
-  form().SetFocus(m_spec.dataFocus);
+  // A read that fails leaves the record unlocked: Salvar's rewrite then meets whoever holds it.
+  static_cast<void>(dataFile().ReadByKey(hold));
+  openData();
 }
 
-void RegisterProgram::Incluir() {
+void RecordRegister::Incluir() {
   m_incluiu = false;
-  putField(held(), 0, held().size(), screenKey());
-  clearForm();
-  editSet(true);
-  form().SetFocus(m_spec.keyFocus);
+  hold(keyToReturnTo());
+  m_shown = false;
+  RegisterProgram::Incluir();
 }
 
-void RegisterProgram::Alterar() {
-  if (screenKeyBlank()) return;
-  std::string key = screenKey();
-  putField(held(), 0, held().size(), key);
+void RecordRegister::Alterar() {
+  if (screenKeyBlank()) {
+    setMode(Mode::None);
+    return;
+  }
+  const std::string key = screenKey();
+  hold(key);
   Status s = readKey(key);
-  if (s == "99") return;
   if (!s.ok()) {
-    message(s == "23" ? kNotOnFile : fileErrorText(s, kReading, m_spec.fileName), forms::mb::kStop);
+    // No alter without the record read and locked: the form stays as it was.
+    setMode(Mode::None);
+    if (!s.locked())
+      message(s.notFound() ? kNotOnFile : fileErrorText(s, kReading, setup().fileName),
+              s.notFound() ? setup().keyStyle : forms::mb::kStop);
     return;
   }
-  editSet(false);
+  EDIBOT();
   // The key stays the one read and locked: only the data can change.
-  form().Enabled(m_spec.keyFrame, false);
-  form().Enabled(m_spec.dataFrame, true);
-  showRecord();
-  form().SetFocus(m_spec.dataFocus);
+  form().Enabled(setup().keyFrame, false);
+  HABDADOS();
+  REGTELA();
+  m_shown = true;
+  if (!setup().dataFocus.empty()) form().SetFocus(setup().dataFocus);
 }
 
-void RegisterProgram::Excluir() {
+void RecordRegister::Excluir() {
   if (screenKeyBlank()) return;
-  std::string key = screenKey();
-  putField(held(), 0, held().size(), key);
-  if (message(kDeleteQuestion, forms::mb::kYesNoDefaultNo) == forms::mb::kNo) {
-    m_file.UnlockRecord();
+  hold(screenKey());
+  if (message(kDeleteQuestion, forms::mb::kYesNoDefaultNo) != forms::mb::kYes || !beforeDelete()) {
+    dataFile().UnlockRecord();
     return;
   }
-  // The record shown is the one deleted; a code typed over it names that code's record.
-  std::string target = area();
-  if (areaKey() != key) {
-    target.assign(m_spec.file.recordLength, ' ');
-    putField(target, m_spec.file.primary.offset, m_spec.file.primary.length, key);
-  }
-  Status s = m_file.DeleteRecord(target);
-  if (!(s == "00")) {
-    message(fileErrorText(s, kDeleting, m_spec.fileName), forms::mb::kStop);
+  // The record read and shown is the one deleted, never a code typed over it.
+  Status s = dataFile().DeleteRecord(area());
+  // The records that depend on it go only once it is gone from the file.
+  if (s.ok()) s = dataFile().Commit();
+  if (!s.ok()) {
+    afterDelete(false);
+    message(fileErrorText(s, kDeleting, setup().fileName), forms::mb::kStop);
     return;
   }
-  m_file.UnlockRecord();
-  afterDelete();
+  dataFile().UnlockRecord();
+  afterDelete(true);
+  showFirst();
+}
+
+void RecordRegister::showFirst() {
   for (;;) {
-    clearForm();
-    std::string rec(m_spec.file.recordLength, ' ');
-    if (!(m_file.StartAt(rec, Rel::NotLess) == "00")) break;
-    s = m_file.ReadNext(rec);
-    if (s == "99") {
+    LIMPATELA();
+    m_shown = false;
+    std::string rec(setup().file.recordLength, ' ');
+    putField(rec, setup().file.primary.offset, setup().file.primary.length, startKey());
+    if (!(dataFile().StartAt(rec, setup().fromTheEnd ? Rel::NotGreater : Rel::NotLess).ok())) break;
+    Status s = dataFile().ReadNext(rec);
+    if (s.locked()) {
       if (message(frame::kLockQuestion, forms::mb::kYesNo) == forms::mb::kNo) break;
       continue;
     }
     if (!s.ok()) break;
     area() = rec;
-    showRecord();
-    m_file.UnlockRecord();
+    REGTELA();
+    m_shown = true;
+    dataFile().UnlockRecord();
     return;
   }
-  m_file.UnlockRecord();
+  dataFile().UnlockRecord();
   newRecord();
 }
 
-void RegisterProgram::Salvar() {
-  if (!dataValid()) return;
+bool RecordRegister::GRAVA() {
   // Saved under the key read and locked (or written key-only), whatever the key box holds.
   std::string key = areaKey();
-  takeForm();
+  TELAREG();
   if (isBlank(key)) key = areaKey();
   if (isBlank(key)) {
-    form().SetFocus(m_spec.keyFocus);
-    message(m_spec.invalidKey, forms::mb::kStop);
-    return;
+    focusKey();
+    message(setup().invalidKey, forms::mb::kStop);
+    return false;
   }
   setAreaKey(key);
-  m_file.WriteRecord(area());
-  Status s = m_file.RewriteRecord(area());
-  if (!s.ok()) message(fileErrorText(s, kSaving, m_spec.fileName), forms::mb::kStop);
-  m_file.UnlockRecord();
-  idleSet();
+  static_cast<void>(dataFile().WriteRecord(area()));  // a duplicate is the normal outcome for a record on file
+  Status s = dataFile().RewriteRecord(area());
+  // Saved only once on file: a commit that fails (a full disk) is said as the rewrite's failure.
+  if (s.ok()) s = dataFile().Commit();
+  if (!s.ok()) message(fileErrorText(s, kSaving, setup().fileName), forms::mb::kStop);
+  dataFile().UnlockRecord();
+  return true;
 }
 
-void RegisterProgram::Cancelar() {
-  if (m_modo == kModeInclude && m_incluiu) {
-    std::string target(m_spec.file.recordLength, ' ');
-    putField(target, m_spec.file.primary.offset, m_spec.file.primary.length, m_newKey);
-    m_file.DeleteRecord(target);
+void RecordRegister::Cancelar() {
+  if (mode() == Mode::Include && m_incluiu) {  // the key-only record goes, or the user is told it stays
+    const Status s = dataFile().DeleteRecord(area());
+    if (!s.ok()) message(fileErrorText(s, kDeleting, setup().fileName), forms::mb::kStop);
   }
-  m_file.UnlockRecord();
-  std::string key = held();
-  clearForm();
-  idleSet();
+  m_incluiu = false;
+  dataFile().UnlockRecord();
+  const std::string key = held();
+  m_shown = false;
+  RegisterProgram::Cancelar();
   if (!showAt(key, Rel::NotLess)) newRecord();
-  m_modo.clear();
 }
 
-void RegisterProgram::browse(Rel rel) {
-  std::string key = screenKey();
-  putField(held(), 0, held().size(), key);
+void RecordRegister::browse(Rel rel) {
+  const std::string key = screenKey();
+  hold(key);
   showAt(key, rel);
 }
 
-void RegisterProgram::Pesquisa() {
-  putField(held(), 0, held().size(), "");
-  form().CallProgram(m_spec.searchProgram, m_spec.searchLibrary);
+void RecordRegister::Pesquisa() {
+  hold("");
+  form().CallProgram(setup().searchProgram, setup().searchLibrary);
   if (!isBlank(held())) RETPES();
 }
 
-void RegisterProgram::RETPES() {
+bool RecordRegister::RETPES() {
   Status s = readKey(held());
-  if (s == "99") return;
   if (!s.ok()) {
-    message(s == "23" ? kNotOnFile : fileErrorText(s, kReading, m_spec.fileName), forms::mb::kStop);
-    return;
+    dataFile().UnlockRecord();
+    if (!s.locked())
+      message(s.notFound() ? kNotOnFile : fileErrorText(s, kReading, setup().fileName),
+              s.notFound() ? setup().keyStyle : forms::mb::kStop);
+    return false;
   }
-  clearForm();
-  showRecord();
-  m_file.UnlockRecord();
+  LIMPATELA();
+  REGTELA();
+  m_shown = true;
+  dataFile().UnlockRecord();
+  return true;
 }
 
 }  // namespace vlm::reg

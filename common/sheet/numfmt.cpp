@@ -599,6 +599,7 @@ std::string formatGeneral(double value) {
 
 std::string formatNumber(double value, std::string_view code, bool date1904) {
   if (std::isnan(value) || std::isinf(value)) return "#NUM!";
+  if (code == "General") return formatGeneral(value);  // most cells: no need to parse the code
   std::vector<std::string_view> sections = splitSections(code);
   size_t n = sections.size() > 3 ? 3 : sections.size();
   size_t index = 0;
@@ -615,6 +616,14 @@ std::string formatNumber(double value, std::string_view code, bool date1904) {
   Section sec = parseSection(chosen);
   if (sec.date) return renderDate(sec, autoMinus ? value : std::fabs(value), date1904);
   return renderNumber(sec, std::fabs(value), autoMinus && value < 0);
+}
+
+bool showsDate(std::string_view code) {
+  Section sec = parseSection(splitSections(code)[0]);
+  if (!sec.date) return false;
+  for (const Token& t : sec.tokens)
+    if (t.kind == Kind::Year || t.kind == Kind::Month || t.kind == Kind::Day) return true;
+  return false;
 }
 
 Scaled toScaled(double value) {

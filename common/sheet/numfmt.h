@@ -18,6 +18,9 @@ std::string builtinFormat(int id);
 // `value` as a cell with format `code` shows it. `date1904` is the workbook's date system.
 std::string formatNumber(double value, std::string_view code, bool date1904 = false);
 
+// True when the format shows a calendar date (a day, month or year), not only a time of day.
+bool showsDate(std::string_view code);
+
 // The General format: the value as typed, up to 15 significant digits, no trailing zeros,
 // scientific notation only below 1E-10 and from 1E+15 up.
 std::string formatGeneral(double value);

@@ -7,7 +7,6 @@
 
 #include "common/records/seqfiles.h"
 #include "common/sheet/sheetdata.h"
-#include "common/text/text.h"
 
 namespace vlm {
 
@@ -25,7 +24,7 @@ bool readAny(const std::string& file, int sheet, sheet::SheetData& out, std::str
   // Only a regular file (a FIFO or a device chosen in the dialog would be read forever), read
   // through the descriptor opened here, so the name cannot be swapped meanwhile.
   int fd = -1;
-  if (!(openRegularFile(file, fd) == "00")) {
+  if (!(openRegularFile(file, fd).ok())) {
     why = isRegularFile(file) ? "cannot be opened" : "no such file (or not a regular file)";
     return false;
   }
@@ -71,7 +70,7 @@ int Workbook::lastColumn() const { return m_data->sheet.lastColumn(); }
 
 std::string Workbook::cellText(int row, int column) const {
   const sheet::Cell* c = m_data->sheet.find(row, column);
-  return c ? cp1252(m_data->sheet.display(*c)) : std::string();
+  return c ? m_data->sheet.display(*c) : std::string();
 }
 
 Scaled Workbook::cellValue(int row, int column) const {

@@ -10,10 +10,14 @@
 
 namespace vlm {
 
+// The reason of a workbook that is refused because a password protects it.
+inline constexpr const char* kPasswordProtected = "workbook protected by a password";
+
 class Workbook {
  public:
   // Opens sheet `sheet` (1 = the first sheet in the workbook's own order) of the file at a LOCAL path.
-  // Returns nullptr on failure (missing, not a workbook, corrupt, truncated, too big), with a reason in *error.
+  // Returns nullptr on failure (missing, not a workbook, corrupt, truncated, too big, protected by a
+  // password), with a reason in *error (kPasswordProtected for the last).
   static std::unique_ptr<Workbook> open(const std::string& localPath, int sheet = 1, std::string* error = nullptr);
   ~Workbook();
 

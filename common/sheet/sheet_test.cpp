@@ -31,10 +31,12 @@ class SheetTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(root); }
 
-  // A copy of a fixture in the test's own folder.
+  // A copy of a fixture in the test's own folder: those of the shared folder, or the project's own
+  // (fixtures/sheets/written/, written by its make_workbooks.py).
   std::string fixture(const std::string& name) {
     std::string to = root + "/" + name;
-    fs::copy_file(fs::path(VLM_SHEET_FIXTURES) / name, to);
+    fs::path own = fs::path(VLM_SHEET_OWN_FIXTURES) / name;
+    fs::copy_file(fs::exists(own) ? own : fs::path(VLM_SHEET_FIXTURES) / name, to);
     return to;
   }
   std::string bytesOf(const std::string& path) {
@@ -52,6 +54,15 @@ class SheetTest : public ::testing::Test {
 
 // The text a cell should show, written in UTF-8 here.
 std::string shown(const char* utf8) { return cp1252(utf8); }
+
+// A number as the General format shows it: decimal comma, no trailing zeros.
+std::string formatGeneralOf(double v) {
+  std::string s = std::to_string(v);
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  for (char& c : s) c = c == '.' ? ',' : c;
+  return s;
+}
 
 struct Case {
   const char* name;  // column A
@@ -193,6 +204,14 @@ std::string zipWith(const std::string& path, const char* name, const std::string
   return path;
 }
 
+// products.xls with the shared-text index of its cell A1 set to `index` (its table holds 36 texts).
+std::string withSharedIndex(std::string bytes, uint32_t index) {
+  size_t at = bytes.find(std::string("\xFD\x00\x0A\x00\x00\x00\x00\x00", 8));  // LABELSST of A1
+  if (at == std::string::npos) return {};
+  for (int i = 0; i < 4; ++i) bytes[at + 10 + size_t(i)] = char(index >> (8 * i));
+  return bytes;
+}
+
 TEST_F(SheetTest, RefusesWhatIsNoSoundWorkbook) {
   std::string products = bytesOf(fixture("products.xls"));
   std::string cells = bytesOf(fixture("cells.xlsx"));
@@ -208,6 +227,7 @@ TEST_F(SheetTest, RefusesWhatIsNoSoundWorkbook) {
       {".xlsx cut before its end", write("cut.xlsx", cells.substr(0, cells.size() - 100))},
       {"a zip of something else", zipWith(root + "/other.xlsx", "readme.txt", "hello")},
       {"a workbook part that is not XML", zipWith(root + "/bad.xlsx", "xl/workbook.xml", "<workbook><sheets>")},
+      {".xls shared text just past the table", write("past.xls", withSharedIndex(products, 36))},
   };
   for (const auto& [what, path] : cases) {
     SCOPED_TRACE(what);
@@ -216,6 +236,12 @@ TEST_F(SheetTest, RefusesWhatIsNoSoundWorkbook) {
     EXPECT_NE(error, "");
   }
   EXPECT_FALSE(Workbook::open(fixture("cells.xls"), 0));
+  // The last text of the table is read (it is cell A2 of the second sheet).
+  auto last = Workbook::open(write("last.xls", withSharedIndex(products, 35)));
+  auto other = Workbook::open(root + "/products.xls", 2);
+  ASSERT_TRUE(last && other);
+  EXPECT_EQ(last->cellText(1, 1), other->cellText(2, 1));
+  EXPECT_NE(last->cellText(1, 1), "");
 }
 
 // A workbook chosen in the file dialog is read only when it is a regular file itself.
@@ -324,14 +350,67 @@ TEST_F(SheetTest, ReadsAMillionRowsInBoundedMemory) {
   EXPECT_EQ(wb->lastRow(), 1'000'000);
   EXPECT_EQ(wb->cellText(1'000'000, 1), "999999,5");
   EXPECT_EQ(wb->cellValue(2, 1), 15000);
-  EXPECT_LT(peakMegabytes(), 1536);  // under AddressSanitizer; about 60 MB without it
+  EXPECT_LT(peakMegabytes(), 1536);  // under AddressSanitizer; about 15 MB without it
 }
+
+// Rows read as the imports read them (in increasing order) and in any other order give the same
+// answers, from a spool in memory and from one that has moved to a file.
+TEST(SheetData, AnswersRowsInAnyOrder) {
+  for (int rows : {300, 120000}) {
+    SCOPED_TRACE(rows);
+    sheet::SheetData data;
+    for (int i = 0; i < rows; ++i) data.shared.add("compartilhado " + std::to_string(i));
+    uint32_t percent = data.addFormat("0%");
+    for (int r = 1; r <= rows; ++r) {
+      if (r % 10 == 9) continue;  // rows without cells
+      bool ok = data.addNumber(r, 1, r * 0.5, r % 2 ? percent : 0);
+      if (r % 3 == 0) ok &= data.addText(r, 2, "texto " + std::to_string(r));
+      if (r % 4 == 0) ok &= data.addShared(r, 3, uint32_t(r % 7 ? r - 1 : 0));
+      if (r % 5 == 0) ok &= data.addBoolean(r, 5, r % 2);
+      if (r % 7 == 0) ok &= data.addError(r, 6, "#N/A");
+      ASSERT_TRUE(ok);
+    }
+    ASSERT_TRUE(data.finish());
+    ASSERT_EQ(data.lastRow(), rows % 10 == 9 ? rows - 1 : rows);
+    ASSERT_EQ(data.lastColumn(), 6);
+    auto check = [&](int r) {
+      SCOPED_TRACE(r);
+      const sheet::Cell* a = data.find(r, 1);
+      if (r % 10 == 9) {
+        EXPECT_EQ(a, nullptr);
+        return;
+      }
+      ASSERT_NE(a, nullptr);
+      EXPECT_EQ(data.value(*a), Scaled(r) * 5000);
+      EXPECT_EQ(data.display(*a), r % 2 ? std::to_string(r * 50) + "%" : formatGeneralOf(r * 0.5));
+      const sheet::Cell* b = data.find(r, 2);
+      EXPECT_EQ(b ? data.display(*b) : "", r % 3 == 0 ? "texto " + std::to_string(r) : "");
+      const sheet::Cell* c = data.find(r, 3);
+      EXPECT_EQ(c ? data.display(*c) : "", r % 4 == 0 ? "compartilhado " + std::to_string(r % 7 ? r - 1 : 0) : "");
+      EXPECT_EQ(data.find(r, 4), nullptr);
+      const sheet::Cell* e = data.find(r, 5);
+      EXPECT_EQ(e ? data.display(*e) : "", r % 5 == 0 ? (r % 2 ? "VERDADEIRO" : "FALSO") : "");
+      const sheet::Cell* f = data.find(r, 6);
+      EXPECT_EQ(f ? data.display(*f) : "", r % 7 == 0 ? "#N/D" : "");
+    };
+    for (int r = 1; r <= rows; ++r) check(r);  // as the imports read
+    for (int r = rows; r >= 1; r -= 997) check(r);
+    uint32_t x = 12345;
+    for (int i = 0; i < 500; ++i) {
+      x = x * 1103515245u + 12345u;
+      check(int(x % uint32_t(rows)) + 1);
+    }
+    EXPECT_EQ(data.find(rows + 1, 1), nullptr);
+  }
+}
+
 
 TEST(SheetData, HoldsNoMoreCellsThanTheCap) {
   sheet::SheetData data;
   for (size_t i = 0; i < sheet::kMaxCells; ++i) ASSERT_TRUE(data.addNumber(int(i / 1000) + 1, int(i % 1000) + 1, 1, 0));
   EXPECT_FALSE(data.addNumber(5000, 1, 1, 0));
-  EXPECT_FALSE(data.addText(5000, 1, data.strings.add("x")));
+  EXPECT_FALSE(data.addText(5000, 1, "x"));
+  EXPECT_FALSE(data.addShared(5000, 1, 0));
   EXPECT_FALSE(data.addBoolean(5000, 1, true));
 }
 
@@ -394,12 +473,13 @@ TEST_F(SheetTest, RefusesHostileSheetParts) {
     std::string content;
     const char* reason;
   } cases[] = {
-      {"a comment", head + "<!-- x -->" + tail, "comment"},
       {"a DTD with entities", "<!DOCTYPE w [<!ENTITY a \"aaaa\">]>" + head + "<row><c t=\"str\"><v>&a;</v></c></row>" + tail, "declaration"},
       {"a text of 5 MiB", head + "<row><c t=\"str\"><v>" + std::string(5 << 20, 'x') + "</v></c></row>" + tail, "longer than"},
       {"a cell beyond the last row", head + "<row><c r=\"A1048577\"><v>1</v></c></row>" + tail, "reference"},
       {"a cell beyond the last column", head + "<row><c r=\"XFE1\"><v>1</v></c></row>" + tail, "reference"},
       {"a shared text that does not exist", head + "<row><c r=\"A1\" t=\"s\"><v>7</v></c></row>" + tail, "shared text"},
+      // The writer's table holds one text ("original"): index 1 is just past its end.
+      {"a shared text just past the table", head + "<row><c r=\"A1\" t=\"s\"><v>1</v></c></row>" + tail, "shared text"},
       {"a number that is not one", head + "<row><c r=\"A1\"><v>1,5</v></c></row>" + tail, "number"},
       {"an unclosed element", head + "<row><c r=\"A1\"><v>1</v>", "part"},
   };
@@ -409,6 +489,13 @@ TEST_F(SheetTest, RefusesHostileSheetParts) {
     std::string error;
     EXPECT_FALSE(Workbook::open(withSheet(root + "/hostile" + std::to_string(++n) + ".xlsx", c.content), 1, &error));
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+  // The last text of the table is read.
+  {
+    std::string error;
+    auto wb = Workbook::open(withSheet(root + "/last.xlsx", head + "<row><c r=\"A1\" t=\"s\"><v>0</v></c></row>" + tail), 1, &error);
+    ASSERT_TRUE(wb) << error;
+    EXPECT_EQ(wb->cellText(1, 1), "original");
   }
   // A sheet part that inflates far beyond the cap from a small file.
   std::string path = withSheet(root + "/bomb.xlsx", {}, bomb);
@@ -515,6 +602,160 @@ TEST_F(SheetTest, ReadsAnXlsWhateverDimensionsItDeclares) {
   EXPECT_EQ(wb->lastRow(), 9);
   EXPECT_EQ(wb->cellText(2, 1), "P001");
   EXPECT_LT(peakMegabytes() - before, 64);
+}
+
+
+// What a cell of the project's own fixtures shows and answers.
+struct Shown {
+  int row, column;
+  const char* text;  // UTF-8
+  Scaled value;
+};
+
+void expectCells(const Workbook& wb, std::initializer_list<Shown> cells) {
+  for (const Shown& c : cells) {
+    SCOPED_TRACE(testing::Message() << "row " << c.row << " column " << c.column);
+    EXPECT_EQ(wb.cellText(c.row, c.column), shown(c.text));
+    EXPECT_EQ(wb.cellValue(c.row, c.column), c.value);
+  }
+}
+
+// Workbooks as report generators and other writers save them (fixtures/sheets/written/make_workbooks.py); what
+// each cell shows is what LibreOffice 7.4 shows for the same file, unless said otherwise.
+TEST_F(SheetTest, ReadsWhatOtherWritersPutInTheXml) {
+  const struct {
+    const char* file;
+    std::initializer_list<Shown> cells;
+  } books[] = {
+      // comments and processing instructions in every part, before and inside the roots
+      {"comments.xlsx", {{1, 1, "Código", 0}, {1, 2, "42", 42 * kScale},
+                         {2, 1, "fim <!-- isto não é comentário: o texto segue --> ok", 0}}},
+      // CDATA sections in inline strings, rich text and shared texts
+      {"cdata.xlsx", {{1, 1, "P001 <parafuso> & porca", 0}, {1, 2, "a ]]>c", 0}, {1, 3, "de", 0},
+                      {2, 1, "Ação \"1\" <b>", 0}, {2, 2, "rico e junto", 0}}},
+      // shared-text cells without an index are empty
+      {"empty-shared.xlsx", {{1, 1, "", 0}, {1, 2, "", 0}, {1, 3, "", 0}, {1, 4, "", 0}, {1, 5, "texto", 0}}},
+      // ISO 8601 cells: their serials, shown in the cell's format (General shows the serial);
+      // LibreOffice reads a time alone as text, Excel as the time, which is what we do
+      {"iso-dates.xlsx", {{1, 1, "44197", 441970000}, {1, 2, "44197,4166666667", 441974167},
+                          {1, 3, "0,423726851851852", 4237}, {1, 4, "10:10", 4237},
+                          {2, 1, "45356,7708333333", 453567708}, {2, 2, "29/02/2024", 453520000},
+                          {2, 3, "0,25", 2500}, {2, 4, "05/03/2024 03:00", 453561250}}},
+      // part names written with backslashes (LibreOffice refuses this one)
+      {"backslashes.xlsx", {{1, 1, "barras invertidas", 0}, {1, 2, "tabela", 0}}},
+  };
+  for (const auto& b : books) {
+    SCOPED_TRACE(b.file);
+    std::string error;
+    auto wb = Workbook::open(fixture(b.file), 1, &error);
+    EXPECT_TRUE(wb) << error;
+    if (wb) expectCells(*wb, b.cells);
+  }
+}
+
+TEST_F(SheetTest, ReadsCommentsAndCdataOverManyChunksAndStillRefusesDeclarations) {
+  const std::string head = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+  const std::string tail = "</sheetData></worksheet>";
+  std::string longComment = "<!--";
+  while (longComment.size() < (5u << 20)) longComment += "a < b & c -- ";
+  longComment += "-->";
+  std::string longText;
+  while (longText.size() < 300000) longText += "x<y&z>";
+  std::string error;
+  auto wb = Workbook::open(withSheet(root + "/long.xlsx", head + longComment + "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t><![CDATA[" +
+                                                              longText + "]]></t></is></c></row>" + longComment + tail),
+                           1, &error);
+  ASSERT_TRUE(wb) << error;
+  EXPECT_EQ(wb->cellText(1, 1), longText);
+  // A comment or section never ended, and a DOCTYPE in a small part as in the sheet.
+  EXPECT_FALSE(Workbook::open(withSheet(root + "/open.xlsx", head + tail + "<!-- x"), 1, &error));
+  EXPECT_NE(error.find("ends inside a comment"), std::string::npos) << error;
+  std::string path = fixture("comments.xlsx");
+  int err = 0;
+  zip_t* z = zip_open(path.c_str(), 0, &err);
+  const std::string dtd = "<!DOCTYPE workbook [<!ENTITY a \"aaaa\">]><workbook/>";
+  zip_file_add(z, "xl/workbook.xml", zip_source_buffer(z, dtd.data(), dtd.size(), 0), ZIP_FL_OVERWRITE);
+  zip_close(z);
+  EXPECT_FALSE(Workbook::open(path, 1, &error));
+  EXPECT_NE(error.find("declaration"), std::string::npos) << error;
+}
+
+TEST_F(SheetTest, ReadsExcel5Workbooks) {
+  const struct {
+    const char* file;
+    const char* texts[3];
+  } books[] = {
+      {"biff5-1252.xls", {"Código", "Pão de açúcar", "Fórmula €"}},
+      {"biff5-850.xls", {"Ação", "Preço único", "Éé"}},
+      {"biff5-mac.xls", {"Descrição", "Maçã", "Índice"}},
+      {"biff5-unknown-codepage.xls", {"Código", "ok", "x"}},  // taken as Windows-1252
+  };
+  for (const auto& b : books) {
+    SCOPED_TRACE(b.file);
+    std::string error;
+    auto wb = Workbook::open(fixture(b.file), 1, &error);
+    ASSERT_TRUE(wb) << error;
+    expectCells(*wb, {{1, 1, b.texts[0], 0}, {1, 2, b.texts[1], 0}, {2, 1, "1234,5", 12345000},
+                      {2, 2, "05/03/2024", 453560000}, {2, 3, "8471.30.12", 847130120000}, {3, 1, b.texts[2], 0},
+                      {3, 2, "VERDADEIRO", kScale}});
+    EXPECT_EQ(wb->lastRow(), 3);
+    EXPECT_EQ(wb->lastColumn(), 3);
+  }
+}
+
+TEST_F(SheetTest, ReadsDatesOfThe1904SystemAsDaysSince1899) {
+  // 43894 days after 1 January 1904 is 5 March 2024, serial 45356 in the 1900 system; a time
+  // alone and a plain number stay what they are.
+  expectCells(*Workbook::open(fixture("date1904.xlsx")),
+              {{1, 1, "05/03/2024", 453560000}, {1, 2, "05/03/2024 18:00", 453567500}, {1, 3, "12:00", 5000},
+               {1, 4, "42", 42 * kScale}, {1, 5, "43894", 438940000}});
+  // The same cells in an .xls of each date system, the others with their stream named in
+  // capitals, and in the name Excel 5 gave it.
+  for (const char* file : {"biff8-date1904.xls", "biff8-upper-stream.xls", "biff8-book-stream.xls"}) {
+    SCOPED_TRACE(file);
+    std::string error;
+    auto wb = Workbook::open(fixture(file), 1, &error);
+    ASSERT_TRUE(wb) << error;
+    expectCells(*wb, {{1, 1, "Pão", 0}, {1, 2, "05/03/2024", 453560000}, {1, 3, "05/03/2024 18:00", 453567500},
+                      {1, 4, "12:00", 5000}, {1, 5, "42", 42 * kScale}, {2, 1, "Ação", 0}});
+  }
+}
+
+TEST_F(SheetTest, RefusesProtectedAndDamagedWorkbooksSayingWhy) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"biff5-password.xls", "protected by a password"},
+      {"biff8-password.xls", "protected by a password"},
+      {"encrypted.xlsx", "protected by a password"},
+      {"bad-crc.xlsx", "checksum"},         // unzip -t: bad CRC of the worksheet
+      {"bad-crc-shared.xlsx", "checksum"},  // and of the shared texts
+  };
+  for (const auto& [file, reason] : cases) {
+    SCOPED_TRACE(file);
+    std::string error;
+    EXPECT_FALSE(Workbook::open(fixture(file), 1, &error));
+    EXPECT_NE(error.find(reason), std::string::npos) << error;
+  }
+}
+
+
+// A sheet part whose rows are not in order (and a cell given twice) is still read whole.
+TEST_F(SheetTest, ReadsASheetWhoseCellsAreOutOfOrder) {
+  const std::string content =
+      "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+      "<row r=\"3\"><c r=\"A3\"><v>3</v></c></row>"
+      "<row r=\"1\"><c r=\"B1\" t=\"s\"><v>0</v></c><c r=\"A1\"><v>2</v></c><c r=\"A1\" t=\"inlineStr\"><is><t>último</t></is></c></row>"
+      "</sheetData></worksheet>";
+  std::string error;
+  auto wb = Workbook::open(withSheet(root + "/order.xlsx", content), 1, &error);
+  ASSERT_TRUE(wb) << error;
+  EXPECT_EQ(wb->lastRow(), 3);
+  EXPECT_EQ(wb->lastColumn(), 2);
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_EQ(wb->cellText(3, 1), "3");
+    EXPECT_EQ(wb->cellText(1, 1), shown("último"));
+    EXPECT_EQ(wb->cellText(1, 2), "original");
+    EXPECT_EQ(wb->cellText(2, 1), "");
+  }
 }
 
 }  // namespace

@@ -1,15 +1,21 @@
-// The .xls reader (Excel 97-2003, BIFF8): the workbook stream's records, read here. libfreexl
-// gives neither the cells' number formats nor the cached results of formulas, and reads out of
-// bounds on damaged files, so it is not used.
+// The .xls reader (Excel 97-2003, BIFF8, and Excel 5.0/95, BIFF5): the workbook stream's records,
+// read here. libfreexl gives neither the cells' number formats nor the cached results of formulas,
+// and reads out of bounds on damaged files, so it is not used.
+#include <QByteArray>
+#include <QString>
+#include <QStringDecoder>
 #include <cstring>
 #include <fstream>
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "common/sheet/compound.h"
 #include "common/sheet/numfmt.h"
+#include "common/sheet/sheet.h"
 #include "common/sheet/sheetdata.h"
+#include "common/text/text.h"
 
 namespace vlm::sheet {
 namespace {
@@ -18,7 +24,7 @@ constexpr uint16_t kBof = 0x0809, kEof = 0x000A, kFormat = 0x041E, kXf = 0x00E0,
                    kBoundSheet = 0x0085, kSst = 0x00FC, kFilePass = 0x002F,
                    kNumber = 0x0203, kRk = 0x027E, kMulRk = 0x00BD, kLabelSst = 0x00FD, kLabel = 0x0204,
                    kRString = 0x00D6, kBoolErr = 0x0205, kFormula = 0x0006, kString = 0x0207,
-                   kContinue = 0x003C;
+                   kContinue = 0x003C, kCodePage = 0x0042;
 constexpr size_t kXlsColumns = 256;
 
 uint16_t u16(std::string_view s, size_t at) { return uint16_t(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8); }
@@ -140,7 +146,74 @@ struct SheetEntry {
   std::string name;
 };
 
+// Byte strings of Excel 5/95 are in the workbook's code page (its CODEPAGE record).
+class CodePage {
+ public:
+  void set(uint16_t id) {
+    const char* name = nameOf(id);
+    m_decoder = name ? std::make_unique<QStringDecoder>(name) : nullptr;
+    if (m_decoder && !m_decoder->isValid()) m_decoder.reset();
+  }
+  // The bytes as UTF-8; Windows-1252 for a code page that is not known.
+  std::string utf8(std::string_view bytes) const {
+    if (!m_decoder) return vlm::utf8(bytes);
+    QString s = m_decoder->decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    m_decoder->resetState();
+    return s.toStdString();
+  }
+
+ private:
+  static const char* nameOf(uint16_t id) {
+    switch (id) {
+      case 437: return "IBM437";
+      case 737: return "IBM737";
+      case 775: return "IBM775";
+      case 850: return "IBM850";
+      case 852: return "IBM852";
+      case 855: return "IBM855";
+      case 857: return "IBM857";
+      case 860: return "IBM860";
+      case 861: return "IBM861";
+      case 862: return "IBM862";
+      case 863: return "IBM863";
+      case 864: return "IBM864";
+      case 865: return "IBM865";
+      case 866: return "IBM866";
+      case 869: return "IBM869";
+      case 874: return "windows-874";
+      case 932: return "Shift_JIS";
+      case 936: return "GBK";
+      case 949: return "windows-949";
+      case 950: return "Big5";
+      case 1250: return "windows-1250";
+      case 1251: return "windows-1251";
+      case 1253: return "windows-1253";
+      case 1254: return "windows-1254";
+      case 1255: return "windows-1255";
+      case 1256: return "windows-1256";
+      case 1257: return "windows-1257";
+      case 1258: return "windows-1258";
+      case 10000:
+      case 32768: return "macintosh";
+      default: return nullptr;  // 1252, 32769 (Windows-1252 as well) and the unknown
+    }
+  }
+  mutable std::unique_ptr<QStringDecoder> m_decoder;
+};
+
+// A byte string of Excel 5/95 with a length of `countBytes` bytes at `at` of one record.
+bool readBytes(std::string_view body, size_t at, size_t countBytes, const CodePage& codePage, std::string& out) {
+  if (at + countBytes > body.size()) return false;
+  size_t count = countBytes == 1 ? uint8_t(body[at]) : u16(body, at);
+  at += countBytes;
+  if (at + count > body.size()) return false;
+  out = codePage.utf8(body.substr(at, count));
+  return true;
+}
+
 struct Globals {
+  bool biff5 = false;  // Excel 5.0/95: byte strings in the code page, no shared texts
+  CodePage codePage;
   std::map<uint16_t, std::string> formats;
   std::vector<uint16_t> xfFormat;
   std::vector<SheetEntry> sheets;
@@ -228,7 +301,7 @@ bool readShared(std::vector<std::string_view> parts, Globals& g, SheetData& out,
     if ((flags & 0x04) && !in.dword(extra)) break;
     text.clear();
     if (!in.chars(count, flags & 1, text) || !in.skip(4ull * runs + extra)) break;
-    out.strings.add(text);
+    out.shared.add(text);
     g.sharedCount = i + 1;
   }
   return true;
@@ -241,18 +314,24 @@ bool readGlobals(std::string_view stream, Globals& g, SheetData& out, std::strin
     error = "not an Excel workbook";
     return false;
   }
-  if (u16(r.body, 0) != 0x0600 || u16(r.body, 2) != 0x0005) {
-    error = "Excel workbook older than Excel 97";
+  uint16_t version = u16(r.body, 0);
+  if ((version != 0x0600 && version != 0x0500) || u16(r.body, 2) != 0x0005) {
+    error = "Excel workbook older than Excel 5.0";
     return false;
   }
+  g.biff5 = version == 0x0500;
   while (records.next(r)) {
     const auto& b = r.body;
     switch (r.type) {
       case kEof: return true;
-      case kFilePass: error = "workbook protected by a password"; return false;
+      case kFilePass: error = kPasswordProtected; return false;
+      case kCodePage:
+        if (b.size() >= 2) g.codePage.set(u16(b, 0));
+        break;
       case kFormat: {
         std::string code;
-        if (b.size() >= 2 && readString(b, 2, 2, code)) g.formats[u16(b, 0)] = code;
+        if (b.size() >= 2 && (g.biff5 ? readBytes(b, 2, 1, g.codePage, code) : readString(b, 2, 2, code)))
+          g.formats[u16(b, 0)] = code;
         break;
       }
       case kXf:
@@ -266,12 +345,13 @@ bool readGlobals(std::string_view stream, Globals& g, SheetData& out, std::strin
         if (b.size() < 6) break;
         e.offset = u32(b, 0);
         e.kind = uint8_t(b[5]);
-        readString(b, 6, 1, e.name);
+        if (g.biff5) readBytes(b, 6, 1, g.codePage, e.name);
+        else readString(b, 6, 1, e.name);
         g.sheets.push_back(std::move(e));
         break;
       }
       case kSst: {
-        if (out.strings.size() > 0) break;  // one table of shared texts per workbook
+        if (g.biff5 || out.shared.size() > 0) break;  // one table of shared texts per workbook
         std::vector<std::string_view> parts{b};
         for (Records ahead = records; ahead.next(r) && r.type == kContinue; records = ahead) parts.push_back(r.body);
         if (!readShared(parts, g, out, error)) return false;
@@ -338,7 +418,7 @@ bool SheetReader::read(std::string_view stream, uint32_t offset, std::string& er
   int nested = 0;
   auto commitString = [&] {
     continuing = false;
-    if (!m_out.addText(int(pendingRow), int(pendingColumn), m_out.strings.add(text))) m_full = true;
+    if (!m_out.addText(int(pendingRow), int(pendingColumn), text)) m_full = true;
   };
   while (!m_full && records.next(r)) {
     const auto& b = r.body;
@@ -369,13 +449,14 @@ bool SheetReader::read(std::string_view stream, uint32_t offset, std::string& er
             error = "damaged workbook: shared text " + std::to_string(index) + " missing";
             return false;
           }
-          m_full = !m_out.addText(int(row), int(column), index);
+          m_full = !m_out.addShared(int(row), int(column), index);
         }
         break;
       case kLabel:
       case kRString:
-        if (nested == 0 && position(b, row, column) && readString(b, 6, 2, text))
-          m_full = !m_out.addText(int(row), int(column), m_out.strings.add(text));
+        if (nested == 0 && position(b, row, column) &&
+            (m_g.biff5 ? readBytes(b, 6, 2, m_g.codePage, text) : readString(b, 6, 2, text)))
+          m_full = !m_out.addText(int(row), int(column), text);
         break;
       case kBoolErr:
         if (nested == 0 && b.size() >= 8 && position(b, row, column)) {
@@ -398,12 +479,16 @@ bool SheetReader::read(std::string_view stream, uint32_t offset, std::string& er
           } else if (b[6] == 2) {
             m_full = !m_out.addError(int(row), int(column), errorCode(uint8_t(b[8])));
           } else if (b[6] == 3) {
-            m_full = !m_out.addText(int(row), int(column), m_out.strings.add(""));
+            m_full = !m_out.addText(int(row), int(column), "");
           }
         }
         break;
       case kString:
-        if (nested == 0 && pendingString && b.size() >= 3) {
+        if (nested == 0 && pendingString && m_g.biff5) {
+          pendingString = false;
+          if (!readBytes(b, 0, 2, m_g.codePage, text)) text.clear();
+          commitString();
+        } else if (nested == 0 && pendingString && b.size() >= 3) {
           pendingString = false;
           size_t count = u16(b, 0);
           text.clear();
@@ -451,11 +536,16 @@ bool readXls(const std::string& path, int sheet, SheetData& out, std::string& er
     error = "cannot read the file";
     return false;
   }
-  std::string stream;
-  if (!readCompoundStream(file, "Workbook", stream, error)) {
-    if (hasCompoundStream(file, "Book")) error = "Excel workbook older than Excel 97";
+  // An .xlsx saved with a password is a compound file holding the encrypted package.
+  if (hasCompoundStream(file, "EncryptedPackage") || hasCompoundStream(file, "EncryptionInfo")) {
+    error = kPasswordProtected;
     return false;
   }
+  // Excel 97 and later name the stream Workbook, Excel 5/95 Book (a file saved for both holds
+  // both); the version is then told by the stream's first record, not by its name.
+  std::string stream;
+  const char* name = hasCompoundStream(file, "Workbook") || !hasCompoundStream(file, "Book") ? "Workbook" : "Book";
+  if (!readCompoundStream(file, name, stream, error)) return false;
   file = std::string();
   Globals g;
   if (!readGlobals(stream, g, out, error)) return false;
@@ -465,14 +555,11 @@ bool readXls(const std::string& path, int sheet, SheetData& out, std::string& er
   }
   out.date1904 = g.date1904;
   const SheetEntry& entry = g.sheets[size_t(sheet) - 1];
-  if (entry.kind != 0) {  // a chart or macro sheet holds no cells
-    out.finish();
-    return true;
-  }
+  // A chart or macro sheet holds no cells.
+  if (entry.kind != 0) return finishSheet(out, error);
   SheetReader reader(g, out);
   if (!reader.read(stream, entry.offset, error)) return false;
-  out.finish();
-  return true;
+  return finishSheet(out, error);
 }
 
 }  // namespace vlm::sheet

@@ -12,6 +12,7 @@
 #include <charconv>
 #include <filesystem>
 #include <map>
+#include <unordered_map>
 
 #include "common/sheet/numfmt.h"
 #include "common/sheet/sheetdata.h"
@@ -27,33 +28,56 @@ class Zip {
   bool open(const std::string& path, std::string& error) {
     int code = 0;
     m_zip = zip_open(path.c_str(), ZIP_RDONLY, &code);
-    if (!m_zip)
+    if (!m_zip) {
       error = code == ZIP_ER_NOZIP ? "damaged or truncated workbook (no zip directory)"
                                    : "damaged workbook (zip error " + std::to_string(code) + ")";
-    return m_zip != nullptr;
+      return false;
+    }
+    // Part names are matched without regard to case, and some Windows exporters write them with
+    // backslashes: both name the same part.
+    zip_int64_t count = zip_get_num_entries(m_zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+      const char* name = zip_get_name(m_zip, zip_uint64_t(i), ZIP_FL_ENC_RAW);
+      if (!name) continue;
+      auto [it, added] = m_index.try_emplace(key(name), i);
+      if (!added) it->second = -2;  // two entries of one name: another reader might take the other
+    }
+    return true;
   }
   zip_t* get() const { return m_zip; }
+  // The entry of a part name; -1 when there is none, -2 when two entries bear it.
+  zip_int64_t locate(const std::string& name) const {
+    auto it = m_index.find(key(name));
+    return it == m_index.end() ? -1 : it->second;
+  }
 
  private:
+  static std::string key(std::string_view name) {
+    std::string k(name);
+    for (char& c : k) c = c == '\\' ? '/' : char(std::tolower(static_cast<unsigned char>(c)));
+    return k;
+  }
   zip_t* m_zip = nullptr;
+  std::unordered_map<std::string, zip_int64_t> m_index;
 };
 
 // One XML part of the package, read token by token.
 class Part {
  public:
-  Part(zip_t* zip, const std::string& name, uint64_t cap) : m_zip(zip), m_name(name), m_cap(cap) {}
+  Part(const Zip& zip, const std::string& name, uint64_t cap) : m_zip(zip), m_name(name), m_cap(cap) {}
   ~Part() {
     if (m_file) zip_fclose(m_file);
   }
-  bool exists() const { return zip_name_locate(m_zip, m_name.c_str(), ZIP_FL_NOCASE) >= 0; }
+  bool exists() const { return m_zip.locate(m_name) >= 0; }
   bool open() {
-    zip_int64_t index = zip_name_locate(m_zip, m_name.c_str(), ZIP_FL_NOCASE);
+    zip_int64_t index = m_zip.locate(m_name);
+    if (index == -2) return fail("two parts named " + m_name);
     if (index < 0) return fail("part " + m_name + " missing");
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && st.size > m_cap)
+    if (zip_stat_index(m_zip.get(), zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && st.size > m_cap)
       return fail("part " + m_name + " larger than " + std::to_string(m_cap >> 20) + " MiB");
-    m_file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
+    m_file = zip_fopen_index(m_zip.get(), zip_uint64_t(index), 0);
     if (!m_file) return fail("part " + m_name + " unreadable");
     return true;
   }
@@ -79,18 +103,33 @@ class Part {
   // Appends the next chunk of the part, screened, to `to` (nothing once at its end, see eof()).
   bool read(std::string& to) {
     constexpr size_t kChunk = 1 << 16;
-    size_t had = to.size();
-    to.resize(had + kChunk);
-    zip_int64_t n = zip_fread(m_file, to.data() + had, kChunk);
-    to.resize(had + size_t(n > 0 ? n : 0));
-    if (n < 0) return fail("part " + m_name + " damaged");
-    if (n == 0) {
-      m_eof = true;
-      return true;
-    }
+    if (m_eof) return true;
+    m_raw.resize(kChunk);
+    zip_int64_t n = zip_fread(m_file, m_raw.data(), kChunk);
+    if (n < 0) return damaged();
+    if (n == 0) m_eof = true;
     m_read += uint64_t(n);
     if (m_read > m_cap) return fail("part " + m_name + " larger than " + std::to_string(m_cap >> 20) + " MiB");
-    return screen(to.data() + had, size_t(n));
+    std::string_view chunk(m_raw.data(), size_t(n));
+    if (m_first) {
+      m_first = false;
+      m_utf16 = chunk.substr(0, 2) == "\xFF\xFE" || chunk.substr(0, 2) == "\xFE\xFF" ||
+                chunk.substr(0, 4).find('\0') != std::string_view::npos;
+    }
+    return m_utf16 ? screenUtf16(chunk, to) : filter(chunk, to);
+  }
+  // Reads what is left of the part without looking at it, so that its checksum is checked: libzip
+  // compares it only when an entry has been read to its end.
+  bool drain() {
+    char sink[1 << 16];
+    while (!m_eof) {
+      zip_int64_t n = zip_fread(m_file, sink, sizeof sink);
+      if (n < 0) return damaged();
+      if (n == 0) m_eof = true;
+      m_read += uint64_t(n);
+      if (m_read > m_cap) return fail("part " + m_name + " larger than " + std::to_string(m_cap >> 20) + " MiB");
+    }
+    return true;
   }
   bool eof() const { return m_eof; }
   // Bytes already read (by read()) for the streaming reader to start with.
@@ -98,6 +137,11 @@ class Part {
   const std::string& name() const { return m_name; }
 
  private:
+  bool damaged() {
+    zip_error_t* e = zip_file_get_error(m_file);
+    if (zip_error_code_zip(e) == ZIP_ER_CRC) return fail("damaged workbook: part " + m_name + " fails its checksum");
+    return fail("part " + m_name + " damaged");
+  }
   bool refill() {
     std::string chunk;
     if (!read(chunk)) return false;
@@ -105,19 +149,116 @@ class Part {
     return true;
   }
 
-  // The parts of a workbook hold elements, attributes and text only. Comments, CDATA sections and
-  // declarations (so DTDs and their entities) are refused, and so is a run of more than kMaxToken
-  // bytes without a "<": the streaming reader holds a token whole (and rescans a long comment for
-  // every chunk), so one endless token would cost memory and time beyond all measure.
-  bool screen(const char* data, size_t n) {
-    const char* p = data;
-    const char* end = data + n;
+  // The parts of a workbook are read with their comments and processing instructions left out and
+  // their CDATA sections as escaped text, so the readers never meet them. A DOCTYPE (and so any
+  // entity declaration) is refused, and so is a run of more than kMaxToken bytes without a "<":
+  // the streaming reader holds a token whole, so one endless token would cost memory and time
+  // beyond all measure.
+  bool filter(std::string_view chunk, std::string& to) {
+    std::string_view data = chunk;
+    std::string joined;
+    if (!m_held.empty()) {
+      joined = m_held + std::string(chunk);
+      m_held.clear();
+      data = joined;
+    }
+    size_t i = 0;
+    const size_t n = data.size();
+    auto hold = [&](size_t from) { m_held.assign(data.substr(from)); };
+    while (i < n) {
+      if (m_in == In::Text) {
+        // Only a "<" before "!" or "?" needs a look; the rest passes as it is.
+        size_t lt = special(data, i);
+        size_t stop = lt == std::string_view::npos ? n : lt;
+        if (lt == std::string_view::npos && !m_eof && stop > i && data[n - 1] == '<') --stop;  // "<!" may follow
+        if (!text(data.substr(i, stop - i), to)) return false;
+        if (lt == std::string_view::npos) {
+          if (stop < n) hold(stop);
+          break;
+        }
+        std::string_view at = data.substr(lt);
+        auto starts = [&](std::string_view what) { return what.substr(0, at.size()) == at.substr(0, what.size()); };
+        if (at.size() < 9 && !m_eof && (starts("<!--") || starts("<![CDATA[") || starts("<?xml"))) {
+          hold(lt);  // perhaps the start of a comment or CDATA section: wait for the next chunk
+          break;
+        }
+        if (at.substr(0, 4) == "<!--") {
+          m_in = In::Comment;
+          i = lt + 4;
+        } else if (at.substr(0, 9) == "<![CDATA[") {
+          m_in = In::CData;
+          i = lt + 9;
+        } else if (at.substr(0, 2) == "<!") {
+          return fail("part " + m_name + " holds a DTD or an entity declaration");
+        } else if (!m_sawTag && at.substr(0, 5) == "<?xml") {
+          if (!text("<?", to)) return false;  // the XML declaration stays
+          m_sinceLt = 0;
+          m_sawTag = true;
+          i = lt + 2;
+        } else {
+          m_in = In::Instruction;
+          i = lt + 2;
+        }
+      } else {
+        std::string_view end = m_in == In::Comment ? "-->" : m_in == In::CData ? "]]>" : "?>";
+        size_t close = data.find(end, i);
+        size_t upto = close != std::string_view::npos ? close : n >= end.size() - 1 + i ? n - (end.size() - 1) : i;
+        if (m_in == In::CData && !cdata(data.substr(i, upto - i), to)) return false;
+        if (close == std::string_view::npos) {
+          if (!m_eof) hold(upto);
+          break;
+        }
+        m_in = In::Text;
+        i = close + end.size();
+      }
+    }
+    if (m_eof && m_in != In::Text) return fail("part " + m_name + " ends inside a comment, instruction or CDATA section");
+    return true;
+  }
+  // The first "<" of `data` from `from` on that starts "<!" or "<?"; npos when there is none.
+  static size_t special(std::string_view data, size_t from) {
+    size_t bang = data.find('!', from), question = data.find('?', from);
+    for (;;) {
+      size_t at = std::min(bang, question);
+      if (at == std::string_view::npos) return at;
+      if (at > from && data[at - 1] == '<') return at - 1;
+      (at == bang ? bang : question) = data.find(data[at], at + 1);
+    }
+  }
+  // Text and tags between two of those, counted towards the longest token (bytes since a "<").
+  bool text(std::string_view s, std::string& to) {
+    const void* lt = memrchr(s.data(), '<', s.size());
+    if (lt) {
+      m_sawTag = true;
+      m_sinceLt = size_t(s.data() + s.size() - static_cast<const char*>(lt)) - 1;
+    } else {
+      m_sinceLt += s.size();
+    }
+    if (m_sinceLt > kMaxToken)
+      return fail("part " + m_name + " holds a text or tag longer than " + std::to_string(kMaxToken >> 20) + " MiB");
+    to.append(s);
+    return true;
+  }
+  bool cdata(std::string_view s, std::string& to) {
+    size_t from = 0;
+    for (size_t k = 0; k < s.size(); ++k) {
+      const char* entity = s[k] == '<' ? "&lt;" : s[k] == '>' ? "&gt;" : s[k] == '&' ? "&amp;" : nullptr;
+      if (!entity) continue;
+      if (!text(s.substr(from, k - from), to) || !text(entity, to)) return false;
+      from = k + 1;
+    }
+    return text(s.substr(from), to);
+  }
+  // A part in UTF-16 is screened only: comments, CDATA sections and declarations in it are refused.
+  bool screenUtf16(std::string_view chunk, std::string& to) {
+    const char* p = chunk.data();
+    const char* end = p + chunk.size();
     while (p < end) {
       if (m_afterLt) {
         while (p < end && *p == '\0') ++p;  // the high bytes of a part in UTF-16
         if (p == end) break;
         if (*p == '!' || (*p == '?' && m_tags > 1))
-          return fail("part " + m_name + " holds a comment, CDATA section or declaration");
+          return fail("part " + m_name + " in UTF-16 holds a comment, CDATA section or declaration");
         m_afterLt = false;
       }
       const char* lt = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)));
@@ -131,19 +272,23 @@ class Part {
       m_afterLt = true;
       p = lt + 1;
     }
+    to.append(chunk);
     return true;
   }
 
   static constexpr size_t kMaxToken = 4u << 20;
+  enum class In { Text, Comment, CData, Instruction };
 
-  zip_t* m_zip;
+  const Zip& m_zip;
   std::string m_name;
   uint64_t m_cap;
   zip_file_t* m_file = nullptr;
   QXmlStreamReader m_xml;
+  std::string m_raw, m_held;
+  In m_in = In::Text;
   uint64_t m_read = 0;
   size_t m_sinceLt = 0, m_tags = 0;
-  bool m_afterLt = false;
+  bool m_afterLt = false, m_first = true, m_utf16 = false, m_sawTag = false;
   bool m_eof = false;
   std::string m_error;
 };
@@ -217,35 +362,6 @@ bool endsWith(const std::string& s, std::string_view tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// The relationships of a part, by id; a part without them has none.
-bool readRelationships(zip_t* zip, const std::string& part, std::map<std::string, Relationship>& out,
-                       std::string& error) {
-  std::string dir = directoryOf(part);
-  std::string file = part.substr(dir.empty() ? 0 : dir.size() + 1);
-  Part p(zip, (dir.empty() ? "" : dir + "/") + "_rels/" + file + ".rels", kMaxSmallPartBytes);
-  if (!p.exists()) return true;
-  if (!p.open()) {
-    error = p.error();
-    return false;
-  }
-  for (auto t = p.next(); t != QXmlStreamReader::EndDocument; t = p.next()) {
-    if (t == QXmlStreamReader::Invalid) {
-      error = p.error();
-      return false;
-    }
-    if (t == QXmlStreamReader::StartElement && p.xml().name() == u"Relationship" &&
-        attr(p.xml(), "TargetMode") != "External")
-      out[attr(p.xml(), "Id")] = {attr(p.xml(), "Type"), resolve(dir, attr(p.xml(), "Target"))};
-  }
-  return true;
-}
-
-std::string targetOfType(const std::map<std::string, Relationship>& rels, std::string_view type) {
-  for (const auto& [id, r] : rels)
-    if (endsWith(r.type, type)) return r.target;
-  return {};
-}
-
 // A run of tokens that ends at the end of the document.
 template <typename OnToken>
 bool readPart(Part& p, std::string& error, OnToken onToken) {
@@ -259,10 +375,35 @@ bool readPart(Part& p, std::string& error, OnToken onToken) {
       return false;
     }
   }
+  if (!p.drain()) {
+    error = p.error();
+    return false;
+  }
   return true;
 }
 
-bool readWorkbook(zip_t* zip, const std::string& part, int sheet, std::string& sheetId, bool& date1904,
+// The relationships of a part, by id; a part without them has none.
+bool readRelationships(const Zip& zip, const std::string& part, std::map<std::string, Relationship>& out,
+                       std::string& error) {
+  std::string dir = directoryOf(part);
+  std::string file = part.substr(dir.empty() ? 0 : dir.size() + 1);
+  Part p(zip, (dir.empty() ? "" : dir + "/") + "_rels/" + file + ".rels", kMaxSmallPartBytes);
+  if (!p.exists()) return true;
+  return readPart(p, error, [&](QXmlStreamReader::TokenType t) {
+    if (t == QXmlStreamReader::StartElement && p.xml().name() == u"Relationship" &&
+        attr(p.xml(), "TargetMode") != "External")
+      out[attr(p.xml(), "Id")] = {attr(p.xml(), "Type"), resolve(dir, attr(p.xml(), "Target"))};
+    return true;
+  });
+}
+
+std::string targetOfType(const std::map<std::string, Relationship>& rels, std::string_view type) {
+  for (const auto& [id, r] : rels)
+    if (endsWith(r.type, type)) return r.target;
+  return {};
+}
+
+bool readWorkbook(const Zip& zip, const std::string& part, int sheet, std::string& sheetId, bool& date1904,
                   std::string& error) {
   Part p(zip, part, kMaxSmallPartBytes);
   int seen = 0;
@@ -286,7 +427,7 @@ bool readWorkbook(zip_t* zip, const std::string& part, int sheet, std::string& s
 }
 
 // Number formats of the cell styles, as format ids of `out`.
-bool readStyles(zip_t* zip, const std::string& part, SheetData& out, std::vector<uint32_t>& styleFormat,
+bool readStyles(const Zip& zip, const std::string& part, SheetData& out, std::vector<uint32_t>& styleFormat,
                 std::string& error) {
   Part p(zip, part, kMaxSmallPartBytes);
   std::map<int, std::string> custom;
@@ -397,22 +538,70 @@ bool parseInt(std::string_view s, int& v) {
   return ec == std::errc() && end == s.data() + s.size();
 }
 
-// An ISO 8601 date-time of a cell of type "d" as a date serial.
+// Two digits at `at` of `s` as a number.
+bool twoDigits(std::string_view s, size_t at, int& v) {
+  if (at + 2 > s.size() || !std::isdigit(uint8_t(s[at])) || !std::isdigit(uint8_t(s[at + 1]))) return false;
+  v = (s[at] - '0') * 10 + (s[at + 1] - '0');
+  return true;
+}
+
+// hh:mm[:ss[.fff]] then an optional zone (Z, +hh:mm, -hhmm, +hh) as a fraction of a day, the zone
+// taken away (a time is read as the same moment in UTC, as spreadsheet programs do).
+bool parseIsoTime(std::string_view t, double& fraction) {
+  int hh, mm, ss = 0;
+  if (!twoDigits(t, 0, hh) || t.size() < 5 || t[2] != ':' || !twoDigits(t, 3, mm)) return false;
+  size_t i = 5;
+  double sub = 0;
+  if (i < t.size() && t[i] == ':') {
+    if (!twoDigits(t, i + 1, ss)) return false;
+    i += 3;
+    if (i < t.size() && (t[i] == '.' || t[i] == ',')) {
+      size_t d = ++i;
+      double scale = 0.1;
+      for (; i < t.size() && std::isdigit(uint8_t(t[i])) && i - d < 9; ++i, scale /= 10) sub += (t[i] - '0') * scale;
+      if (i == d) return false;
+    }
+  }
+  int zone = 0;
+  if (i < t.size() && t[i] == 'Z') {
+    ++i;
+  } else if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+    int zh, zm = 0;
+    if (!twoDigits(t, i + 1, zh)) return false;
+    size_t z = i + 3;
+    if (z < t.size() && t[z] == ':') ++z;
+    if (z < t.size() && !twoDigits(t, z, zm)) return false;
+    if (z < t.size()) z += 2;
+    if (zh > 23 || zm > 59) return false;
+    zone = (t[i] == '-' ? -1 : 1) * (zh * 60 + zm) * 60;
+    i = z;
+  }
+  if (i != t.size() || hh > 24 || mm > 59 || ss > 60 || (hh == 24 && (mm || ss || sub))) return false;
+  fraction = (hh * 3600 + mm * 60 + ss + sub - zone) / 86400.0;
+  return true;
+}
+
+// An ISO 8601 value of a cell of type "d" (a date, a date and time, or a time alone) as the serial
+// a spreadsheet program gives it.
 bool parseIsoDate(std::string_view s, bool date1904, double& v) {
   std::string_view t = trimmed(s);
-  if (t.size() < 10 || t[4] != '-' || t[7] != '-') return false;
-  int y, m, d;
-  if (!parseInt(t.substr(0, 4), y) || !parseInt(t.substr(5, 2), m) || !parseInt(t.substr(8, 2), d)) return false;
-  double frac = 0;
-  if (t.size() >= 19 && t[10] == 'T') {
-    int hh = 0, mm = 0;
-    double ss = 0;
-    if (!parseInt(t.substr(11, 2), hh)) hh = 0;
-    if (!parseInt(t.substr(14, 2), mm)) mm = 0;
-    if (!parseDouble(t.substr(17, 2), ss)) ss = 0;
-    frac = (hh * 3600 + mm * 60 + ss) / 86400.0;
+  if (!t.empty() && t[0] == 'T') t.remove_prefix(1);
+  double fraction = 0;
+  if (t.size() >= 3 && t[2] == ':') {
+    if (!parseIsoTime(t, fraction)) return false;
+    v = fraction;
+    return true;
   }
-  v = serialOf(y, m, d, frac, date1904);
+  int y, m, d, c;
+  if (t.size() < 10 || t[4] != '-' || t[7] != '-' || !twoDigits(t, 0, c) || !twoDigits(t, 2, y) ||
+      !twoDigits(t, 5, m) || !twoDigits(t, 8, d))
+    return false;
+  y += c * 100;
+  if (t.size() > 10) {
+    if (t[10] != 'T' && t[10] != ' ') return false;
+    if (!parseIsoTime(t.substr(11), fraction)) return false;
+  }
+  v = serialOf(y, m, d, fraction, date1904);
   return v == v;
 }
 
@@ -877,8 +1066,8 @@ bool SheetParser::commit() {
   const int row = m_cellRow, column = m_cellColumn;
   bool ok = true;
   if (m_type == Type::Inline) {
-    if (m_hasIs) ok = m_out.addText(row, column, m_out.strings.add(unescaped(m_inline, m_scratch)));
-    else if (m_hasV) ok = m_out.addText(row, column, m_out.strings.add(m_value));
+    if (m_hasIs) ok = m_out.addText(row, column, unescaped(m_inline, m_scratch));
+    else if (m_hasV) ok = m_out.addText(row, column, m_value);
   } else if (!m_hasV) {
     return true;  // no value: an empty (perhaps styled) cell
   } else {
@@ -891,11 +1080,12 @@ bool SheetParser::commit() {
       }
       case Type::Shared: {
         uint32_t index = 0;
+        if (trimmed(m_value).empty()) return true;  // no index: an empty cell, as spreadsheet programs read it
         if (!parseIndex(m_value, index) || index >= m_shared) return fail("shared text " + m_value + " missing");
-        ok = m_out.addText(row, column, index);
+        ok = m_out.addShared(row, column, index);
         break;
       }
-      case Type::Formula: ok = m_out.addText(row, column, m_out.strings.add(unescaped(m_value, m_scratch))); break;
+      case Type::Formula: ok = m_out.addText(row, column, unescaped(m_value, m_scratch)); break;
       case Type::Boolean: {
         std::string_view v = trimmed(m_value);
         if (v != "0" && v != "1" && v != "true" && v != "false") return fail("boolean \"" + std::string(v) + "\"");
@@ -906,7 +1096,7 @@ bool SheetParser::commit() {
       case Type::Date: {
         double v;
         if (!parseIsoDate(m_value, m_out.date1904, v)) return fail("date \"" + m_value + "\"");
-        ok = m_out.addNumber(row, column, v, m_format == 0 ? m_out.addFormat("dd/mm/yyyy") : m_format);
+        ok = m_out.addNumber(row, column, v, m_format);
         break;
       }
       default: return fail("cell type \"" + m_typeName + "\"");
@@ -964,9 +1154,9 @@ class SharedStrings {
     } else if (is(n, "rPh")) {
       --m_phonetic;
     } else if (is(n, "si")) {
-      if (m_out.strings.size() >= kMaxCells)
+      if (m_out.shared.size() >= kMaxCells)
         return m_part.fail("more than " + std::to_string(kMaxCells) + " shared texts");
-      m_out.strings.add(unescaped(m_text, m_scratch));
+      m_out.shared.add(unescaped(m_text, m_scratch));
     }
     return true;
   }
@@ -992,17 +1182,18 @@ bool readBigPart(Part& p, Sink& sink, std::string& error) {
     p.prime(scanner.buffered());
     ok = runStreaming(p, sink);
   }
+  ok = ok && p.drain();
   if (!ok) error = p.error();
   return ok;
 }
 
-bool readSharedStrings(zip_t* zip, const std::string& part, SheetData& out, std::string& error) {
+bool readSharedStrings(const Zip& zip, const std::string& part, SheetData& out, std::string& error) {
   Part p(zip, part, kMaxPartBytes);
   SharedStrings sink(p, out);
   return readBigPart(p, sink, error);
 }
 
-bool readSheet(zip_t* zip, const std::string& part, SheetData& out, const std::vector<uint32_t>& styleFormat,
+bool readSheet(const Zip& zip, const std::string& part, SheetData& out, const std::vector<uint32_t>& styleFormat,
                size_t sharedCount, std::string& error) {
   Part p(zip, part, kMaxPartBytes);
   SheetParser parser(p, out, styleFormat, sharedCount);
@@ -1025,17 +1216,17 @@ bool readXlsx(const std::string& path, int sheet, SheetData& out, std::string& e
   Zip zip;
   if (!zip.open(path, error)) return false;
   std::map<std::string, Relationship> rels;
-  if (!readRelationships(zip.get(), "", rels, error)) return false;
+  if (!readRelationships(zip, "", rels, error)) return false;
   std::string workbook = targetOfType(rels, "/officeDocument");
   if (workbook.empty()) workbook = "xl/workbook.xml";
-  if (zip_name_locate(zip.get(), workbook.c_str(), ZIP_FL_NOCASE) < 0) {
+  if (zip.locate(workbook) < 0) {
     error = "not a workbook";
     return false;
   }
   std::string sheetId;
-  if (!readWorkbook(zip.get(), workbook, sheet, sheetId, out.date1904, error)) return false;
+  if (!readWorkbook(zip, workbook, sheet, sheetId, out.date1904, error)) return false;
   std::map<std::string, Relationship> wbRels;
-  if (!readRelationships(zip.get(), workbook, wbRels, error)) return false;
+  if (!readRelationships(zip, workbook, wbRels, error)) return false;
   auto it = wbRels.find(sheetId);
   if (it == wbRels.end()) {
     error = "sheet " + std::to_string(sheet) + " has no part";
@@ -1043,13 +1234,12 @@ bool readXlsx(const std::string& path, int sheet, SheetData& out, std::string& e
   }
   std::vector<uint32_t> styleFormat;
   std::string styles = targetOfType(wbRels, "/styles");
-  if (!styles.empty() && !readStyles(zip.get(), styles, out, styleFormat, error)) return false;
+  if (!styles.empty() && !readStyles(zip, styles, out, styleFormat, error)) return false;
   std::string shared = targetOfType(wbRels, "/sharedStrings");
-  if (!shared.empty() && !readSharedStrings(zip.get(), shared, out, error)) return false;
-  size_t sharedCount = out.strings.size();
-  if (!readSheet(zip.get(), it->second.target, out, styleFormat, sharedCount, error)) return false;
-  out.finish();
-  return true;
+  if (!shared.empty() && !readSharedStrings(zip, shared, out, error)) return false;
+  size_t sharedCount = out.shared.size();
+  if (!readSheet(zip, it->second.target, out, styleFormat, sharedCount, error)) return false;
+  return finishSheet(out, error);
 }
 
 }  // namespace vlm::sheet

@@ -415,13 +415,13 @@ class Player : public forms::Driver {
     if (df->alternate) def.alternates.push_back(*df->alternate);
     IndexedFile file(def);
     Status st = file.OpenInput();
-    if (!(st == "00")) throw Failure("data file " + name + " does not open: status " + st.str());
+    if (!st.ok()) throw Failure("data file " + name + " does not open: status " + st.str());
     std::string area(df->length, '\0');
-    if (file.StartAt(area, Rel::NotLess) == "00") {
+    if (file.StartAt(area, Rel::NotLess).ok()) {
       for (;;) {
         st = file.ReadNext(area);
         if (file.atEnd()) break;
-        if (!(st == "00" || st == "02")) {
+        if (!st.ok()) {
           file.CloseFile();
           throw Failure("data file " + name + " reads with status " + st.str());
         }

@@ -89,7 +89,7 @@ ConsumptionProgram::Load ConsumptionProgram::selectPostings() {
   PostingRecord start = PostingRecord::dateKey(m_datamov);
   start.setTipomov("02");
   Status st = m_movimtn.StartAt(start.raw, Rel::NotLess);
-  if (st == "23") return Load::Done;
+  if (st.notFound()) return Load::Done;
   if (!st.ok()) return readFailed(st, "MOVIMTN");
   const std::string chosenDate = zoned(m_datamov, 8);
   const bool byOrder = !isBlank(m_numerop);
@@ -98,8 +98,8 @@ ConsumptionProgram::Load ConsumptionProgram::selectPostings() {
   for (;;) {
     PostingRecord posting;
     st = askWhileLocked([&] { return m_movimtn.ReadNext(posting.raw); });
-    if (st == "10") return Load::Done;
-    if (st == "99") return Load::Nothing;
+    if (st.atEnd()) return Load::Done;
+    if (st.locked()) return Load::Nothing;
     if (!st.ok()) return readFailed(st, "MOVIMTN");
     m_movimtn.UnlockRecord();
     // The key orders by the date's bytes, so the scan ends by the same comparison.
@@ -118,14 +118,14 @@ ConsumptionProgram::Load ConsumptionProgram::selectPostings() {
 
     items::ProductRecord product = items::ProductRecord::key(posting.codiprod());
     st = askWhileLocked([&] { return m_produtn.ReadByKey(product.raw); });
-    if (st == "23") continue;
-    if (st == "99") return Load::Nothing;
+    if (st.notFound()) continue;
+    if (st.locked()) return Load::Nothing;
     if (!st.ok()) return readFailed(st, "PRODUTN");
 
     recipes::StructureRecord structure = recipes::StructureRecord::key(posting.codiprod());
     st = askWhileLocked([&] { return m_estrutn.ReadByKey(structure.raw); });
-    if (st == "23") continue;
-    if (st == "99") return Load::Nothing;
+    if (st.notFound()) continue;
+    if (st.locked()) return Load::Nothing;
     if (!st.ok()) return readFailed(st, "ESTRUTN");
 
     forms::Form& f = form();
@@ -138,7 +138,7 @@ ConsumptionProgram::Load ConsumptionProgram::selectPostings() {
     for (int slot = 1; slot <= recipes::StructureRecord::kSlots && structure.slotUsed(slot); ++slot) {
       InsumoRecord sum = InsumoRecord::key(structure.codiprs(slot), tipoInsumo);
       st = m_arqsor.ReadByKey(sum.raw);
-      const bool first = st == "23";
+      const bool first = st.notFound();
       if (!first && !st.ok()) return readFailed(st, "ARQSOR");
       int64_t total = (first ? 0 : sum.quantid()) + consumptionOf(posting.quantid(), structure.quantid(slot));
       if (total > InsumoRecord::kMaxQuantid) {
@@ -162,20 +162,20 @@ ConsumptionProgram::Load ConsumptionProgram::selectPostings() {
 ConsumptionProgram::Load ConsumptionProgram::listSums() {
   InsumoRecord sum;
   Status st = m_arqsor.StartAt(sum.raw, Rel::NotLess);
-  if (st == "23") return Load::Done;
+  if (st.notFound()) return Load::Done;
   if (!st.ok()) return readFailed(st, "ARQSOR");
   forms::Form& f = form();
   for (;;) {
     st = m_arqsor.ReadNext(sum.raw);
-    if (st == "10") return Load::Done;
+    if (st.atEnd()) return Load::Done;
     if (!st.ok()) return readFailed(st, "ARQSOR");
 
     items::ProductRecord product = items::ProductRecord::key(sum.codiprs());
     st = askWhileLocked([&] { return m_produtn.ReadByKey(product.raw); });
-    if (st == "99") return Load::Nothing;
-    if (!st.ok() && !(st == "23")) return readFailed(st, "PRODUTN");
+    if (st.locked()) return Load::Nothing;
+    if (!st.ok() && !st.notFound()) return readFailed(st, "PRODUTN");
     // An unregistered component is listed, and generated, all the same.
-    const std::string descric = st == "23" ? kUnregistered : product.descric();
+    const std::string descric = st.notFound() ? kUnregistered : product.descric();
 
     int row = f.ListAddRow(kLists[kInsumos], 1, 1);
     f.SetCellText(kLists[kInsumos], row, 1, sum.tipomov());
@@ -206,11 +206,11 @@ void ConsumptionProgram::GERAMOV() {
 
     PostingRecord stored = posting;
     Status st = askWhileLocked([&] { return m_movimtn.ReadByKey(stored.raw); });
-    if (st == "99") {
+    if (st.locked()) {
       tally.count(st);
       continue;
     }
-    if (st == "23") {
+    if (st.notFound()) {
       st = m_movimtn.WriteRecord(posting.raw);
     } else if (st.ok()) {
       // The stored posting is now locked by this form until it is replaced or kept.
@@ -229,8 +229,10 @@ void ConsumptionProgram::GERAMOV() {
       }
       m_movimtn.UnlockRecord();
     }
-    tally.count(st);
+    tally.count(st, row);
   }
+  std::set<int> lost;  // the form is emptied after the message whatever became of the rows
+  tally.commit(m_movimtn, lost);
   message(tally.message(kGenerated, kTallyWords), tally.style());
   ZERATELA();
   f.SetFocus("Ed_DATAMOV");

@@ -67,9 +67,10 @@ frame::ImportTally importList(forms::Form& form, std::string_view list, IndexedF
       continue;
     }
     const Status st = frame::addOrReplace(partitn, r.record.raw);
-    tally.count(st);
+    tally.count(st, row);
     if (!st.ok()) kept.insert(row);
   }
+  tally.commit(partitn, kept);
   return tally;
 }
 

@@ -87,7 +87,7 @@ bool ZepImport::loadFile(IndexedFile& file, const std::string& progress, const F
     Status st = askWhileLocked([&] { return file.ReadNext(p.raw); });
     if (file.atEnd()) return true;
     if (!st.ok()) {
-      if (!(st == "99")) m_failure = "Erro " + st.str() + " leitura " + file.def().assignName + ".VLM";
+      if (!st.locked()) m_failure = "Erro " + st.str() + " leitura " + file.def().assignName + ".VLM";
       return false;
     }
     file.UnlockRecord();

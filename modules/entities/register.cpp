@@ -17,7 +17,6 @@ namespace {
 namespace mb = forms::mb;
 
 enum Button { kIncluir = 1, kAlterar, kExcluir, kAnterior, kProximo, kPesquisa, kImportar, kSalvar, kCancelar, kSair };
-constexpr int kButtons = 10;
 
 constexpr const char* kDocument = "Ed_DOCUMEN";
 constexpr const char* kName = "Ed_RAZASOC";
@@ -44,16 +43,17 @@ reg::RegisterSpec entitiesSpec() {
   s.fileName = "PARTITN.VLM";
   s.keyFocus = kDocument;
   s.dataFocus = kName;
+  s.handOff = true;
   s.searchProgram = "99-Pes_Participantes";
-  s.searchLibrary = "99-Lookups.DLL";
   s.resultItem = &wPtcKey;
-  s.buttons = {kIncluir, kAlterar, kExcluir, kAnterior, kProximo, kPesquisa, kSalvar, kCancelar, kSair, {kImportar}};
+  s.buttons = {kIncluir, kAlterar, kExcluir, kAnterior, kProximo, kPesquisa, kSalvar, kCancelar, kSair, kImportar, {}};
+  s.imports.buttons = {{"Bt_ZEP", "05-Entities-Imp-ZEP"}, {"Bt_EXCEL", "05-Entities-Imp-Excel"}, {"Bt_RET", ""}};
   return s;
 }
 
-class EntitiesRegister : public reg::RegisterProgram {
+class EntitiesRegister : public reg::RecordRegister {
  public:
-  EntitiesRegister() : RegisterProgram(entitiesSpec()) {}
+  EntitiesRegister() : RecordRegister(entitiesSpec()) {}
 
  protected:
   void ABRAR() override {
@@ -72,33 +72,22 @@ class EntitiesRegister : public reg::RegisterProgram {
       personType('F');
     } else if (e.is("Bt_KEY4", "Click")) {
       form().RunCommand(kIbgeCommand);
-    } else if (e.is("Bt_ZEP", "Click") || e.is("Bt_EXCEL", "Click")) {
-      form().CallProgram(e.object == "Bt_ZEP" ? "05-Entities-Imp-ZEP" : "05-Entities-Imp-Excel");
-      leaveImportPanel();
-    } else if (e.is("Bt_RET", "Click")) {
-      leaveImportPanel();
     } else {
-      RegisterProgram::handle(e);
+      RecordRegister::handle(e);
     }
-  }
-
-  void toolbarOther(int index) override {
-    if (index == kImportar) Importa();
   }
 
   std::string& area() override { return m_rec.raw; }
   void newRecord() override { m_rec = ParticipantRecord::fresh(); }
-  void clearForm() override { LIMPATELA(); }
-  void showRecord() override { REGTELA(); }
-  void takeForm() override { TELAREG(); }
+  void LIMPATELA() override;
+  void REGTELA() override;
+  void TELAREG() override;
   std::string screenKey() override { return ParticipantRecord::keyOf(screenType(), document()); }
   bool screenKeyBlank() override { return document() == 0; }
   bool keyAccepted() override;
-  bool dataValid() override;
+  bool CONSISTE() override;
   void Incluir() override;
   void LERKEY() override;
-  void Salvar() override;
-  void Cancelar() override;
   void closing() override;
 
  private:
@@ -111,18 +100,9 @@ class EntitiesRegister : public reg::RegisterProgram {
   int64_t document() { return form().GetNumber(kDocument) / kScale % kCnpjRange; }
 
   void personType(char type);
-  void LIMPATELA();
-  void REGTELA();
-  void TELAREG();
-  void Importa();
-  void leaveImportPanel() {
-    form().Visible("Frm_Importa", false);
-    idleSet();
-  }
 
   ParticipantRecord m_rec = ParticipantRecord::fresh();  // record area
   char m_docType = 'J';  // the person type the document box's mask and caption follow
-  bool m_keyOnly = false;  // this include's key-only record is on file and not saved yet
 };
 
 void EntitiesRegister::personType(char type) {
@@ -198,7 +178,7 @@ bool EntitiesRegister::keyAccepted() {
   return valid || message(juridica ? kCnpjAsk : kCpfAsk, mb::kYesNoDefaultNo) == mb::kYes;
 }
 
-bool EntitiesRegister::dataValid() {
+bool EntitiesRegister::CONSISTE() {
   if (!isBlank(form().GetText(kName))) return true;
   form().SetFocus(kName);
   message(kBadName, mb::kWarning);
@@ -206,36 +186,22 @@ bool EntitiesRegister::dataValid() {
 }
 
 void EntitiesRegister::Incluir() {
-  RegisterProgram::Incluir();
+  RecordRegister::Incluir();
   // The include starts on "Jurídica": the box must not keep the CPF mask of a natural person shown.
   if (m_docType != 'J') personType('J');
 }
 
 void EntitiesRegister::LERKEY() {
-  RegisterProgram::LERKEY();
-  m_keyOnly = form().Enabled("Frm_Dados");
+  RecordRegister::LERKEY();
   // The confirm button may have lost the focus by being disabled, which raises no focus event.
   if (form().GetFocus() != "Bt_KEY") focusState('E');
 }
 
-void EntitiesRegister::Salvar() {
-  RegisterProgram::Salvar();
-  if (!form().Enabled("Frm_Dados")) m_keyOnly = false;
-}
-
-void EntitiesRegister::Cancelar() {
-  m_keyOnly = false;
-  RegisterProgram::Cancelar();
-}
-
 void EntitiesRegister::closing() {
   // A window closed in the middle of an include leaves no participant without a name behind.
-  if (m_keyOnly) dataFile().DeleteRecord(m_rec.raw);
-}
-
-void EntitiesRegister::Importa() {
-  for (int i = 1; i <= kButtons; ++i) form().ButtonEnabled(i, false);
-  form().Visible("Frm_Importa", true);
+  if (!keyOnlyOnFile()) return;
+  const Status s = dataFile().DeleteRecord(m_rec.raw);
+  if (!s.ok()) message(reg::fileErrorText(s, reg::kDeleting, "PARTITN.VLM"), mb::kStop);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ void BlockKWriter::GERA_H() {
     std::string reason = link.get(llink::TEXTO).substr(0, 2);
     m_out->write(sped::Line("H005").field(m_period.dtfin).field(sped::number(total, 2)).field(reason));
 
-    H010Lines items;
+    H010Lines items([&](const sped::Line& l) { m_out->write(l); });
     inv = start;
     if (startAt(m_files.inventn, inv.raw, 0, 47)) {
       for (;;) {
@@ -55,7 +55,7 @@ void BlockKWriter::GERA_H() {
         items::ProductRecord p = items::ProductRecord::key(inv.codipro());
         st = readRecord(m_files.produtn, [&] { return m_files.produtn.ReadByKey(p.raw); });
         if (stopped()) return;
-        if (st == "23") {
+        if (st.notFound()) {
           GRAVA_ERRO("Produto " + inv.codipro() + " inexistente !!!");
           continue;
         }
@@ -65,7 +65,7 @@ void BlockKWriter::GERA_H() {
       }
     }
     if (stopped()) return;
-    for (const sped::Line& l : items.lines()) m_out->write(l);
+    items.finish();
   }
   m_out->write(sped::Line("H990").field(sped::count(m_out->block('H') + 1)));
 }

@@ -1,5 +1,5 @@
-// Block K: K001, K010, K100, the period's stock in K200 lines, then one pass over the period's
-// postings per movement type (K220, K230, K235, K250, K255), and K990.
+// Block K: K001, K010, K100, the period's stock in K200 lines, then one pass per movement type
+// over the period's postings of that type (K220, K230, K235, K250, K255), and K990.
 #include <array>
 
 #include "common/text/text.h"
@@ -55,7 +55,7 @@ void BlockKWriter::GERA_K() {
   m_out->write(sped::Line("K100").field(m_period.dtini).field(m_period.dtfin));
 
   m_host.progress(kK200);
-  K200Lines stock;
+  K200Lines stock(m_period.dtfin, [&](const sped::Line& l) { m_out->write(l); });
   stocktake::InventoryRecord inv = stocktake::InventoryRecord::fresh(m_period.ano, m_period.mes, "0", "", "");
   if (startAt(m_files.inventn, inv.raw, 0, 47)) {
     for (;;) {
@@ -65,7 +65,7 @@ void BlockKWriter::GERA_K() {
       items::ProductRecord p = items::ProductRecord::key(inv.codipro());
       st = readRecord(m_files.produtn, [&] { return m_files.produtn.ReadByKey(p.raw); });
       if (stopped()) return;
-      if (st == "23") {
+      if (st.notFound()) {
         GRAVA_ERRO("Produto " + inv.codipro() + " inexistente !!!");
         continue;
       }
@@ -76,25 +76,48 @@ void BlockKWriter::GERA_K() {
     }
   }
   if (stopped()) return;
-  for (const sped::Line& l : stock.lines(m_period.dtfin)) m_out->write(l);
+  stock.finish();
 
   for (const Pass& pass : kPasses) {
-    postings::PostingRecord m = postings::PostingRecord::dateKey(m_period.dtiniAmd);
-    m.setTipomov(pass.tipomov);
     m_host.progress(cp1252("Aguarde, gerando registros ") + pass.reg + " ...");
-    if (!startAt(m_files.movimtn, m.raw, 0, postings::PostingRecord::kKeyWidth)) {
-      if (stopped()) return;
-      continue;
-    }
-    for (;;) {
-      Status st = readRecord(m_files.movimtn, [&] { return m_files.movimtn.ReadNext(m.raw); });
-      if (stopped()) return;
-      if (!st.ok() || m.datamov() > m_period.dtfinAmd) break;
-      if (m.tipomov() != pass.tipomov) continue;
-      m_out->write(postingLine(pass.reg, m));
-    }
+    postingPass(pass.tipomov, pass.reg);
+    if (stopped()) return;
   }
   m_out->write(sped::Line("K990").field(sped::count(m_out->block('K') + 1)));
+}
+
+// The key leads with the date and the type, so each day's postings of one type lie together:
+// the pass reads a day's run of its type and, at the first key of another type, starts again
+// where its type's run of that day or of the next day begins. Every posting of the period is
+// read by one pass only (plus a key at each end of a run), and the lines keep the key's order.
+// A skipped key shares its date with a key read, so the end of the period is found where a
+// pass over every posting would find it.
+void BlockKWriter::postingPass(std::string_view tipomov, std::string_view reg) {
+  IndexedFile& movimtn = m_files.movimtn;
+  postings::PostingRecord m = postings::PostingRecord::dateKey(m_period.dtiniAmd);
+  m.setTipomov(tipomov);
+  if (!startAt(movimtn, m.raw, 0, postings::PostingRecord::kKeyWidth)) return;
+  for (;;) {
+    Status st = readRecord(movimtn, [&] { return movimtn.ReadNext(m.raw); });
+    if (stopped() || !st.ok() || m.datamov() > m_period.dtfinAmd) return;
+    std::string tipo = m.tipomov();
+    if (tipo == tipomov) {
+      m_out->write(postingLine(reg, m));
+      continue;
+    }
+    postings::PostingRecord at = postings::PostingRecord::dateKey(0);
+    at.setChave(m.datamovText());
+    bool found;
+    if (tipo < tipomov) {
+      // This day's run of the type lies ahead.
+      at.setTipomov(tipomov);
+      found = startAt(movimtn, at.raw, 0, postings::PostingRecord::kKeyWidth);
+    } else {
+      // Past it: the next day.
+      found = startAt(movimtn, at.raw, 0, 8, Rel::Greater);
+    }
+    if (!found) return;
+  }
 }
 
 }  // namespace vlm::generator

@@ -1,6 +1,8 @@
 // CLASSIFICA: fills the three work files with what block 0 declares, the items (all products,
 // or only those with an inventory of the period), the units they use and the owners of the
 // period's third-party stock, and lists every unit and owner that its register lacks.
+#include <map>
+
 #include "common/text/text.h"
 #include "common/data/participantrecord.h"
 #include "modules/generator/writer.h"
@@ -66,6 +68,11 @@ void BlockKWriter::CLASSIFICA() {
     if (!st.ok()) return failed(cp1252(" gravação "), workPath(f->def()), st);
   }
 
+  // Units and owners are read once each: the items share a few units and the rows a few owners,
+  // and block 0 declares the first record of each key (the work files refuse the others). One
+  // that is missing still gives a problem row for every item or row that names it.
+  std::map<std::string, bool, std::less<>> units, owners;  // key -> registered
+
   // Items and their units.
   if (m_options.reg0200) {
     bool onlyStocked = m_options.onlyStocked;
@@ -83,19 +90,24 @@ void BlockKWriter::CLASSIFICA() {
           if (!stocked) continue;
         }
         writeWork(m_arqsor1, itemOf(p).raw);
-        units::UnitRecord u;
-        u.setCodiunid(p.unidade() + " ");
-        st = readRecord(m_files.unidatn, [&] { return m_files.unidatn.ReadByKey(u.raw); });
-        if (stopped()) return;
-        if (st == "23") {
-          GRAVA_ERRO("Unidade de medida " + p.unidade() + " inexistente !!!");
-          continue;
+        std::string unitKey = p.unidade() + " ";
+        auto unit = units.find(unitKey);
+        if (unit == units.end()) {
+          units::UnitRecord u;
+          u.setCodiunid(unitKey);
+          st = readRecord(m_files.unidatn, [&] { return m_files.unidatn.ReadByKey(u.raw); });
+          if (stopped()) return;
+          bool registered = !st.notFound();
+          if (registered) {
+            UnitUsedRecord used;
+            used.setCodiunid(u.codiunid().substr(0, 2));
+            used.setDescric(u.descric());
+            writeWork(m_arqsor2, used.raw);
+          }
+          unit = units.emplace(unitKey, registered).first;
         }
-        UnitUsedRecord used;
-        used.setCodiunid(u.codiunid().substr(0, 2));
-        used.setDescric(u.descric());
-        writeWork(m_arqsor2, used.raw);
         if (stopped()) return;
+        if (!unit->second) GRAVA_ERRO("Unidade de medida " + p.unidade() + " inexistente !!!");
       }
       if (stopped()) return;
     }
@@ -110,16 +122,19 @@ void BlockKWriter::CLASSIFICA() {
     if (stopped() || !st.ok()) return;
     if (inv.ano() != m_period.ano || inv.mes() != m_period.mes) return;
     if (isBlank(inv.codpart())) continue;
-    entities::ParticipantRecord ptc;
-    ptc.setChave(ownerKey(inv.codpart()));
-    st = readRecord(m_files.partitn, [&] { return m_files.partitn.ReadByKey(ptc.raw); });
-    if (stopped()) return;
-    if (st == "23") {
-      GRAVA_ERRO(kOwner + inv.codpart() + " do produto " + inv.codipro() + " inexistente !!!");
-      continue;
+    std::string key = ownerKey(inv.codpart());
+    auto owner = owners.find(key);
+    if (owner == owners.end()) {
+      entities::ParticipantRecord ptc;
+      ptc.setChave(key);
+      st = readRecord(m_files.partitn, [&] { return m_files.partitn.ReadByKey(ptc.raw); });
+      if (stopped()) return;
+      bool registered = !st.notFound();
+      if (registered) writeWork(m_arqsor3, ownerOf(ptc).raw);
+      owner = owners.emplace(key, registered).first;
+      if (stopped()) return;
     }
-    writeWork(m_arqsor3, ownerOf(ptc).raw);
-    if (stopped()) return;
+    if (!owner->second) GRAVA_ERRO(kOwner + inv.codpart() + " do produto " + inv.codipro() + " inexistente !!!");
   }
 }
 

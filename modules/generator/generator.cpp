@@ -7,8 +7,8 @@
 
 #include "common/forms/forms.h"
 #include "common/text/text.h"
-#include "common/data/fresumo.h"
 #include "services/vlmlib.h"
+#include "modules/generator/programs.h"
 
 namespace vlm::generator {
 namespace {
@@ -140,10 +140,6 @@ void GeneratorProgram::handle(forms::Event& e) {
   }
 }
 
-}  // namespace vlm::generator
+std::unique_ptr<forms::Program> makeGenerator() { return std::make_unique<GeneratorProgram>(); }
 
-extern "C" void vlm_register_programs() {
-  vlm::fresumo::registerFresumo();
-  vlm::forms::registerFormProgram("09-Generator", ":/generator/09-Generator.ui",
-                                  [] { return std::make_unique<vlm::generator::GeneratorProgram>(); });
-}
+}  // namespace vlm::generator

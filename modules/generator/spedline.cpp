@@ -26,16 +26,29 @@ std::string clean(std::string_view text) {
 }
 
 std::string number(unsigned __int128 value, int decimals) {
-  std::string digits;
+  char buf[40];  // the 39 digits of the widest value
+  char* end = buf + sizeof buf;
+  char* p = end;
   do {
-    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(value % 10)));
+    *--p = static_cast<char>('0' + static_cast<int>(value % 10));
     value /= 10;
   } while (value != 0);
-  if (digits.size() <= static_cast<size_t>(decimals))
-    digits.insert(0, static_cast<size_t>(decimals) + 1 - digits.size(), '0');
-  if (decimals <= 0) return digits;
-  size_t point = digits.size() - static_cast<size_t>(decimals);
-  return digits.substr(0, point) + "," + digits.substr(point);
+  std::string_view digits(p, static_cast<size_t>(end - p));
+  if (decimals <= 0) return std::string(digits);
+  const size_t d = static_cast<size_t>(decimals);
+  std::string out;
+  if (digits.size() <= d) {
+    out.reserve(d + 2);
+    out += "0,";
+    out.append(d - digits.size(), '0');
+  } else {
+    out.reserve(digits.size() + 1);
+    out += digits.substr(0, digits.size() - d);
+    out += ',';
+    digits.remove_prefix(digits.size() - d);
+  }
+  out += digits;
+  return out;
 }
 
 std::string count(int64_t n) {
@@ -53,11 +66,17 @@ std::string layoutVersion(int year) {
   return zoned(std::clamp(year - 2006, 2, 999), 3);
 }
 
-Line::Line(std::string_view reg) : m_reg(reg), m_text("|" + std::string(reg)) {}
+Line::Line(std::string_view reg) : m_reg(reg) {
+  m_text += '|';
+  m_text += reg;
+}
 
 Line& Line::field(std::string_view text) {
   m_text += '|';
-  m_text += clean(text);
+  size_t at = m_text.size();
+  m_text += text;
+  for (size_t i = at; i < m_text.size(); ++i)
+    if (m_text[i] == '|' || m_text[i] == '\r' || m_text[i] == '\n') m_text[i] = ' ';
   return *this;
 }
 
@@ -67,9 +86,16 @@ Line& Line::empty(int n) {
 }
 
 void LineSink::write(const Line& line) {
-  put(line.bytes());
-  ++m_counts[line.reg()];
-  ++m_blocks[line.reg().empty() ? ' ' : line.reg()[0]];
+  // One buffer for every line, and the count of the register before (lines come in runs of one).
+  m_bytes.assign(line.text());
+  m_bytes += "|\r\n";
+  put(m_bytes);
+  if (!m_last || line.reg() != m_lastReg) {
+    m_lastReg = line.reg();
+    m_last = &m_counts[m_lastReg];
+  }
+  ++*m_last;
+  ++m_blocks[static_cast<unsigned char>(line.reg().empty() ? ' ' : line.reg()[0])];
   ++m_lines;
 }
 
@@ -78,14 +104,12 @@ int64_t LineSink::count(std::string_view reg) const {
   return it == m_counts.end() ? 0 : it->second;
 }
 
-int64_t LineSink::block(char b) const {
-  auto it = m_blocks.find(b);
-  return it == m_blocks.end() ? 0 : it->second;
-}
+int64_t LineSink::block(char b) const { return m_blocks[static_cast<unsigned char>(b)]; }
 
 void LineSink::resetCounts() {
   m_counts.clear();
-  m_blocks.clear();
+  m_last = nullptr;
+  m_blocks.fill(0);
   m_lines = 0;
 }
 
@@ -121,7 +145,7 @@ Status SpedFile::commit() {
 }
 
 void SpedFile::discard() {
-  if (m_file.isOpen()) m_file.CloseByteFile();
+  if (m_file.isOpen()) static_cast<void>(m_file.CloseByteFile());  // the temporary goes whatever the close said
   if (!m_tempPath.empty()) std::remove(m_tempPath.c_str());
   m_tempPath.clear();
 }

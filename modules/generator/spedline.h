@@ -4,6 +4,7 @@
 // when the run completes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -44,6 +45,8 @@ class Line {
   // Several empty fields.
   Line& empty(int n = 1);
   const std::string& reg() const { return m_reg; }
+  // The line without its closing "|" CR LF.
+  const std::string& text() const { return m_text; }
   std::string bytes() const { return m_text + "|\r\n"; }
 
  private:
@@ -55,6 +58,9 @@ class Line {
 // the closing lines and the 9900 list.
 class LineSink {
  public:
+  LineSink() = default;
+  LineSink(const LineSink&) = delete;  // it points into its own counts
+  LineSink& operator=(const LineSink&) = delete;
   virtual ~LineSink() = default;
   // Puts the line's bytes and counts it under its register type and its block.
   void write(const Line& line);
@@ -69,8 +75,11 @@ class LineSink {
 
  private:
   std::map<std::string, int64_t, std::less<>> m_counts;
-  std::map<char, int64_t> m_blocks;
+  std::string m_lastReg;
+  int64_t* m_last = nullptr;  // the count of m_lastReg
+  std::array<int64_t, 256> m_blocks{};
   int64_t m_lines = 0;
+  std::string m_bytes;
 };
 
 // The lines kept in memory, each as its bytes (CR LF included).

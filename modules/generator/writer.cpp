@@ -40,26 +40,26 @@ void BlockKWriter::failed(std::string_view action, std::string_view fileName, St
 
 Status BlockKWriter::readRecord(IndexedFile& file, const std::function<Status()>& read) {
   Status st = read();
-  while (st == "99" && m_host.tryAgain()) st = read();
-  if (st == "99") {
+  while (st.locked() && m_host.tryAgain()) st = read();
+  if (st.locked()) {
     m_prossegue = false;
   } else if (st.ok()) {
     file.UnlockRecord();
-  } else if (!(st == "10" || st == "23" || file.atEnd())) {
+  } else if (!(st.atEnd() || st.notFound() || file.atEnd())) {
     failed(kReading, file.def().assignName + ".VLM", st);
   }
   return st;
 }
 
-bool BlockKWriter::startAt(IndexedFile& file, const std::string& area, int key, size_t length) {
-  Status st = file.StartAt(area, Rel::NotLess, key, length);
-  if (!st.ok() && !(st == "23")) failed(kReading, file.def().assignName + ".VLM", st);
+bool BlockKWriter::startAt(IndexedFile& file, const std::string& area, int key, size_t length, Rel rel) {
+  Status st = file.StartAt(area, rel, key, length);
+  if (!st.ok() && !st.notFound()) failed(kReading, file.def().assignName + ".VLM", st);
   return st.ok();
 }
 
 void BlockKWriter::writeWork(IndexedFile& file, const std::string& area) {
   Status st = file.WriteRecord(area);
-  if (!st.ok() && !(st == "22")) failed(kWriting, workPath(file.def()), st);
+  if (!st.ok() && !st.duplicate()) failed(kWriting, workPath(file.def()), st);
 }
 
 void BlockKWriter::fixedLine(std::string_view literal) {

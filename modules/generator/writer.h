@@ -87,8 +87,9 @@ class BlockKWriter {
   // (No stops the run), the lock released after a read that succeeded, and any status but "00",
   // "10" and "23" a failure that ends the run. Returns the final status.
   Status readRecord(IndexedFile& file, const std::function<Status()>& read);
-  // START not less than the area's key; false when no record qualifies or the file failed.
-  bool startAt(IndexedFile& file, const std::string& area, int key = 0, size_t length = 0);
+  // START on the area's key (not less than it, unless said); false when no record qualifies or
+  // the file failed.
+  bool startAt(IndexedFile& file, const std::string& area, int key = 0, size_t length = 0, Rel rel = Rel::NotLess);
   // A work-file write: a key already held is no error, any other refusal ends the run.
   void writeWork(IndexedFile& file, const std::string& area);
   void failed(std::string_view action, std::string_view fileName, Status status);
@@ -104,6 +105,8 @@ class BlockKWriter {
   // Blocks H and K (blockh.cpp, blockk.cpp).
   void GERA_H();
   void GERA_K();
+  // The lines of one movement type's postings of the period (K220 ... K255).
+  void postingPass(std::string_view tipomov, std::string_view reg);
 
   DataFiles m_files;
   Host m_host;

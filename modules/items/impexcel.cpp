@@ -131,10 +131,11 @@ void SheetImport::IMPORTA() {
     r.setAliqicm(zonedValue(icms.substr(0, 2) + icms.substr(3, 2)));
     r.setCodcest(cell(7, 7));
     Status st = frame::addOrReplace(m_produtn, r.raw);
-    tally.count(st);
+    tally.count(st, row);
     if (!st.ok()) kept.insert(row);
   }
   // What was stored leaves the list; what was not stays, so Importar can try it again.
+  tally.commit(m_produtn, kept);
   endImport(tally.message(kImported, kTallyWords), tally.style(), kept);
 }
 

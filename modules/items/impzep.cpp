@@ -131,10 +131,10 @@ void ZepImport::lookup(CodeTable& t) {
     zep::ZepCode r;
     r.setCodigo(code);
     Status st = t.file.ReadByKey(r.raw);
-    if (st == "00") m_description = r.descricao().substr(0, 25);
-    else if (st == "23") m_description = pad("*** Inexistente ***", 25);
-    else if (st == "99") m_description = pad("*** Sendo Acessado ***", 25);
-    if (!(st == "00")) m_flag = 'N';
+    if (st.ok()) m_description = r.descricao().substr(0, 25);
+    else if (st.notFound()) m_description = pad("*** Inexistente ***", 25);
+    else if (st.locked()) m_description = pad("*** Sendo Acessado ***", 25);
+    if (!st.ok()) m_flag = 'N';
     t.file.UnlockRecord();
   }
   form().SetText(t.display, m_description);
@@ -195,9 +195,9 @@ bool ZepImport::rowCest(int row, const zep::ZepProduct& p) {
   zep::ZepNcm n;
   n.setChave(plainDigits(p.ncm()) + p.complemento());
   Status st = askWhileLocked([&] { return m_tabencm.ReadByKey(n.raw); });
-  if (st == "99") return false;
+  if (st.locked()) return false;
   m_tabencm.UnlockRecord();
-  if (st == "23") return true;
+  if (st.notFound()) return true;
   if (!st.ok()) {
     m_failure = "Erro " + st.str() + " leitura TABENCM.VLM";
     return false;
@@ -234,8 +234,8 @@ void ZepImport::CARREGA() {
     for (;;) {
       Status st = askWhileLocked([&] { return m_produto.ReadNext(p.raw); });
       if (m_produto.atEnd()) break;
-      if (st == "99" || !st.ok()) {
-        if (!(st == "99")) m_failure = "Erro " + st.str() + " leitura PRODUTO.VLM";
+      if (st.locked() || !st.ok()) {
+        if (!st.locked()) m_failure = "Erro " + st.str() + " leitura PRODUTO.VLM";
         stopped = true;
         break;
       }
@@ -306,9 +306,10 @@ void ZepImport::IMPORTA() {
     r.setAliqicm(zonedValue(icms.substr(0, 2) + icms.substr(3, 2)));
     r.setCodcest(cell(7, 7));
     Status st = frame::addOrReplace(m_produtn, r.raw);
-    tally.count(st);
+    tally.count(st, row);
     if (!st.ok()) kept.insert(row);
   }
+  tally.commit(m_produtn, kept);
   frame::keepOnlyRows(form(), "Lv_Produtos", kept);
   message(tally.message(kImported, kTallyWords), tally.style());
   if (kept.empty()) filterState();

@@ -3,6 +3,7 @@
 #include "common/frame/frame.h"
 #include "common/items/items.h"
 #include "common/items/runtime.h"
+#include "common/print/listing.h"
 #include "common/print/print.h"
 #include "common/data/datafiles.h"
 #include "common/text/text.h"
@@ -41,7 +42,6 @@ constexpr Field DT2_CODINCM{207, 10};
 // A page: the heading and its DET01 count 5 lines, then details while the count stays within 66.
 constexpr int kPageLines = 66;
 constexpr int kHeadingLines = 5;
-constexpr int kMaxPages = 9999;
 
 class ItemsListing : public frame::ModuleProgram {
  public:
@@ -53,17 +53,19 @@ class ItemsListing : public frame::ModuleProgram {
 
  private:
   void IMPRIMIR();
-  // false: the run cannot go on (page limit, print file failure).
+  // One pass over the products selected: counted, or printed. false: a print file failure (shown).
+  bool printRun(const std::string& ini, const std::string& fin, bool codeOrder, int type);
+  // false: the pass cannot go on (page limit, print file failure).
   bool heading();
+  bool printFailed(Status st);
   bool selected(const ProductRecord& p, bool codeOrder, const std::string& ini, const std::string& fin, int type);
   void detail(const ProductRecord& p);
   void put(Field f, std::string_view v) { putField(m_record, f.offset, f.width, v); }
 
   IndexedFile m_produtn{files::PRODUTN()};
   PrintFile m_print{kRecordLength};
+  ListingPrint m_list{m_print, kPageLines};
   std::string m_record = std::string(kRecordLength, '\0');
-  int m_linhas = 0;
-  int m_folha = 0;
   bool m_stopped = false;
 };
 
@@ -126,33 +128,61 @@ void ItemsListing::detail(const ProductRecord& p) {
   put(DT2_ALIQICM, editNumber(p.aliqicm(), 2, "Z9,99"));
 }
 
+bool ItemsListing::printFailed(Status st) {
+  if (st.ok()) return false;
+  m_list.discard();
+  message("Erro " + st.str() + cp1252(" impressão ") + kReportForm, mb::kStop);
+  return true;
+}
+
 bool ItemsListing::heading() {
-  if (m_folha >= kMaxPages) {
-    message(kTooManyPages, mb::kWarning);
-    return false;
-  }
-  m_print.setGroupName("CABEC");
+  if (!m_list.headed(kHeadingLines)) return false;
   std::string t = CurrentTime();
   put(CAB_HORA, t.substr(0, 2) + "." + t.substr(2, 2));
-  ++m_folha;
-  put(CAB_FOLHA, zoned(m_folha, 4));
-  Status st;
-  if (m_folha == 1) {
-    st = m_print.OpenOutput();
-    if (st.ok()) st = m_print.PrintLine(m_record, false);
-  } else {
-    st = m_print.PrintLine(m_record, true);
-  }
-  m_linhas = kHeadingLines;
-  m_print.setGroupName("DET01");
-  if (st.ok()) st = m_print.PrintLine(m_record, false);
-  if (!st.ok()) {
-    message("Erro " + st.str() + cp1252(" impressão ") + kReportForm, mb::kStop);
+  put(CAB_FOLHA, zoned(m_list.page(), 4));
+  if (printFailed(m_list.write("CABEC", m_record, m_list.page() > 1)) ||
+      printFailed(m_list.write("DET01", m_record)))
     return false;
+  if (!m_list.counting()) {
+    form().Caption("Frm_Dsp", kPrintingPage + zoned(m_list.page(), 4));
+    form().Refresh("Frm_Dsp");
   }
-  form().Caption("Frm_Dsp", kPrintingPage + zoned(m_folha, 4));
-  form().Refresh("Frm_Dsp");
   return true;
+}
+
+bool ItemsListing::printRun(const std::string& ini, const std::string& fin, bool codeOrder, int type) {
+  m_stopped = false;
+  ProductRecord p = ProductRecord::key(ini);
+  Status positioned =
+      codeOrder ? m_produtn.StartAt(p.raw, Rel::NotLess) : m_produtn.StartAt(ProductRecord().raw, Rel::NotLess, 1);
+  if (!positioned.ok()) return true;
+  if (m_list.counting()) frame::showProgress(form(), kPrinting);
+  bool printed = true;
+  while (m_list.more()) {
+    Status st = askWhileLocked([&] { return m_produtn.ReadNext(p.raw); });
+    if (m_produtn.atEnd()) break;
+    if (!st.ok()) {
+      m_list.stop();  // given up: the run ends here
+      break;
+    }
+    m_produtn.UnlockRecord();
+    if (!selected(p, codeOrder, ini, fin, type)) {
+      if (m_stopped) break;
+      continue;
+    }
+    detail(p);
+    if (m_list.add(1)) {
+      if (!heading()) break;
+      m_list.add(1);
+    }
+    if (printFailed(m_list.write("DET02", m_record))) {
+      printed = false;
+      break;
+    }
+    m_list.record();
+  }
+  m_produtn.UnlockRecord();
+  return printed && !m_list.overLimit();
 }
 
 void ItemsListing::IMPRIMIR() {
@@ -165,41 +195,20 @@ void ItemsListing::IMPRIMIR() {
   }
   ini.resize(ProductRecord::kCodeWidth);
   fin.resize(ProductRecord::kCodeWidth);
-  m_folha = 0;
-  m_stopped = false;
-  bool codeOrder = form().Value("Rbt_CODI") != 0;
-  int type = form().ComboIndex("Cb_TIPOPRO");
+  const bool codeOrder = form().Value("Rbt_CODI") != 0;
+  const int type = form().ComboIndex("Cb_TIPOPRO");
 
-  ProductRecord p = ProductRecord::key(ini);
-  Status positioned =
-      codeOrder ? m_produtn.StartAt(p.raw, Rel::NotLess) : m_produtn.StartAt(ProductRecord().raw, Rel::NotLess, 1);
-  if (positioned.ok()) {
-    m_linhas = kPageLines;
-    frame::showProgress(form(), kPrinting);
-    for (;;) {
-      Status st = askWhileLocked([&] { return m_produtn.ReadNext(p.raw); });
-      if (m_produtn.atEnd() || !st.ok()) break;
-      m_produtn.UnlockRecord();
-      if (!selected(p, codeOrder, ini, fin, type)) {
-        if (m_stopped) break;
-        continue;
-      }
-      detail(p);
-      if (++m_linhas > kPageLines) {
-        if (!heading()) break;
-        ++m_linhas;
-      }
-      m_print.setGroupName("DET02");
-      if (!m_print.PrintLine(m_record, false).ok()) break;
-    }
-    m_produtn.UnlockRecord();
-  }
+  m_list.beginCount();
+  bool ok = printRun(ini, fin, codeOrder, type);
+  if (m_list.beginPrint() && m_list.pagesCounted() > 0) ok = printRun(ini, fin, codeOrder, type);
   frame::hideProgress(form());
-  if (m_folha == 0) {
+  if (m_list.overLimit()) {
+    m_list.discard();
+    message(kTooManyPages, mb::kWarning);
+  } else if (ok && m_list.page() == 0) {
     message(kNoRecords, mb::kInformation);
-  } else if (m_print.isOpen()) {
-    Status st = m_print.CloseFile();
-    if (!st.ok()) message("Erro " + st.str() + cp1252(" impressão ") + kReportForm, mb::kStop);
+  } else if (ok) {
+    printFailed(m_list.close());
   }
 }
 

@@ -1,6 +1,6 @@
 // 02-Items: the product register, on the shared register machine. Shows one PRODUTN record at a
-// time; besides the machine's modes it opens the listing and the import panel, and deleting a
-// product also deletes its inventory records and its structure.
+// time; besides the machine's modes it opens the listing and the import panel, and deleting the
+// product shown also deletes its inventory records and its structure.
 #include <vector>
 
 #include "common/items/items.h"
@@ -19,7 +19,6 @@ namespace mb = forms::mb;
 
 enum Button { kIncluir = 1, kAlterar, kExcluir, kAnterior, kProximo, kPesquisa, kImprimir, kImportar, kSalvar,
               kCancelar, kSair };
-constexpr int kButtons = 11;
 
 reg::RegisterSpec itemsSpec() {
   reg::RegisterSpec s;
@@ -28,39 +27,39 @@ reg::RegisterSpec itemsSpec() {
   s.keyFocus = "Ed_CODIPRO";
   s.dataFocus = "Ed_DESCRIC";
   s.invalidKey = cp1252("Código inválido !!!");
+  s.handOff = true;
   s.searchProgram = "99-Pes_Produtos";
-  s.searchLibrary = "99-Lookups.DLL";
   s.resultItem = &wPtnKey;
-  s.buttons = {kIncluir, kAlterar, kExcluir, kAnterior, kProximo, kPesquisa, kSalvar, kCancelar, kSair,
-               {kImprimir, kImportar}};
+  s.buttons = {kIncluir, kAlterar, kExcluir, kAnterior, kProximo, kPesquisa, kSalvar, kCancelar, kSair, kImportar,
+               {{kImprimir, "02-Items-Lis"}}};
+  s.imports.buttons = {{"Bt_ZEP", "02-Items-Imp-ZEP"}, {"Bt_EXCEL", "02-Items-Imp-Excel"}, {"Bt_RET", ""}};
   return s;
 }
 
-class ItemsRegister : public reg::RegisterProgram {
+class ItemsRegister : public reg::RecordRegister {
  public:
-  ItemsRegister() : RegisterProgram(itemsSpec()) {}
+  ItemsRegister() : RecordRegister(itemsSpec()) {}
 
  protected:
   void ABRAR() override;
-  void handle(forms::Event& e) override;
-  void toolbarOther(int index) override;
 
   std::string& area() override { return m_pro.raw; }
   void newRecord() override { m_pro = ProductRecord::fresh(""); }
-  void clearForm() override;
-  void showRecord() override;
-  void takeForm() override;
+  void LIMPATELA() override;
+  void REGTELA() override;
+  void TELAREG() override;
   std::string screenKey() override { return pad(form().GetText("Ed_CODIPRO"), ProductRecord::kCodeWidth); }
+  bool beforeDelete() override;
+  void afterDelete(bool deleted) override;
 
  private:
-  void Importa();
-  void ExcluirProduto();
   bool cascadeLocks(const std::string& code, std::vector<std::string>& inventories, bool& structure);
-  void showFirst();
 
   IndexedFile m_inventn{files::INVENTN()};
   IndexedFile m_estrutn{files::ESTRUTN()};
   ProductRecord m_pro = ProductRecord::fresh("");  // record area
+  std::vector<std::string> m_inventories;          // the product's inventories, taken for its delete
+  bool m_structure = false;                        // and whether it has a structure
   bool m_starting = false;
 };
 
@@ -81,40 +80,13 @@ void ItemsRegister::ABRAR() {
   m_starting = false;
 }
 
-void ItemsRegister::handle(forms::Event& e) {
-  if (e.is("Bt_ZEP", "Click") || e.is("Bt_EXCEL", "Click")) {
-    form().CallProgram(e.object == "Bt_ZEP" ? "02-Items-Imp-ZEP" : "02-Items-Imp-Excel");
-    form().Visible("Frm_Importa", false);
-    idleSet();
-  } else if (e.is("Bt_RET", "Click")) {
-    form().Visible("Frm_Importa", false);
-    idleSet();
-  } else if (e.name == "ToolbarClick" && e.index == kExcluir) {
-    ExcluirProduto();
-  } else {
-    RegisterProgram::handle(e);
-  }
-}
-
-void ItemsRegister::toolbarOther(int index) {
-  if (index == kImprimir) form().CallProgram("02-Items-Lis");
-  if (index == kImportar) Importa();
-}
-
-void ItemsRegister::Importa() {
-  for (int i = 1; i <= kButtons; ++i) form().ButtonEnabled(i, false);
-  form().Visible("Frm_Importa", true);
-}
-
-// LIMPA-TELA
-void ItemsRegister::clearForm() {
+void ItemsRegister::LIMPATELA() {
   for (const char* box : {"Ed_CODIPRO", "Ed_DESCRIC", "Ed_UNIDADE", "Ed_CODINCM", "Ed_ALIQICM", "Ed_CODCEST"})
     form().SetText(box, "");
   if (!m_starting) form().ComboIndex("Cb_TIPOPRO", 1);
 }
 
-// MOSTRA-REG
-void ItemsRegister::showRecord() {
+void ItemsRegister::REGTELA() {
   // A stored type outside the table selects nothing, so the form never claims another type.
   form().ComboIndex("Cb_TIPOPRO", productTypeIndex(m_pro.tipoprod()) + 1);
   form().SetText("Ed_CODIPRO", m_pro.codiprod());
@@ -125,8 +97,7 @@ void ItemsRegister::showRecord() {
   form().SetText("Ed_CODCEST", m_pro.codcest());
 }
 
-// TELA-P-REG
-void ItemsRegister::takeForm() {
+void ItemsRegister::TELAREG() {
   // No type selected (a stored type outside the table): the stored code stays.
   int type = form().ComboIndex("Cb_TIPOPRO");
   if (type >= 1) m_pro.setTipoprod(form().ComboItemText("Cb_TIPOPRO", type).substr(0, 2));
@@ -149,7 +120,7 @@ bool ItemsRegister::cascadeLocks(const std::string& code, std::vector<std::strin
   auto giveUp = [&](Status st, const char* file) {
     m_inventn.UnlockRecord();
     m_estrutn.UnlockRecord();
-    if (!(st == "99")) message(reg::fileErrorText(st, reg::kReading, file), mb::kStop);
+    if (!st.locked()) message(reg::fileErrorText(st, reg::kReading, file), mb::kStop);
     return false;
   };
   stocktake::InventoryRecord inv = stocktake::InventoryRecord::productKey(code);
@@ -167,71 +138,36 @@ bool ItemsRegister::cascadeLocks(const std::string& code, std::vector<std::strin
   }
   recipes::StructureRecord est = recipes::StructureRecord::key(code);
   Status st = waitWhileLocked([&] { return m_estrutn.ReadByKey(est.raw); });
-  if (!st.ok() && !(st == "23")) return giveUp(st, "ESTRUTN.VLM");
+  if (!st.ok() && !st.notFound()) return giveUp(st, "ESTRUTN.VLM");
   structure = st.ok();
   return true;
 }
 
-void ItemsRegister::ExcluirProduto() {
-  std::string code = screenKey();
-  if (isBlank(code)) return;
-  putField(wPtnKey(), 0, wPtnKey().size(), code);
-  // Only the product read and shown is deleted, with its own inventories and structure; a code
-  // typed over it and not confirmed deletes nothing.
-  if (m_pro.codiprod() != code) return;
-  if (message(reg::kDeleteQuestion, mb::kYesNoDefaultNo) != mb::kYes) {
-    dataFile().UnlockRecord();
-    return;
-  }
-  std::vector<std::string> inventories;
-  bool structure = false;
-  if (!cascadeLocks(code, inventories, structure)) {
-    dataFile().UnlockRecord();
-    return;
-  }
-  Status st = dataFile().DeleteRecord(m_pro.raw);
-  if (!(st == "00")) {
-    m_inventn.UnlockRecord();
-    m_estrutn.UnlockRecord();
-    message(reg::fileErrorText(st, reg::kDeleting, "PRODUTN.VLM"), mb::kStop);
-    return;
-  }
-  dataFile().UnlockRecord();
+// Before the product shown is deleted, the records of its own that go with it are taken.
+bool ItemsRegister::beforeDelete() {
+  m_inventories.clear();
+  m_structure = false;
+  return cascadeLocks(m_pro.codiprod(), m_inventories, m_structure);
+}
+
+void ItemsRegister::afterDelete(bool deleted) {
   Status bad = st::kOk;
   const char* badFile = "";
-  for (const std::string& rec : inventories) {
-    Status d = m_inventn.DeleteRecord(rec);
-    if (!(d == "00")) bad = d, badFile = "INVENTN.VLM";
-  }
-  if (structure) {
-    Status d = m_estrutn.DeleteRecord(recipes::StructureRecord::key(code).raw);
-    if (!(d == "00")) bad = d, badFile = "ESTRUTN.VLM";
+  if (deleted) {
+    for (const std::string& rec : m_inventories) {
+      Status d = m_inventn.DeleteRecord(rec);
+      if (!d.ok()) bad = d, badFile = "INVENTN.VLM";
+    }
+    if (m_structure) {
+      Status d = m_estrutn.DeleteRecord(recipes::StructureRecord::key(m_pro.codiprod()).raw);
+      if (!d.ok()) bad = d, badFile = "ESTRUTN.VLM";
+    }
+    if (Status c = m_inventn.Commit(); !c.ok()) bad = c, badFile = "INVENTN.VLM";
+    if (Status c = m_estrutn.Commit(); !c.ok()) bad = c, badFile = "ESTRUTN.VLM";
   }
   m_inventn.UnlockRecord();
   m_estrutn.UnlockRecord();
-  if (!(bad == "00")) message(reg::fileErrorText(bad, reg::kDeleting, badFile), mb::kStop);
-  showFirst();
-}
-
-// After a delete: the product with the lowest code, or an empty form.
-void ItemsRegister::showFirst() {
-  for (;;) {
-    clearForm();
-    ProductRecord r = ProductRecord::key("");
-    if (!dataFile().StartAt(r.raw, Rel::NotLess).ok()) break;
-    Status st = dataFile().ReadNext(r.raw);
-    if (st == "99") {
-      if (message(frame::kLockQuestion, mb::kYesNo) == mb::kYes) continue;
-      break;
-    }
-    if (!st.ok()) break;
-    m_pro = r;
-    showRecord();
-    dataFile().UnlockRecord();
-    return;
-  }
-  dataFile().UnlockRecord();
-  newRecord();
+  if (!bad.ok()) message(reg::fileErrorText(bad, reg::kDeleting, badFile), mb::kStop);
 }
 
 }  // namespace

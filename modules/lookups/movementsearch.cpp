@@ -116,9 +116,9 @@ class MovementSearch : public PagedSearch {
     items::ProductRecord p = items::ProductRecord::key(code);
     Status st = m_produtn.ReadByKey(p.raw);
     m_produtn.UnlockRecord();
-    if (st == "00") return p.descric();
-    if (st == "23") return "*** Inexistente ***";
-    if (st == "99") return "*** Sendo Acessado ***";
+    if (st.ok()) return p.descric();
+    if (st.notFound()) return "*** Inexistente ***";
+    if (st.locked()) return "*** Sendo Acessado ***";
     return {};
   }
 

@@ -1,6 +1,7 @@
 // 99-Lib_Formprt: completes the print settings a listing left in L-FORMULARIOS with their
 // defaults, writes them as keyword lines to FORMPRT.PRT in the work folder (read by the print file
 // the listing opens next) and closes at once. It asks nothing and shows nothing.
+#include <cstdio>
 #include <vector>
 
 #include "common/items/items.h"
@@ -71,10 +72,14 @@ class PrintEntry : public forms::Program {
     CreateFolder("C:\\VelmorInformatica");
     CreateFolder(kWorkFolder);
     LineFile out(kSettingsFile);
-    if (out.OpenOutput() == "00") {
-      for (const std::string& l : settingsLines(item)) out.WriteLine(l);
-      out.CloseFile();
+    bool written = out.OpenOutput().ok();
+    if (written) {
+      for (const std::string& l : settingsLines(item)) written = written && out.WriteLine(l).ok();
+      written = out.CloseFile().ok() && written;
     }
+    // An earlier run's settings, or half of these, would pass for these: without the file the
+    // listing takes the defaults.
+    if (!written) std::remove(localPath(kSettingsFile).c_str());
     form().CloseForm();
   }
 };

@@ -123,7 +123,7 @@ void PagedSearch::recordLoop() {
   m_lastRefresh = nowMs();
   for (;;) {
     const Status st = askWhileLocked([this] { return readNext(); });
-    if (st == "10" || st == "99") break;  // the end of the file, or the user gave up on a lock
+    if (st.atEnd() || st.locked()) break;  // the end of the file, or the user gave up on a lock
     if (!st.ok()) {
       message(pad(frame::openFailureText(fileName(), st), kMessageWidth), forms::mb::kStop);
       endOfLoad(true);

@@ -47,8 +47,8 @@ class StructureSearch : public PagedSearch {
       m_product = ProductRecord::key(m_record.codiprod());
       return askWhileLocked([this] { return m_produtn.ReadByKey(m_product.raw); });
     });
-    if (st == "30") return Verdict::Stop;  // Cancel closed the dialog
-    if (st == "99") return Verdict::End;
+    if (st.unreachable()) return Verdict::Stop;  // Cancel closed the dialog
+    if (st.locked()) return Verdict::End;
     // A structure whose product is missing (or unreadable) is not listed.
     if (!st.ok()) return Verdict::Skip;
     m_produtn.UnlockRecord();

@@ -29,7 +29,7 @@ class UnitSearch : public SearchFrame {
     if (m_unidatn.StartAt(record.raw, Rel::NotLess).ok()) {
       for (;;) {
         const Status st = askWhileLocked([&] { return m_unidatn.ReadNext(record.raw); });
-        if (st == "10" || st == "99") break;
+        if (st.atEnd() || st.locked()) break;
         if (!st.ok()) {
           message(pad(frame::openFailureText("UNIDATN", st), kMessageWidth), forms::mb::kStop);
           if (!loaded) form().CloseForm();

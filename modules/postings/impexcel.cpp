@@ -102,10 +102,11 @@ void SheetImport::IMPORTA() {
       continue;
     }
     const Status st = frame::addOrReplace(m_movimtn, r.record.raw);
-    tally.count(st);
+    tally.count(st, row);
     if (!st.ok()) kept.insert(row);
   }
   m_movimtn.UnlockRecord();
+  tally.commit(m_movimtn, kept);
   endImport(tally.message("Movimentos importados com sucesso !!!", kTallyWords), tally.style(), kept);
 }
 

@@ -6,6 +6,7 @@
 #include "common/frame/frame.h"
 #include "common/items/items.h"
 #include "common/items/runtime.h"
+#include "common/print/listing.h"
 #include "common/print/print.h"
 #include "common/data/datafiles.h"
 #include "common/register/register.h"
@@ -68,7 +69,6 @@ constexpr int kAfterHeading = 6;
 constexpr int kLastLine = 40;
 constexpr int kHeadingLines = 5;
 constexpr int kPageDetails = kLastLine - kAfterHeading + 1;
-constexpr int kMaxPages = 9999;
 
 std::string slashed(int64_t ddmmyyyy) { return slashDate(zoned(ddmmyyyy, 8)); }
 
@@ -83,7 +83,9 @@ class PostingsListing : public frame::ModuleProgram {
  private:
   void IMPRIMIR();
   bool CONSISTE_PERIODO(int64_t ini, int64_t fin);
-  // false: the run cannot go on (page limit, print file failure); the message was shown.
+  // One pass over the postings of the period and type: counted, or printed. The last read's status.
+  Status printRun(int64_t from, int64_t to, const std::string& tipo);
+  // false: the pass cannot go on (page limit, print file failure; a failure's message was shown).
   bool CABECALHO();
   void detail(const PostingRecord& m);
   std::string description(const std::string& code);
@@ -93,10 +95,10 @@ class PostingsListing : public frame::ModuleProgram {
   IndexedFile m_produtn{files::PRODUTN()};
   IndexedFile m_movimtn{files::MOVIMTN()};
   PrintFile m_print{kRecordLength};
+  ListingPrint m_list{m_print, kLastLine};
   std::string m_record = std::string(kRecordLength, ' ');
-  int m_linha = 0;
-  int m_pagina = 0;  // pages headed in this run
   bool m_impresso = false;
+  bool m_failed = false;
 };
 
 void PostingsListing::handle(forms::Event& e) {
@@ -143,32 +145,23 @@ bool PostingsListing::CONSISTE_PERIODO(int64_t ini, int64_t fin) {
 
 bool PostingsListing::printFailed(Status st) {
   if (st.ok()) return false;
+  m_failed = true;
+  m_list.discard();
   message("Erro " + st.str() + cp1252(" impressão ") + kReportForm, mb::kStop);
   return true;
 }
 
 bool PostingsListing::CABECALHO() {
-  // CAB-PAGINA has four digits: a longer run is stopped rather than numbered wrong.
-  if (m_pagina >= kMaxPages) {
-    message(kTooManyPages, mb::kWarning);
-    return false;
-  }
-  m_print.setGroupName("CABEC");
+  // CAB-PAGINA has four digits: a longer run is refused rather than numbered wrong.
+  if (!m_list.headed(kAfterHeading)) return false;
   const std::string t = CurrentTime();
   put(CAB_HORA, t.substr(0, 2) + "." + t.substr(2, 2));
-  ++m_pagina;
-  put(CAB_PAGINA, zoned(m_pagina, 4));
-  Status st;
-  if (m_pagina == 1) {
-    st = m_print.OpenOutput();
-    if (st.ok()) st = m_print.PrintLine(m_record, false);
-  } else {
-    st = m_print.PrintLine(m_record, true);
+  put(CAB_PAGINA, zoned(m_list.page(), 4));
+  if (printFailed(m_list.write("CABEC", m_record, m_list.page() > 1))) return false;
+  if (!m_list.counting()) {
+    form().Caption("Frm_Dsp", kPrintingPage + zoned(m_list.page(), 4));
+    form().Refresh("Frm_Dsp");
   }
-  if (printFailed(st)) return false;
-  m_linha = kAfterHeading;
-  form().Caption("Frm_Dsp", kPrintingPage + zoned(m_pagina, 4));
-  form().Refresh("Frm_Dsp");
   return true;
 }
 
@@ -177,9 +170,9 @@ std::string PostingsListing::description(const std::string& code) {
   items::ProductRecord p = items::ProductRecord::key(code);
   Status st = m_produtn.ReadByKey(p.raw);
   m_produtn.UnlockRecord();
-  if (st == "00") return p.descric();
-  if (st == "23") return kNoProduct;
-  if (st == "99") return kProductLocked;
+  if (st.ok()) return p.descric();
+  if (st.notFound()) return kNoProduct;
+  if (st.locked()) return kProductLocked;
   return {};
 }
 
@@ -199,8 +192,47 @@ void PostingsListing::detail(const PostingRecord& m) {
   put(DET_DESCDES, description(m.codides()));
 }
 
+Status PostingsListing::printRun(int64_t from, int64_t to, const std::string& tipo) {
+  PostingRecord m = PostingRecord::dateKey(from);
+  if (!m_movimtn.StartAt(m.raw, Rel::NotLess).ok()) return st::kOk;
+  if (m_list.counting()) {
+    const int64_t ini = from == 0 ? 0 : ymdToDmy(from), fin = to == 0 ? 0 : ymdToDmy(to);
+    LLink link;
+    link.set(llink::TEXTO1, slashed(ini));
+    link.set(llink::TEXTO2, slashed(fin));
+    put(CAB_PERIODO, fin == 0 ? kAllDates : slashed(ini) + " a " + slashed(fin));
+    put(CAB_TIPO, form().ComboIndex(kTypeCombo) == 1 ? kAllTypesHeading : form().GetText(kTypeCombo));
+    frame::showProgress(form(), kPrinting);
+  }
+  Status read = st::kOk;
+  while (m_list.more()) {
+    read = askWhileLocked([&] { return m_movimtn.ReadNext(m.raw); });
+    m_movimtn.UnlockRecord();
+    if (!read.ok()) {
+      m_list.stop();  // given up, or the file failed: the run ends here
+      break;
+    }
+    // The keys are in date order: nothing after the end date can follow.
+    if (to != 0 && m.datamov() > to) break;
+    if (tipo != "00" && m.tipomov() != tipo) continue;
+    // The descriptions are looked up for the lines printed; a count needs none.
+    if (m_list.counting()) {
+      if (m_list.add(1) && !CABECALHO()) break;
+      m_list.record();
+      continue;
+    }
+    detail(m);
+    if (m_list.add(1) && !CABECALHO()) break;
+    if (printFailed(m_list.write("DET01", m_record))) break;
+    m_impresso = true;
+    m_list.record();
+  }
+  return read;
+}
+
 void PostingsListing::IMPRIMIR() {
   m_impresso = false;
+  m_failed = false;
   const int64_t ini = zonedValue(form().GetDate("Ed_DATAINI"));
   const int64_t fin = zonedValue(form().GetDate("Ed_DATAFIN"));
   if (!CONSISTE_PERIODO(ini, fin)) return;
@@ -212,45 +244,27 @@ void PostingsListing::IMPRIMIR() {
   link.set(llink::DATA1, zoned(from, 8));
   link.set(llink::DATA2, zoned(to, 8));
 
-  PostingRecord m = PostingRecord::dateKey(from);
-  bool stopped = false;
-  Status read = st::kOk;
-  if (m_movimtn.StartAt(m.raw, Rel::NotLess).ok()) {
-    m_pagina = 0;
-    m_linha = 66;
-    link.set(llink::TEXTO1, slashed(ini));
-    link.set(llink::TEXTO2, slashed(fin));
-    put(CAB_PERIODO, fin == 0 ? kAllDates : slashed(ini) + " a " + slashed(fin));
-    put(CAB_TIPO, form().ComboIndex(kTypeCombo) == 1 ? kAllTypesHeading : form().GetText(kTypeCombo));
-    frame::showProgress(form(), kPrinting);
-    for (;;) {
-      read = askWhileLocked([&] { return m_movimtn.ReadNext(m.raw); });
-      m_movimtn.UnlockRecord();
-      if (!read.ok()) break;
-      // The keys are in date order: nothing after the end date can follow.
-      if (to != 0 && m.datamov() > to) break;
-      if (tipo != "00" && m.tipomov() != tipo) continue;
-      detail(m);
-      if (++m_linha > kLastLine && !CABECALHO()) {
-        stopped = true;
-        break;
-      }
-      m_print.setGroupName("DET01");
-      if (printFailed(m_print.PrintLine(m_record, false))) {
-        stopped = true;
-        break;
-      }
-      m_impresso = true;
-    }
+  m_list.beginCount();
+  const Status counted = printRun(from, to, tipo);
+  Status read = counted;
+  if (m_list.beginPrint() && m_list.pagesCounted() > 0) {
+    read = printRun(from, to, tipo);
+    if (read.ok()) read = counted;  // the pass ended where the count was stopped
   }
   frame::hideProgress(form());
-  if (!stopped && !(read.ok() || read == "10" || read == "99"))
+  if (m_list.overLimit()) {
+    m_list.discard();
+    message(kTooManyPages, mb::kWarning);
+    return;
+  }
+  if (m_failed) return;
+  if (!(read.ok() || read.atEnd() || read.locked()))
     message(reg::fileErrorText(read, reg::kReading, "MOVIMTN.VLM"), mb::kStop);
   if (!m_impresso) {
-    if (m_print.isOpen()) m_print.CloseFile();
-    if (!stopped) message(kNoRecords, mb::kWarning);
-  } else if (m_print.isOpen()) {
-    printFailed(m_print.CloseFile());
+    m_list.discard();
+    message(kNoRecords, mb::kWarning);
+  } else {
+    printFailed(m_list.close());
   }
 }
 

@@ -1,10 +1,10 @@
-// 06-Postings: the register of production postings over MOVIMTN. It shows one posting at a time
-// and has no alteration: the include mode takes the whole posting, key included, and saving adds
-// it or replaces the posting of the same key, then clears the screen for the next one. It also
-// opens the report, the workbook import and the searches.
+// 06-Postings: the register of production postings over MOVIMTN, on the shared register machine.
+// It shows one posting at a time and has no alteration: the include mode takes the whole posting,
+// key included, in the data frame, and saving adds it or replaces the posting of the same key,
+// then clears the screen for the next one. W-MTN-KEY, the search's result item, is also the
+// browse position. It also opens the report, the workbook import and the searches.
 #include <array>
 
-#include "common/frame/frame.h"
 #include "common/items/items.h"
 #include "common/data/datafiles.h"
 #include "common/register/register.h"
@@ -21,7 +21,6 @@ namespace {
 namespace mb = forms::mb;
 
 enum Button { kIncluir = 1, kExcluir, kAnterior, kProximo, kPesquisa, kImprimir, kImportar, kSalvar, kCancelar, kSair };
-constexpr int kButtons = 10;
 
 const std::string kBadDate = cp1252("Data inválida !!!");
 const std::string kBadCode = cp1252("Código inválido !!!");
@@ -45,81 +44,82 @@ constexpr const char* kEnd = "Ed_MTN-DATAFIN";
 // The caption of Frm_CODIPRO for type items 1 to 5.
 constexpr std::array<const char*, 5> kProductCaptions = {" Produto (Origem)", " Item Produzido", " Componente/Insumo",
                                                          " Item Produzido", " Insumo"};
-constexpr std::array<const char*, kButtons> kActions = {"Incluir",  "Excluir", "Anterior", "Proximo", "Pesquisa",
-                                                        "Imprimir", "Importa", "Salvar",   "Cancelar", "Sair"};
 
 // Which boxes a movement type uses (item n of the type list is type "0n").
 bool usesDestination(int type) { return type == 1; }
 bool usesOp(int type) { return type >= 2 && type <= 5; }
 bool usesEndDate(int type) { return type == 2 || type == 4; }
 
-class PostingsRegister : public frame::ModuleProgram {
+reg::RegisterSpec postingsSpec() {
+  reg::RegisterSpec s;
+  s.file = files::MOVIMTN();
+  s.fileName = kFileName;
+  s.keyFrame = "";  // the key is typed with the data
+  s.confirmButton = "";
+  s.keyFocus = kDate;
+  s.fromTheEnd = true;
+  s.searchProgram = "99-Pes_Movimentos";
+  s.resultItem = &wMtnKey;
+  s.buttons = {kIncluir, 0, kExcluir, kAnterior, kProximo, kPesquisa, kSalvar, kCancelar, kSair, kImportar,
+               {{kImprimir, "06-Postings-Lis"}}};
+  s.imports.buttons = {{"Bt_EXCEL", "06-Postings-Imp-Excel"}, {"Bt_ZEP", ""}, {"Bt_RET", ""}};
+  return s;
+}
+
+class PostingsRegister : public reg::RecordRegister {
  public:
-  PostingsRegister() {
-    trackFocus({"Bt_PesqPro", "Bt_PesqPro1"});
-    toolbarFrames("", "Frm_Dados");
-  }
+  PostingsRegister() : RecordRegister(postingsSpec()) { trackFocus({"Bt_PesqPro", "Bt_PesqPro1"}); }
 
  protected:
   void ABRAR() override;
   void handle(forms::Event& e) override;
 
+  std::string& area() override { return m_rec.raw; }
+  // The record area keeps the posting last read or saved: the browse position starts from it.
+  void newRecord() override {}
+  void LIMPATELA() override;
+  void REGTELA() override;
+  void TELAREG() override;
+  // The key of the posting shown, as the browse position holds it.
+  std::string screenKey() override { return wMtnKey(); }
+  bool screenKeyBlank() override { return form().GetNumber(kDate) == 0 || !recordShown(); }
+  std::string keyToReturnTo() override { return areaKey(); }
+  bool CONSISTE() override;
+  bool GRAVA() override;
+  // Salvar is on only in the include mode: straight back into it for the next posting.
+  void afterSave() override {
+    setMode(reg::Mode::Include);
+    Incluir();
+  }
+  void Pesquisa() override;
+
  private:
-  void toolbar(int index);
   void typeRules(int item);
   void productSearch(const char* box, const char* description);
-  void postingSearch();
-
-  void Incluir();
-  void AnteriorProximo();
-  void RETPES();
-  void Importa();
-  void Cancelar();
-  void Salvar();
-  void Excluir();
-  void HABBOT() { applyToolbar({"1111111001", true, false}); }
-  void HABEDIT();
-  void LIMPATELA();
-  void REGTELA();
-  void LERPROX(Status start);
   void LERPRO(const char* box, const char* description);
-  bool CONSISTE();
   bool productOnFile(const char* box);
-  void TELAREG();
-  void GRAVA();
 
   IndexedFile m_produtn{files::PRODUTN()};
-  IndexedFile m_movimtn{files::MOVIMTN()};
   PostingRecord m_rec = PostingRecord::fresh();  // record area: the posting last read or saved
-  std::string m_shown;                           // key of the posting on screen; empty when none
-  char m_direcao = 'P';
-  std::string m_acao;
-  std::string m_modo;
 };
 
 void PostingsRegister::ABRAR() {
-  if (!openParams() || !openFile(m_produtn, Open::Input) || !openFile(m_movimtn, Open::Update)) return;
+  if (!openParams() || !openFile(m_produtn, Open::Input) || !openFile(dataFile(), Open::Update)) return;
   form().PanelLeft("Frm_Bloq", 205);
   form().PanelTop("Frm_Bloq", 122);
   form().PanelLeft("Frm_Importa", 257);
   form().PanelTop("Frm_Importa", 79);
   form().ComboClear(kType);
   for (std::string_view t : kMovementTypes) form().ComboAddItem(kType, cp1252(t));
-  form().ButtonEnabled(kSalvar, false);
-  form().ButtonEnabled(kCancelar, false);
-  // Opens on the posting with the highest key, that is the latest date.
+  // Opens on the posting with the highest key, that is the latest date; the browse position is
+  // that posting, or the end of the file when there is none.
   m_rec.setChave(std::string(PostingRecord::kKeyWidth, '\xff'));
-  m_direcao = 'P';
-  Status st = m_movimtn.StartAt(m_rec.raw, Rel::NotGreater);
-  LIMPATELA();
-  LERPROX(st);
+  startRegister();
   wMtnKey() = m_rec.chave();
 }
 
 void PostingsRegister::handle(forms::Event& e) {
-  if (e.name == "ToolbarClick") {
-    toolbar(e.index);
-  } else if (e.is(kType, "ComboSelect")) {
+  if (e.is(kType, "ComboSelect")) {
     typeRules(form().ComboIndex(kType));
   } else if (e.is(kCode, "LostFocus")) {
     LERPRO(kCode, kCodeDesc);
@@ -129,34 +129,9 @@ void PostingsRegister::handle(forms::Event& e) {
     productSearch(kCode, kCodeDesc);
   } else if (e.is("Bt_PesqPro1", "Click")) {
     productSearch(kDest, kDestDesc);
-  } else if (e.is("Bt_EXCEL", "Click")) {
-    form().CallProgram("06-Postings-Imp-Excel");
-    form().Visible("Frm_Importa", false);
-    HABBOT();
-  } else if (e.is("Bt_ZEP", "Click") || e.is("Bt_RET", "Click")) {
-    form().Visible("Frm_Importa", false);
-    HABBOT();
+  } else {
+    RecordRegister::handle(e);
   }
-}
-
-void PostingsRegister::toolbar(int index) {
-  if (index < 1 || index > kButtons) return;
-  m_acao = kActions[size_t(index - 1)];
-  switch (index) {
-    case kIncluir:
-      m_modo = "Incluir";
-      Incluir();
-      break;
-    case kExcluir: Excluir(); break;
-    case kAnterior: case kProximo: AnteriorProximo(); break;
-    case kPesquisa: postingSearch(); break;
-    case kImprimir: form().CallProgram("06-Postings-Lis"); break;
-    case kImportar: Importa(); break;
-    case kSalvar: Salvar(); break;
-    case kCancelar: Cancelar(); break;
-    case kSair: form().CloseForm(); break;
-  }
-  m_acao.clear();
 }
 
 // The fields a movement type does not use are cleared and their frames disabled. Run after every
@@ -192,72 +167,19 @@ void PostingsRegister::productSearch(const char* box, const char* description) {
   LERPRO(box, description);
 }
 
-void PostingsRegister::postingSearch() {
+// The postings search starts from a zero date and hands back the posting chosen, if any.
+void PostingsRegister::Pesquisa() {
   wMtnKey() = pad("00000000", PostingRecord::kKeyWidth);
-  form().CallProgram("99-Pes_Movimentos", "99-Lookups.DLL");
+  form().CallProgram(setup().searchProgram, setup().searchLibrary);
   if (zonedValue(wMtnKey().substr(0, 8)) == 0) return;
-  RETPES();
-}
-
-void PostingsRegister::Incluir() {
-  wMtnKey() = m_rec.chave();
-  LIMPATELA();
-  HABEDIT();
-  form().SetFocus(kDate);
-}
-
-void PostingsRegister::AnteriorProximo() {
-  PostingRecord key;
-  key.setChave(wMtnKey());
-  m_direcao = 'N';
-  LERPROX(m_movimtn.StartAt(key.raw, m_acao == "Anterior" ? Rel::Less : Rel::Greater));
-}
-
-void PostingsRegister::RETPES() {
-  PostingRecord r;
-  r.setChave(wMtnKey());
-  Status st = askWhileLocked([&] { return m_movimtn.ReadByKey(r.raw); });
-  if (st.ok()) {
-    m_rec = r;
-    LIMPATELA();
-    REGTELA();
-    m_movimtn.UnlockRecord();
-    return;
-  }
-  m_movimtn.UnlockRecord();
-  // The posting on screen stays, and so does the browse position on it.
-  wMtnKey() = m_rec.chave();
-  if (st == "23")
-    message(reg::kNotOnFile, mb::kStop);  // deleted by another workstation since the search listed it
-  else if (!(st == "99"))
-    message(reg::fileErrorText(st, reg::kReading, kFileName), mb::kStop);
-}
-
-void PostingsRegister::Importa() {
-  for (int i = 1; i <= kButtons; ++i) form().ButtonEnabled(i, false);
-  form().Visible("Frm_Importa", true);
-}
-
-void PostingsRegister::Cancelar() {
-  PostingRecord key;
-  key.setChave(wMtnKey());
-  LIMPATELA();
-  HABBOT();
-  m_direcao = 'N';
-  LERPROX(m_movimtn.StartAt(key.raw, Rel::NotLess));
-  m_modo.clear();
-}
-
-void PostingsRegister::HABEDIT() {
-  for (int i = 1; i <= kButtons; ++i) form().ButtonEnabled(i, i == kSalvar || i == kCancelar);
-  if (m_acao == "Incluir") form().Enabled("Frm_Dados", true);
+  // A posting that cannot be shown leaves the browse position on the one shown.
+  if (!RETPES()) wMtnKey() = m_rec.chave();
 }
 
 void PostingsRegister::LIMPATELA() {
   form().ComboIndex(kType, 1);
   typeRules(1);
   for (const char* box : {kDate, kCode, kCodeDesc, kDest, kDestDesc, kOp, kQty, kEnd}) form().SetText(box, "");
-  m_shown.clear();
 }
 
 void PostingsRegister::REGTELA() {
@@ -276,23 +198,6 @@ void PostingsRegister::REGTELA() {
   form().SetNumber(kQty, m_rec.quantid());
   form().SetNumber(kEnd, m_rec.datafin() * kScale);
   wMtnKey() = m_rec.chave();
-  m_shown = m_rec.chave();
-}
-
-// After a START: reads the posting it found, in the direction of m_direcao, and shows it. A START
-// that found nothing, or a read given up or failed, leaves the screen and the record area as they were.
-void PostingsRegister::LERPROX(Status start) {
-  if (!start.ok()) return;
-  PostingRecord r = m_rec;
-  Status st = askWhileLocked([&] { return m_direcao == 'N' ? m_movimtn.ReadNext(r.raw) : m_movimtn.ReadPrevious(r.raw); });
-  m_movimtn.UnlockRecord();
-  if (!st.ok()) {
-    if (!(st == "99") && !(st == "10")) message(reg::fileErrorText(st, reg::kReading, kFileName), mb::kStop);
-    return;
-  }
-  m_rec = r;
-  LIMPATELA();
-  REGTELA();
 }
 
 void PostingsRegister::LERPRO(const char* box, const char* description) {
@@ -301,9 +206,9 @@ void PostingsRegister::LERPRO(const char* box, const char* description) {
   if (!isBlank(code)) {
     items::ProductRecord p = items::ProductRecord::key(pad(code, items::ProductRecord::kCodeWidth));
     Status st = m_produtn.ReadByKey(p.raw);
-    if (st == "00") text = p.descric();
-    else if (st == "23") text = kNoProduct;
-    else if (st == "99") text = kProductLocked;
+    if (st.ok()) text = p.descric();
+    else if (st.notFound()) text = kNoProduct;
+    else if (st.locked()) text = kProductLocked;
   }
   form().SetText(description, text);
   m_produtn.UnlockRecord();
@@ -317,7 +222,7 @@ bool PostingsRegister::productOnFile(const char* box) {
   items::ProductRecord p = items::ProductRecord::key(pad(code, items::ProductRecord::kCodeWidth));
   Status st = m_produtn.ReadByKey(p.raw);
   m_produtn.UnlockRecord();
-  return st == "00";
+  return st.ok();
 }
 
 // The save checks, in order; the first that fails puts the focus in its field and says why. The
@@ -364,64 +269,16 @@ void PostingsRegister::TELAREG() {
   m_rec.setDatafin(usesEndDate(type) ? zonedValue(form().GetDate(kEnd)) : 0);
 }
 
-void PostingsRegister::GRAVA() {
+// The posting typed, key included, is added, or replaces the posting of its key.
+bool PostingsRegister::GRAVA() {
+  TELAREG();
   m_rec.setReservaN(std::string(92, '0'));
   m_rec.setReservaX("");
-  Status st = m_movimtn.WriteRecord(m_rec.raw);
-  if (st == "22") st = m_movimtn.RewriteRecord(m_rec.raw);
+  Status st = dataFile().WriteRecord(m_rec.raw);
+  if (st.duplicate()) st = dataFile().RewriteRecord(m_rec.raw);
   if (!st.ok()) message(reg::fileErrorText(st, reg::kSaving, kFileName), mb::kStop);
-  m_movimtn.UnlockRecord();
-}
-
-void PostingsRegister::Salvar() {
-  if (!CONSISTE()) return;
-  TELAREG();
-  GRAVA();
-  HABBOT();
-  if (m_modo != "Incluir") return;
-  // Straight back into the include mode for the next posting.
-  m_acao = "Incluir";
-  wMtnKey() = m_rec.chave();
-  LIMPATELA();
-  HABEDIT();
-  form().SetFocus(kDate);
-}
-
-void PostingsRegister::Excluir() {
-  if (form().GetNumber(kDate) == 0) return;
-  // Only the posting read and shown is deleted, never a key left in the record area by a move.
-  if (m_shown.empty()) return;
-  if (message(reg::kDeleteQuestion, mb::kYesNoDefaultNo) != mb::kYes) {
-    m_movimtn.UnlockRecord();
-    return;
-  }
-  PostingRecord shown;
-  shown.setChave(m_shown);
-  Status st = m_movimtn.DeleteRecord(shown.raw);
-  if (!(st == "00")) {
-    message(reg::fileErrorText(st, reg::kDeleting, kFileName), mb::kStop);
-    return;
-  }
-  m_movimtn.UnlockRecord();
-  // Then the last posting of the file is shown.
-  LIMPATELA();
-  for (;;) {
-    PostingRecord r;
-    r.setChave(std::string(PostingRecord::kKeyWidth, '\xff'));
-    if (!m_movimtn.StartAt(r.raw, Rel::NotGreater).ok()) break;
-    Status read = m_movimtn.ReadPrevious(r.raw);
-    if (read == "99") {
-      if (message(frame::kLockQuestion, mb::kYesNo) == mb::kYes) continue;
-      break;
-    }
-    m_movimtn.UnlockRecord();
-    if (read.ok()) {
-      m_rec = r;
-      REGTELA();
-    }
-    break;
-  }
-  m_movimtn.UnlockRecord();
+  dataFile().UnlockRecord();
+  return true;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // 04-Recipes: the component list. Row i of Lv_Consulta is slot i of the record; the item panel
 // adds, inserts or alters one row, the context menu removes one, and every change is mirrored in
-// the record's slots, which LISTA-P-REG rebuilds from the rows before a write.
+// the record's slots, which TELAREG (LISTA-P-REG) rebuilds from the rows before a write.
 #include <cstdlib>
 
 #include "common/items/items.h"
@@ -16,7 +16,6 @@ const std::string kLimit = cp1252("Limite de 99 itens preenchidos na estrutura !
 const std::string kBadCode = cp1252("Código inválido !!!");
 const std::string kBadQuantity = cp1252("Quantidade inválida !!!");
 const std::string kOwnProduct = cp1252("Produto não pode fazer parte da própria estrutura !!!");
-const std::string kNotOnFile = cp1252("Registro inexistente !!!");
 // What a row shows in place of the description when its product cannot be read.
 const std::string kRowMissing = cp1252("Produto inexistente !!!");
 const std::string kRowLocked = cp1252("Produto sendo acessado !!!");
@@ -25,17 +24,27 @@ const std::string kRowError = cp1252("Erro leitura !!!");
 constexpr const char* kList = "Lv_Consulta";
 constexpr const char* kQuantityMask = "Z.ZZZ.ZZ9,999999";
 enum Column { kItem = 1, kCodigo, kDescricao, kUn, kQuantidade, kPerda };
-constexpr int kSalvar = 9, kCancelar = 10;
 
 // A loss as the form passes it (x 10,000) in the slot's 2 integer and 2 decimal digits.
 int64_t lossDigits(Scaled v) { return std::llabs(v) / 100 % 10000; }
 // A quantity shown in the 16-character shape, back in 7 integer and 6 decimal digits.
 int64_t quantityDigits(const std::string& shown) { return deEdit(pad(shown, 16), 7, 6); }
 
+// The item mode as Cm_FLAG shows it.
+const char* caption(ItemMode mode) {
+  switch (mode) {
+    case ItemMode::Add: return "ADICIONAR";
+    case ItemMode::Insert: return "INSERIR";
+    case ItemMode::Alter: return "ALTERAR";
+    case ItemMode::None: break;
+  }
+  return "";
+}
+
 }  // namespace
 
 void RecipesRegister::rightClick(const forms::Event& e) {
-  if (m_modo != "Incluir" && m_modo != "Alterar") return;
+  if (mode() == reg::Mode::None) return;
   if (form().Enabled("Frm_KEY") || e.button != 2) return;
   for (const char* c : {"Ds_EST-INDICE", "Ed_EST-CODIPRS", "Ds_PRO-DESCITE", "Ds_PRO-UNIDITE", "Ed_EST-QUANTID",
                         "Ed_EST-PERCPER"})
@@ -53,21 +62,21 @@ bool RecipesRegister::limitReached() {
   return true;
 }
 
-void RecipesRegister::openPanel(const char* mode) {
-  m_modoItem = mode;
-  form().Caption("Cm_FLAG", mode);
+void RecipesRegister::openPanel(ItemMode itemMode) {
+  m_itemMode = itemMode;
+  form().Caption("Cm_FLAG", caption(itemMode));
   // The focus leaves the list before its frame is disabled, so the list's LostFocus still comes.
   form().Visible("Frm_Linha", true);
   form().SetFocus("Ed_EST-CODIPRS");
   form().Enabled("Frm_Dados2", false);
-  form().ButtonEnabled(kSalvar, false);
-  form().ButtonEnabled(kCancelar, false);
+  form().ButtonEnabled(setup().buttons.salvar, false);
+  form().ButtonEnabled(setup().buttons.cancelar, false);
 }
 
 void RecipesRegister::closePanel() {
   form().Enabled("Frm_Dados2", true);
-  form().ButtonEnabled(kSalvar, true);
-  form().ButtonEnabled(kCancelar, true);
+  form().ButtonEnabled(setup().buttons.salvar, true);
+  form().ButtonEnabled(setup().buttons.cancelar, true);
   form().Visible("Frm_Linha", false);
 }
 
@@ -75,7 +84,7 @@ void RecipesRegister::enterAdicionar() {
   if (limitReached()) return;
   m_indice = form().ListCount(kList) + 1;
   form().SetNumber("Ds_EST-INDICE", m_indice * kScale);
-  openPanel("ADICIONAR");
+  openPanel(ItemMode::Add);
 }
 
 void RecipesRegister::enterInserir() {
@@ -84,7 +93,7 @@ void RecipesRegister::enterInserir() {
   if (selected == 0) return;
   m_indice = selected;
   form().SetNumber("Ds_EST-INDICE", m_indice * kScale);
-  openPanel("INSERIR");
+  openPanel(ItemMode::Insert);
 }
 
 void RecipesRegister::enterAlterar() {
@@ -97,11 +106,10 @@ void RecipesRegister::enterAlterar() {
   form().SetText("Ds_PRO-UNIDITE", form().GetCellText(kList, row, kUn));
   form().SetText("Ed_EST-QUANTID", form().GetCellText(kList, row, kQuantidade));
   form().SetNumber("Ed_EST-PERCPER", form().GetCellNumber(kList, row, kPerda));
-  openPanel("ALTERAR");
+  openPanel(ItemMode::Alter);
 }
 
 void RecipesRegister::ADDITEM() {
-  m_erro = ' ';
   const std::string code = form().GetText("Ed_EST-CODIPRS");
   const char* focus = "Ed_EST-CODIPRS";
   std::string text;
@@ -115,13 +123,12 @@ void RecipesRegister::ADDITEM() {
   }
   if (!text.empty()) {
     form().SetFocus(focus);
-    m_erro = 'N';
     message(text, mb::kWarning);
     return;
   }
-  if (m_modoItem == "ADICIONAR") m_indice = form().ListAddRow(kList, 1, 1);
+  if (m_itemMode == ItemMode::Add) m_indice = form().ListAddRow(kList, 1, 1);
   closePanel();
-  if (m_modoItem == "INSERIR") {
+  if (m_itemMode == ItemMode::Insert) {
     const int last = form().ListAddRow(kList, 1, 1);
     for (int k = last; k > m_indice; --k) m_est.setSlot(k, m_est.slot(k - 1));
   }
@@ -137,7 +144,7 @@ void RecipesRegister::ADDITEM() {
   m_est.setCodiprs(row, code.substr(0, StructureRecord::kCodeWidth));
   m_est.setQuantid(row, quantityDigits(quantity));
   m_est.setPercper(row, lossDigits(loss));
-  if (m_modoItem == "INSERIR") MOSTRA_ITENS();
+  if (m_itemMode == ItemMode::Insert) MOSTRA_ITENS();
   m_indice = 0;
 }
 
@@ -151,28 +158,7 @@ void RecipesRegister::EXCITEM() {
   m_indice = 0;
 }
 
-void RecipesRegister::RETPES(bool template_) {
-  StructureRecord probe = StructureRecord::key(wEtnKey());
-  Status st = askWhileLocked([&] { return m_estrutn.ReadByKey(probe.raw); });
-  if (st == "99") return;
-  if (!st.ok()) {
-    // Nothing read: the form keeps what it shows.
-    m_estrutn.UnlockRecord();
-    message(st == "23" ? kNotOnFile : "Erro " + st.str() + " leitura ESTRUTN.VLM", st == "23" ? mb::kInformation : mb::kStop);
-    return;
-  }
-  m_est = probe;
-  MOSTRA_REG();
-  m_estrutn.UnlockRecord();
-  if (template_) {
-    // The components stay as the start of a new structure whose code is typed next.
-    form().SetText("Ed_EST-CODIPRO", "");
-    form().SetText("Ds_PRO-DESCRIC", "");
-    m_template = true;
-  }
-}
-
-void RecipesRegister::LIMPA_TELA() {
+void RecipesRegister::LIMPATELA() {
   m_template = false;
   form().SetText("Ed_EST-CODIPRO", "");
   form().SetText("Ds_PRO-DESCRIC", "");
@@ -189,12 +175,12 @@ void RecipesRegister::describe(const std::string& code, std::string& descric, st
     descric = p.descric();
     unidade = p.unidade();
   } else {
-    descric = pad(st == "23" ? kRowMissing : st == "99" ? kRowLocked : kRowError, items::ProductRecord::kDescWidth);
+    descric = pad(st.notFound() ? kRowMissing : st.locked() ? kRowLocked : kRowError, items::ProductRecord::kDescWidth);
   }
 }
 
-void RecipesRegister::MOSTRA_REG() {
-  LIMPA_TELA();
+void RecipesRegister::REGTELA() {
+  LIMPATELA();
   std::string descric, unidade;
   describe(m_est.codiprod(), descric, unidade);
   form().SetText("Ed_EST-CODIPRO", m_est.codiprod());
@@ -217,7 +203,13 @@ void RecipesRegister::MOSTRA_ITENS() {
   }
 }
 
-void RecipesRegister::LISTA_P_REG() {
+void RecipesRegister::TELAREG() {
+  // A new key takes the components of a template loaded for it, never those of the structure
+  // the form was showing.
+  if (isBlank(m_est.codiprod())) {
+    if (!m_template) form().ListClear(kList);
+    m_template = false;
+  }
   m_est.setCodiprod(form().GetText("Ed_EST-CODIPRO").substr(0, StructureRecord::kCodeWidth));
   for (int k = 1; k <= StructureRecord::kSlots; ++k) {
     m_est.freeSlot(k);

@@ -103,9 +103,10 @@ void SheetImport::IMPORTA() {
       tally.refuse(kOutOfRange);
       continue;
     }
-    const auto a = store.addComponent(key, component, quantid, *loss / 100, tally);
+    const auto a = store.addComponent(key, component, quantid, *loss / 100, tally, row);
     if (a == StructureStore::Added::Locked || a == StructureStore::Added::Failed) kept.insert(row);
   }
+  tally.commit(m_estrutn, kept);
   // What was stored, or can never be, leaves the list; the rest stays for Importar to try again.
   endImport(tally.message(kImported, kTallyWords), tally.style(), kept);
 }

@@ -5,10 +5,11 @@
 namespace vlm::recipes {
 
 StructureStore::Added StructureStore::addComponent(const std::string& key, const std::string& component,
-                                                   int64_t quantid, int64_t percper, frame::ImportTally& tally) {
+                                                   int64_t quantid, int64_t percper, frame::ImportTally& tally,
+                                                   int row) {
   const Added a = add(key, component, quantid, percper);
   switch (a) {
-    case Added::Stored: tally.count(st::kOk); break;
+    case Added::Stored: tally.count(st::kOk, row); break;
     case Added::Full: tally.refuse(kTallyWords.reasons[2]); break;
     case Added::Locked: tally.count(st::kLocked); break;
     case Added::Failed: tally.count(m_last); break;
@@ -22,13 +23,13 @@ StructureStore::Added StructureStore::add(const std::string& key, const std::str
   for (int attempt = 0; attempt < 2; ++attempt) {
     StructureRecord rec = StructureRecord::key(key);
     Status st = frame::askWhileLocked(m_form, [&] { return m_estrutn.ReadByKey(rec.raw); });
-    bool fresh = st == "23";
+    bool fresh = st.notFound();
     if (fresh) {
       rec = StructureRecord::fresh(key);
     } else if (!st.ok()) {
       m_estrutn.UnlockRecord();
       m_last = st;
-      return st == "99" ? Added::Locked : Added::Failed;
+      return st.locked() ? Added::Locked : Added::Failed;
     }
     int slot = 1;
     while (slot <= StructureRecord::kSlots && rec.slotUsed(slot)) ++slot;
@@ -41,10 +42,10 @@ StructureStore::Added StructureStore::add(const std::string& key, const std::str
     rec.setPercper(slot, percper);
     st = fresh ? m_estrutn.WriteRecord(rec.raw) : m_estrutn.RewriteRecord(rec.raw);
     m_estrutn.UnlockRecord();
-    if (fresh && st == "22") continue;
+    if (fresh && st.duplicate()) continue;
     if (st.ok()) return Added::Stored;
     m_last = st;
-    return st == "99" ? Added::Locked : Added::Failed;
+    return st.locked() ? Added::Locked : Added::Failed;
   }
   return Added::Locked;
 }

@@ -30,9 +30,9 @@ class StructureStore {
   // Reads the structure of `key` for update (the lock question while another workstation holds
   // it), creates it when missing, puts the component into its first free slot and rewrites it.
   // The structure is never rewritten from a read that failed, and is unlocked in every case. The
-  // outcome is counted in `tally`.
+  // outcome is counted in `tally` as that of list row `row`.
   Added addComponent(const std::string& key, const std::string& component, int64_t quantid, int64_t percper,
-                     frame::ImportTally& tally);
+                     frame::ImportTally& tally, int row);
 
  private:
   Added add(const std::string& key, const std::string& component, int64_t quantid, int64_t percper);

@@ -81,9 +81,9 @@ ZepImport::Lookup ZepImport::product(std::string_view numero) {
   });
   m_produto.UnlockRecord();
   if (st.ok()) return Lookup::Found;
-  if (st == "23") return Lookup::Missing;
+  if (st.notFound()) return Lookup::Missing;
   // A product the ERP holds, or a file that fails, would silently lose its structure's rows.
-  if (!(st == "99")) m_failure = "Erro " + st.str() + " leitura PRODUTO.VLM";
+  if (!st.locked()) m_failure = "Erro " + st.str() + " leitura PRODUTO.VLM";
   return Lookup::Stop;
 }
 
@@ -108,7 +108,7 @@ void ZepImport::CARREGA() {
       Status st = askWhileLocked([&] { return m_estrutu.ReadNext(s.raw); });
       if (m_estrutu.atEnd()) break;
       if (!st.ok()) {
-        if (!(st == "99")) m_failure = "Erro " + st.str() + " leitura ESTRUTU.VLM";
+        if (!st.locked()) m_failure = "Erro " + st.str() + " leitura ESTRUTU.VLM";
         stopped = true;
         break;
       }
@@ -167,9 +167,10 @@ void ZepImport::IMPORTA() {
     const Scaled loss = form().GetCellNumber(kList, row, 4);
     const int64_t quantid = (quantity < 0 ? -quantity : quantity) % 100000000000LL * 100;
     const int64_t percper = (loss < 0 ? -loss : loss) / 100 % 10000;
-    const auto a = store.addComponent(key, component, quantid, percper, tally);
+    const auto a = store.addComponent(key, component, quantid, percper, tally, row);
     if (a == StructureStore::Added::Locked || a == StructureStore::Added::Failed) kept.insert(row);
   }
+  tally.commit(m_estrutn, kept);
   frame::keepOnlyRows(form(), kList, kept);
   message(tally.message(kImported, kTallyWords), tally.style());
   if (kept.empty()) optionsState();

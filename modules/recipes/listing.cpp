@@ -4,6 +4,7 @@
 #include "common/frame/frame.h"
 #include "common/items/items.h"
 #include "common/items/runtime.h"
+#include "common/print/listing.h"
 #include "common/print/print.h"
 #include "common/data/datafiles.h"
 #include "common/records/paths.h"
@@ -74,8 +75,9 @@ constexpr Field DT1_DESCRIC{229, 40};
 
 // A new page when the count passes 60; a heading counts 3 lines, a product line 3, a component 1.
 constexpr int kPageLimit = 60;
+constexpr int kHeadingLines = 3;
+constexpr int kProductLines = 3;
 constexpr int kPageLines = 66;
-constexpr int kMaxPages = 9999;
 
 class RecipesListing : public frame::ModuleProgram {
  public:
@@ -93,8 +95,9 @@ class RecipesListing : public frame::ModuleProgram {
   void IMPRIMIR();
   // Fills ARQSOR with the selected structures; false when nothing was selected (or the run ended).
   bool sort(const std::string& ini, const std::string& fin, bool alphabetic);
+  // One pass over ARQSOR: counted, or printed (with the components' products read).
   void print();
-  // H and P: false when the run cannot go on (page limit, print file failure).
+  // H and P: false when the pass cannot go on (page limit, print file failure).
   bool heading();
   bool productLine();
   bool printGroup(const char* group, bool afterPage);
@@ -106,10 +109,10 @@ class RecipesListing : public frame::ModuleProgram {
   IndexedFile m_arqsor{ARQSOR(), std::string(kWorkFolder) + "ARQSOR.VLM"};
   items::ProductRecord m_pro;
   PrintFile m_print{kRecordLength};
+  ListingPrint m_list{m_print, kPageLimit, kPageLines};
   std::string m_record = std::string(kRecordLength, '\0');
-  int m_linhas = 0;
-  int m_folha = 0;   // the page the next heading prints
   bool m_closed = false;
+  bool m_failed = false;
 };
 
 void RecipesListing::handle(forms::Event& e) {
@@ -123,8 +126,9 @@ void RecipesListing::handle(forms::Event& e) {
 }
 
 void RecipesListing::closing() {
-  // A run cut short by the server message leaves its work and print files to close here.
-  if (m_print.isOpen()) m_print.CloseFile();
+  // A run cut short by the server message leaves its work and print files here: the listing
+  // is not whole, so nothing of it is printed.
+  m_list.discard();
   if (m_arqsor.isOpen()) m_arqsor.CloseFile();
 }
 
@@ -148,13 +152,13 @@ RecipesListing::Read RecipesListing::readProduct(const std::string& code) {
   for (;;) {
     m_pro = items::ProductRecord::key(code);
     Status st = m_produtn.ReadByKey(m_pro.raw);
-    if (st == "30") {
+    if (st.unreachable()) {
       if (message(frame::kServerDown, mb::kRetryCancel) == mb::kRetry) continue;
       m_closed = true;
       form().CloseForm();
       return Read::Closed;
     }
-    if (st == "99") {
+    if (st.locked()) {
       if (message(frame::kLockQuestion, mb::kYesNo) == mb::kYes) continue;
       return Read::Stop;
     }
@@ -181,21 +185,36 @@ void RecipesListing::IMPRIMIR() {
     if (m_arqsor.isOpen()) m_arqsor.CloseFile();
     return;
   }
+  m_failed = false;
+  m_list.beginCount();
   print();
+  if (m_list.beginPrint()) print();
+  if (m_closed) return;
+  endRun();
 }
 
 bool RecipesListing::sort(const std::string& ini, const std::string& fin, bool alphabetic) {
   StructureRecord est = StructureRecord::key("");
   if (!m_estrutn.StartAt(est.raw, Rel::NotLess).ok()) return false;
-  m_arqsor.OpenOutput();
-  m_arqsor.CloseFile();
-  m_arqsor.OpenUpdate();
+  // A work file that cannot be made, or written, ends the listing: a stale one would print old structures.
+  auto workFailed = [this](Status st) {
+    frame::hideProgress(form());
+    message("Erro " + st.str() + cp1252(" gravação ARQSOR.VLM"), mb::kStop);
+    m_closed = true;
+    return false;
+  };
+  Status made = m_arqsor.OpenOutput();
+  if (made.ok()) {
+    m_arqsor.CloseFile();
+    made = m_arqsor.OpenUpdate();
+  }
+  if (!made.ok()) return workFailed(made);
   frame::showProgress(form(), kSorting);
   bool found = false;
   for (;;) {
     Status st = askWhileLocked([&] { return m_estrutn.ReadNext(est.raw); });
     if (m_estrutn.atEnd()) break;
-    if (st == "99") return false;
+    if (st.locked()) return false;
     m_estrutn.UnlockRecord();
     if (!st.ok()) break;
     const std::string code = est.codiprod();
@@ -209,63 +228,51 @@ bool RecipesListing::sort(const std::string& ini, const std::string& fin, bool a
     s.setDescric(descric);
     s.setOrdem(alphabetic ? descric : std::string());
     for (int i = 1; i <= StructureRecord::kSlots; ++i) s.setSlot(i, est);
-    m_arqsor.WriteRecord(s.raw);
+    if (Status w = m_arqsor.WriteRecord(s.raw); !w.ok()) return workFailed(w);
     found = true;
   }
   return found;
 }
 
 bool RecipesListing::printGroup(const char* group, bool afterPage) {
-  m_print.setGroupName(group);
-  Status st = m_print.PrintLine(m_record, afterPage);
+  Status st = m_list.write(group, m_record, afterPage);
   if (st.ok()) return true;
+  m_failed = true;
+  m_list.discard();
   message("Erro " + st.str() + cp1252(" impressão ") + kReportForm, mb::kStop);
   return false;
 }
 
 bool RecipesListing::heading() {
   // The page number has four digits: a run past page 9999 would number it wrong.
-  if (m_folha > kMaxPages) {
-    message(kTooManyPages, mb::kWarning);
-    return false;
-  }
+  if (!m_list.headed(kHeadingLines)) return false;
   std::string t = CurrentTime();
   put(CAB_HORA, t.substr(0, 2) + "." + t.substr(2, 2));
-  put(CAB_FOLHA, zoned(m_folha, 4));
-  bool first = m_folha == 1;
-  if (first) {
-    Status st = m_print.OpenOutput();
-    if (!st.ok()) {
-      message("Erro " + st.str() + cp1252(" impressão ") + kReportForm, mb::kStop);
-      return false;
-    }
+  put(CAB_FOLHA, zoned(m_list.page(), 4));
+  if (!printGroup("CABEC", m_list.page() > 1)) return false;
+  if (!m_list.counting()) {
+    form().Caption("Frm_Dsp", kPrintingPage + zoned(m_list.page(), 4));
+    form().Refresh("Frm_Dsp");
   }
-  if (!printGroup("CABEC", !first)) return false;
-  m_linhas = 3;
-  form().Caption("Frm_Dsp", kPrintingPage + zoned(m_folha, 4));
-  form().Refresh("Frm_Dsp");
-  ++m_folha;
   return productLine();
 }
 
 bool RecipesListing::productLine() {
-  m_linhas += 3;
+  m_list.add(kProductLines);
   return printGroup("DET01", false);
 }
 
 void RecipesListing::print() {
   SortRecord s;
   s.raw.assign(SortRecord::kLength, ' ');
-  m_folha = 1;
-  m_linhas = kPageLines;
-  if (m_arqsor.StartAt(s.raw, Rel::NotLess).ok()) {
-    for (bool going = true; going;) {
-      if (!m_arqsor.ReadNext(s.raw).ok()) break;
-      put(DT1_CODIPROD, s.codiprod());
-      put(DT1_DESCRIC, s.descric());
-      m_linhas += 3;
-      if (!(m_linhas > kPageLimit ? heading() : productLine())) break;
-      for (int i = 1; i <= StructureRecord::kSlots && !isBlank(s.codiprs(i)); ++i) {
+  if (!m_arqsor.StartAt(s.raw, Rel::NotLess).ok()) return;
+  for (bool going = true; going;) {
+    if (!m_arqsor.ReadNext(s.raw).ok()) break;
+    put(DT1_CODIPROD, s.codiprod());
+    put(DT1_DESCRIC, s.descric());
+    if (!(m_list.add(kProductLines) ? heading() : productLine())) break;
+    for (int i = 1; i <= StructureRecord::kSlots && !isBlank(s.codiprs(i)); ++i) {
+      if (!m_list.counting()) {  // the components' products change no line count
         Read r = readProduct(s.codiprs(i));
         if (r == Read::Closed) return;
         if (r == Read::Stop) {
@@ -278,27 +285,29 @@ void RecipesListing::print() {
         put(DT2_UNIDADE, r == Read::Found ? m_pro.unidade() : "");
         put(DT2_QUANTID, editNumber(s.quantid(i), 6, kQuantityMask));
         put(DT2_PERCPER, editNumber(s.percper(i), 2, "Z9,99"));
-        if (++m_linhas > kPageLimit) {
-          if (!heading()) {
-            going = false;
-            break;
-          }
-          ++m_linhas;
-        }
-        if (!printGroup("DET02", false)) {
+      }
+      if (m_list.add(1)) {
+        if (!heading()) {
           going = false;
           break;
         }
+        m_list.add(1);
+      }
+      if (!printGroup("DET02", false)) {
+        going = false;
+        break;
       }
     }
   }
-  endRun();
 }
 
 void RecipesListing::endRun() {
   frame::hideProgress(form());
-  if (m_print.isOpen()) {
-    Status st = m_print.CloseFile();
+  if (m_list.overLimit()) {
+    m_list.discard();
+    message(kTooManyPages, mb::kWarning);
+  } else if (!m_failed) {
+    Status st = m_list.close();
     if (!st.ok()) message("Erro " + st.str() + cp1252(" impressão ") + kReportForm, mb::kStop);
   }
   m_arqsor.CloseFile();

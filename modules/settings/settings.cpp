@@ -1,12 +1,15 @@
 // 01-Settings: the company-parameters form over record "1" of PARAMTN. PARAMTN stays open
 // while the form is open, but record 1 is locked only for a moment: when the form reads it at
-// open, and when a save reads it again to rewrite it.
+// open, and when a save reads it again to rewrite it. One record without a key, no include,
+// delete or browse and no lock while editing: it stays on the frame, not on the register
+// machine, and names its procedures as the registers do.
 #include <memory>
 
 #include "common/frame/frame.h"
 #include "common/forms/forms.h"
 #include "common/text/text.h"
 #include "common/data/paramrecord.h"
+#include "modules/settings/programs.h"
 #include "services/vlmlib.h"
 
 namespace vlm::settings {
@@ -31,7 +34,7 @@ class SettingsProgram : public frame::ModuleProgram {
   void ABRAR() override {
     if (!openParams(/*update=*/true)) return;
     m_rec = params();
-    fillForm();
+    REGTELA();
   }
 
   void handle(forms::Event& e) override {
@@ -46,11 +49,11 @@ class SettingsProgram : public frame::ModuleProgram {
   }
 
  private:
-  void Alterar() { editing(true); }
+  void Alterar() { EDIBOT(); }
 
   void Cancelar() {
-    editing(false);
-    fillForm();
+    HABBOT();
+    REGTELA();
   }
 
   void Salvar() {
@@ -62,13 +65,13 @@ class SettingsProgram : public frame::ModuleProgram {
     // (its working date, its own save of the fields not edited here) is not put back.
     ParamRecord fresh = ParamRecord::key();
     Status s = askWhileLocked([&] { return paramFile().ReadByKey(fresh.raw); });
-    if (s == "99") return;
+    if (s.locked()) return;
     if (s.ok()) m_rec = fresh;
-    takeForm();
+    TELAREG();
     if (s.ok()) s = paramFile().RewriteRecord(m_rec.raw);
     if (!s.ok()) message("Erro " + s.str() + kSaveError, mb::kStop);
     paramFile().UnlockRecord();
-    editing(false);
+    HABBOT();
   }
 
   // The checks of a save in their order; the first that fails says so, with the focus on its box.
@@ -96,18 +99,22 @@ class SettingsProgram : public frame::ModuleProgram {
     return true;
   }
 
-  // Editing: Salvar and Cancelar; viewing: Alterar and Sair, the boxes closed.
-  void editing(bool on) {
+  // Viewing: Alterar and Sair, the boxes closed.
+  void HABBOT() { states(false); }
+  // Editing: Salvar and Cancelar, the boxes open.
+  void EDIBOT() { states(true); }
+
+  void states(bool editing) {
     forms::Form& f = form();
-    f.ButtonEnabled(kAlterar, !on);
-    f.ButtonEnabled(kSair, !on);
-    f.ButtonEnabled(kSalvar, on);
-    f.ButtonEnabled(kCancelar, on);
-    f.Enabled("Ed_RAZASOC", on);
-    f.Enabled("Frm_Dados", on);
+    f.ButtonEnabled(kAlterar, !editing);
+    f.ButtonEnabled(kSair, !editing);
+    f.ButtonEnabled(kSalvar, editing);
+    f.ButtonEnabled(kCancelar, editing);
+    f.Enabled("Ed_RAZASOC", editing);
+    f.Enabled("Frm_Dados", editing);
   }
 
-  void fillForm() {
+  void REGTELA() {
     forms::Form& f = form();
     f.SetText("Ed_RAZASOC", m_rec.razasoc());
     f.SetNumber("Ed_NUMCNPJ", m_rec.number(41, 14) * kScale);
@@ -122,7 +129,7 @@ class SettingsProgram : public frame::ModuleProgram {
       if (m_rec.perfil() == p) f.Value(std::string("Rbt_") + p, -1);
   }
 
-  void takeForm() {
+  void TELAREG() {
     forms::Form& f = form();
     m_rec.setRazasoc(f.GetText("Ed_RAZASOC"));
     m_rec.setNumcnpj(f.GetNumber("Ed_NUMCNPJ") / kScale);
@@ -143,9 +150,6 @@ class SettingsProgram : public frame::ModuleProgram {
 };
 
 }  // namespace
-}  // namespace vlm::settings
+std::unique_ptr<forms::Program> makeSettings() { return std::make_unique<SettingsProgram>(); }
 
-extern "C" void vlm_register_programs() {
-  vlm::forms::registerFormProgram("01-Settings", ":/settings/01-Settings.ui",
-                                  [] { return std::make_unique<vlm::settings::SettingsProgram>(); });
-}
+}  // namespace vlm::settings

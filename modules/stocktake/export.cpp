@@ -7,6 +7,7 @@
 #include "common/frame/frame.h"
 #include "common/items/items.h"
 #include "common/items/runtime.h"
+#include "common/print/listing.h"
 #include "common/print/print.h"
 #include "common/data/datafiles.h"
 #include "common/records/paths.h"
@@ -38,7 +39,6 @@ constexpr const char* kErrors = "Lv_Erro";
 // A sheet of the missing products: the heading counts 3 lines, the items end at line 58.
 constexpr int kLastLine = 58;
 constexpr int kHeadingLines = 3;
-constexpr int kMaxSheets = 9999;
 
 class InventoryExport : public frame::ModuleProgram {
  public:
@@ -52,6 +52,8 @@ class InventoryExport : public frame::ModuleProgram {
   void loadPeriods();
   void EXPORTAR();
   void IMPRIMIR();
+  bool printRows();
+  bool printFailed(Status st);
   bool heading();
 
   // The writers: false after a CSV file could not be written (the message was shown).
@@ -70,8 +72,7 @@ class InventoryExport : public frame::ModuleProgram {
 
   PrintFile m_print{fresumo::kRecordLength};
   std::string m_record = std::string(fresumo::kRecordLength, ' ');
-  int m_folha = 0;
-  int m_linhas = 0;
+  ListingPrint m_list{m_print, kLastLine};
 };
 
 void InventoryExport::handle(forms::Event& e) {
@@ -226,7 +227,7 @@ bool InventoryExport::writeProducts() {
         p = ProductRecord::key(inv.codipro());
         Status ps = askWhileLocked([&] { return m_produtn.ReadByKey(p.raw); });
         m_produtn.UnlockRecord();
-        if (ps == "23") {
+        if (ps.notFound()) {
           int row = form().ListAddRow(kErrors, 1, 1);
           form().SetCellText(kErrors, row, 1, inv.codipro());
           m_missing = true;
@@ -274,24 +275,37 @@ bool InventoryExport::writeStock() {
 }
 
 bool InventoryExport::heading() {
-  if (m_folha >= kMaxSheets) {
-    message(kTooManyPages, mb::kWarning);
-    return false;
-  }
+  if (!m_list.headed(kHeadingLines)) return false;
   std::string t = CurrentTime();
   putField(m_record, fresumo::HORA.offset, fresumo::HORA.width, t.substr(0, 2) + "." + t.substr(2, 2));
-  putField(m_record, fresumo::FOLHA.offset, fresumo::FOLHA.width, zoned(m_folha + 1, 4));
-  m_print.setGroupName("CABEC");
-  Status st = m_folha == 0 ? m_print.OpenOutput() : Status("00");
-  if (st.ok()) st = m_print.PrintLine(m_record, m_folha != 0);
-  if (!st.ok()) {
-    message("Erro " + st.str() + cp1252(" impressão ") + fresumo::kFormName, mb::kStop);
-    return false;
+  putField(m_record, fresumo::FOLHA.offset, fresumo::FOLHA.width, zoned(m_list.page(), 4));
+  if (printFailed(m_list.write("CABEC", m_record, m_list.page() > 1))) return false;
+  if (!m_list.counting()) {
+    form().Caption("Frm_Dsp", kPrintingPage + zoned(m_list.page(), 4));
+    form().Refresh("Frm_Dsp");
   }
-  ++m_folha;
-  form().Caption("Frm_Dsp", kPrintingPage + zoned(m_folha, 4));
-  form().Refresh("Frm_Dsp");
-  m_linhas = kHeadingLines;
+  return true;
+}
+
+bool InventoryExport::printFailed(Status st) {
+  if (st.ok()) return false;
+  m_list.discard();
+  message("Erro " + st.str() + cp1252(" impressão ") + fresumo::kFormName, mb::kStop);
+  return true;
+}
+
+// One pass over the rows of the list: counted, or printed; false when a print failed.
+bool InventoryExport::printRows() {
+  const int rows = form().ListCount(kErrors);
+  for (int row = 1; row <= rows; ++row) {
+    if (!m_list.counting())
+      putField(m_record, fresumo::PRODUTO.offset, fresumo::PRODUTO.width, form().GetCellText(kErrors, row, 1));
+    if (m_list.add(1)) {
+      if (!heading()) return false;
+      m_list.add(1);
+    }
+    if (printFailed(m_list.write("DET02", m_record))) return false;
+  }
   return true;
 }
 
@@ -306,26 +320,15 @@ void InventoryExport::IMPRIMIR() {
   putField(forms, lform::RELATORIO.offset, lform::RELATORIO.width, kTitle);
   form().CallProgram("99-Lib_Formprt", "99-Lookups.DLL");
 
-  m_folha = 0;
-  m_linhas = 66;
-  int rows = form().ListCount(kErrors);
-  for (int row = 1; row <= rows; ++row) {
-    putField(m_record, fresumo::PRODUTO.offset, fresumo::PRODUTO.width, form().GetCellText(kErrors, row, 1));
-    if (++m_linhas > kLastLine) {
-      if (!heading()) break;
-      ++m_linhas;
-    }
-    m_print.setGroupName("DET02");
-    Status st = m_print.PrintLine(m_record, false);
-    if (!st.ok()) {
-      message("Erro " + st.str() + cp1252(" impressão ") + fresumo::kFormName, mb::kStop);
-      break;
-    }
-  }
+  m_list.beginCount();
+  bool ok = printRows();
+  if (ok && m_list.beginPrint()) ok = printRows();
   frame::hideProgress(form());
-  if (m_print.isOpen()) {
-    Status st = m_print.CloseFile();
-    if (!st.ok()) message("Erro " + st.str() + cp1252(" impressão ") + fresumo::kFormName, mb::kStop);
+  if (m_list.overLimit()) {
+    m_list.discard();
+    message(kTooManyPages, mb::kWarning);
+  } else if (ok) {
+    printFailed(m_list.close());
   }
 }
 

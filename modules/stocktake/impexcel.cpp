@@ -98,8 +98,8 @@ Status SheetImport::storeRow(const InventoryRow& r, bool& declined) {
   InventoryRecord inv = InventoryRecord::fresh(r.ano, r.mes, r.tipo, r.codipro, r.codpart);
   std::string area = inv.raw;
   Status read = askWhileLocked([&] { return m_inventn.ReadByKey(area); });
-  if (read == "99") return read;
-  if (!(read == "23")) {
+  if (read.locked()) return read;
+  if (!read.notFound()) {
     if (!read.ok()) return read;
     std::string text = "Produto " + inv.codipro() + cp1252(" já inventariado. Deseja sobrepor informação ?");
     if (message(text, mb::kYesNoDefaultNo) == mb::kNo) {
@@ -131,9 +131,10 @@ void SheetImport::IMPORTA() {
     bool declined = false;
     Status st = storeRow(r, declined);
     if (declined) continue;
-    tally.count(st);
+    tally.count(st, row);
     if (!st.ok()) kept.insert(row);
   }
+  tally.commit(m_inventn, kept);
   const frame::TallyWords words{.done = "Inventários importados", .fileName = "INVENTN.VLM"};
   endImport(tally.message("Inventários importados com sucesso !!!", words), tally.style(), kept);
 }

@@ -116,13 +116,13 @@ void SpedImport::CARREGA() {
     std::string text = "Erro    na abertura do arquivo !!!";
     text.replace(5, 2, st.str());
     message(text, mb::kWarning);
-    txt.CloseFile();
+    static_cast<void>(txt.CloseFile());  // read only
     return;
   }
   st = recreateSortFile(m_arqsor);
   if (!st.ok()) {
     message("Erro " + st.str() + cp1252(" na abertura do arquivo de trabalho ARQSOR.VLM !!!"), mb::kStop);
-    txt.CloseFile();
+    static_cast<void>(txt.CloseFile());  // read only
     return;
   }
   frame::showProgress(form(), kLoadingInfo);
@@ -149,9 +149,14 @@ void SpedImport::CARREGA() {
     r.setAliqicm(p.rate);
     r.setCodcest(p.cest);
     r.setRecusa(p.problem);
-    m_arqsor.WriteRecord(r.raw);
+    // A code already written keeps its first line ("22"); any other refusal ends the load.
+    if (Status w = m_arqsor.WriteRecord(r.raw); !w.ok() && !w.duplicate()) {
+      frame::hideProgress(form());
+      message("Erro " + w.str() + cp1252(" na gravação do arquivo de trabalho ARQSOR.VLM !!!"), mb::kStop);
+      return;
+    }
   }
-  txt.CloseFile();
+  static_cast<void>(txt.CloseFile());  // read only
 
   // Second pass: the stock lines, in the order of the file.
   if (found) {
@@ -179,7 +184,7 @@ void SpedImport::CARREGA() {
                            cp1252(sped::rowProblem(month, year, k.code, k.qty, k.ind, k.owner)));
         found = true;
       }
-      txt.CloseFile();
+      static_cast<void>(txt.CloseFile());  // read only
     }
   }
   frame::hideProgress(form());
@@ -205,9 +210,10 @@ void SpedImport::IMPORTA() {
     inv.setValouni(valueOfEdited(cell(6)));
     // Only added: a key already on file keeps the record it has.
     Status st = askWhileLocked([&] { return m_inventn.WriteRecord(inv.raw); });
-    rows.count(st == "22" ? Status("00") : st);
-    if (!st.ok() && !(st == "22")) kept.insert(row);
+    rows.count(st.duplicate() ? Status("00") : st, row, !st.duplicate());
+    if (!st.ok() && !st.duplicate()) kept.insert(row);
   }
+  rows.commit(m_inventn, kept);
   frame::ImportTally products;
   importProducts(products);
 
@@ -249,6 +255,8 @@ void SpedImport::importProducts(frame::ImportTally& tally) {
     p.setCodcest(r.codcest());
     tally.count(askWhileLocked([&] { return frame::addOrReplace(m_produtn, p.raw); }));
   }
+  std::set<int> products;  // the products are not rows of the list
+  tally.commit(m_produtn, products);
 }
 
 }  // namespace

@@ -122,9 +122,9 @@ void ZepImport::describe(Filter& f) {
     zep::ZepCode r;
     r.setCodigo(code);
     Status st = f.file.ReadByKey(r.raw);
-    if (st == "00") text = r.descricao().substr(0, 25);
-    else if (st == "23") text = "*** Inexistente ***";
-    else if (st == "99") text = "*** Sendo Acessado ***";
+    if (st.ok()) text = r.descricao().substr(0, 25);
+    else if (st.notFound()) text = "*** Inexistente ***";
+    else if (st.locked()) text = "*** Sendo Acessado ***";
     f.file.UnlockRecord();
   }
   form().SetText(f.display, text);
@@ -202,7 +202,7 @@ void ZepImport::CARREGA() {
       zep::ZepProduct p;
       p.setNumero(unsignedDigits(h.numero()));
       Status ps = m_produto.ReadByKey(p.raw);
-      if (!(ps == "00")) continue;
+      if (!ps.ok()) continue;
       m_produto.UnlockRecord();
       if (!passes(p)) continue;
       int row = form().ListAddRow(kList, 1, 1);
@@ -244,9 +244,10 @@ void ZepImport::IMPORTA() {
     inv.setValouni(form().GetCellNumber(kList, row, 4) * 100);
     inv.setReservaN(std::string(100, '0'));
     Status st = askWhileLocked([&] { return frame::addOrReplace(m_inventn, inv.raw); });
-    tally.count(st);
+    tally.count(st, row);
     if (!st.ok()) kept.insert(row);
   }
+  tally.commit(m_inventn, kept);
   if (tally.complete())
     message(kImported, mb::kInformation);
   else

@@ -4,6 +4,7 @@
 #include "common/frame/frame.h"
 #include "common/items/items.h"
 #include "common/items/runtime.h"
+#include "common/print/listing.h"
 #include "common/print/print.h"
 #include "common/data/datafiles.h"
 #include "common/text/dates.h"
@@ -47,7 +48,6 @@ constexpr Field IMP_TOTAL{317, 16};
 // A sheet: the heading and the inventory line count 5 lines; items while the count stays within 60.
 constexpr int kLastLine = 60;
 constexpr int kHeadingLines = 5;
-constexpr int kMaxSheets = 9999;
 
 // The names printed for the product types, in the order of items::kProductTypes (UTF-8).
 constexpr std::array<std::string_view, 12> kTypeNames = {
@@ -66,7 +66,9 @@ class InventoryListing : public frame::ModuleProgram {
  private:
   void CARREGA_INVENTARIOS();
   void IMPRIMIR();
-  // false: the print cannot go on (sheet limit, print file failure).
+  // One pass over the items of the inventory chosen: counted, or printed with their total.
+  void printRun(const std::string& text, const InventoryRecord& key, int typeChoice, bool zeros);
+  // false: the pass cannot go on (sheet limit, print file failure).
   bool CABECALHO();
   bool printGroup(const char* group, bool afterPage = false);
   void put(Field f, std::string_view v) { putField(m_record, f.offset, f.width, v); }
@@ -74,9 +76,9 @@ class InventoryListing : public frame::ModuleProgram {
   IndexedFile m_produtn{files::PRODUTN()};
   IndexedFile m_inventn{files::INVENTN()};
   PrintFile m_print{kRecordLength};
+  ListingPrint m_list{m_print, kLastLine};  // W-LINHAS and IMP-FOLHA
   std::string m_record = std::string(kRecordLength, ' ');
-  int m_linhas = 0;  // W-LINHAS
-  int m_folha = 0;   // IMP-FOLHA as a count
+  bool m_failed = false;
 };
 
 void InventoryListing::handle(forms::Event& e) {
@@ -140,69 +142,49 @@ void InventoryListing::CARREGA_INVENTARIOS() {
 }
 
 bool InventoryListing::printGroup(const char* group, bool afterPage) {
-  m_print.setGroupName(group);
-  Status st = m_print.PrintLine(m_record, afterPage);
+  Status st = m_list.write(group, m_record, afterPage);
   if (st.ok()) return true;
+  m_failed = true;
+  m_list.discard();
   message("Erro " + st.str() + cp1252(" impressão ") + kReportForm, mb::kStop);
   return false;
 }
 
 bool InventoryListing::CABECALHO() {
-  if (m_folha >= kMaxSheets) {
-    message(kTooManyPages, mb::kWarning);
-    return false;
-  }
+  if (!m_list.headed(kHeadingLines)) return false;
   std::string t = CurrentTime();
   put(IMP_HORA, t.substr(0, 2) + "." + t.substr(2, 2));
-  if (m_folha == 0) {
-    put(IMP_FOLHA, zoned(1, 4));
-    Status st = m_print.OpenOutput();
-    if (!st.ok()) {
-      message("Erro " + st.str() + cp1252(" impressão ") + kReportForm, mb::kStop);
-      return false;
-    }
-    if (!printGroup("CABEC")) return false;
-  } else {
-    put(IMP_FOLHA, zoned(m_folha + 1, 4));
-    if (!printGroup("CABEC", true)) return false;
+  put(IMP_FOLHA, zoned(m_list.page(), 4));
+  if (!printGroup("CABEC", m_list.page() > 1) || !printGroup("DET01")) return false;
+  if (!m_list.counting()) {
+    form().Caption("Frm_Dsp", kPrintingPage + zoned(m_list.page(), 4));
+    form().Refresh("Frm_Dsp");
   }
-  m_linhas = kHeadingLines;
-  ++m_folha;
-  if (!printGroup("DET01")) return false;
-  form().Caption("Frm_Dsp", kPrintingPage + zoned(m_folha, 4));
-  form().Refresh("Frm_Dsp");
   return true;
 }
 
-void InventoryListing::IMPRIMIR() {
-  m_linhas = 66;
-  m_folha = 0;
-  LLink link;
-  std::string chosen = form().GetText("Cb_TIPOINV");
-  link.set(llink::TEXTO, chosen);
-  std::string text = link.get(llink::TEXTO);
-  const std::string tipo = text.substr(9, 1);
-  const InventoryRecord key =
-      InventoryRecord::fresh(zonedValue(text.substr(3, 4)), zonedValue(text.substr(0, 2)), tipo, "", "");
-  const int typeChoice = form().ComboIndex("Cb_TIPOPRO");
-  const bool zeros = form().CheckValue("Chk_Zerado") != 0;
+void InventoryListing::printRun(const std::string& text, const InventoryRecord& key, int typeChoice, bool zeros) {
   __int128 total = 0;  // hundredths
-
   InventoryRecord inv = key;
   if (!m_inventn.StartAt(inv.raw, Rel::NotLess).ok()) return;
   put(IMP_INVENTARIO, text.substr(0, IMP_INVENTARIO.width));
-  frame::showProgress(form(), kPrinting);
-
   bool ok = true;
-  for (;;) {
+  while (m_list.more()) {
     Status st = askWhileLocked([&] { return m_inventn.ReadNext(inv.raw); });
-    if (m_inventn.atEnd() || !st.ok()) break;
+    if (m_inventn.atEnd()) break;
+    if (!st.ok()) {
+      m_list.stop();
+      break;
+    }
     m_inventn.UnlockRecord();
     if (inv.chave().compare(0, 7, key.chave(), 0, 7) != 0) break;
     if (!zeros && inv.quantid() == 0) continue;
     ProductRecord p = ProductRecord::key(inv.codipro());
     Status ps = askWhileLocked([&] { return m_produtn.ReadByKey(p.raw); });
-    if (ps == "99") break;
+    if (ps.locked()) {
+      m_list.stop();
+      break;
+    }
     m_produtn.UnlockRecord();
     if (!ps.ok()) continue;  // an item whose product is gone is neither printed nor totalled
     if (typeChoice >= 2 && typeChoice <= 13 &&
@@ -217,27 +199,53 @@ void InventoryListing::IMPRIMIR() {
     put(IMP_CODPART, inv.codpart().substr(0, IMP_CODPART.width));
     put(IMP_QUANTID, editQuantity(inv.quantid()));
     put(IMP_VALOUNI, editValue(inv.valouni()));
-    if (++m_linhas > kLastLine) {
+    if (m_list.add(1)) {
       if (!(ok = CABECALHO())) break;
-      ++m_linhas;
+      m_list.add(1);
     }
     if (!(ok = printGroup("DET02"))) break;
+    m_list.record();
     // Thousandths times millionths, cut after the second decimal.
     total += static_cast<__int128>(inv.quantid()) * inv.valouni() / 10'000'000;
   }
+  if (!ok || m_list.page() == 0) return;
+  // A total beyond the field's ten integer digits shows asterisks, never a cut number.
+  const __int128 limit = INT64_MAX;
+  put(IMP_TOTAL, editNumber(static_cast<int64_t>(total > limit ? limit : total), 2, kTotalMask));
+  if (m_list.add(1) && !CABECALHO()) return;
+  printGroup("DETOT");
+}
+
+void InventoryListing::IMPRIMIR() {
+  m_failed = false;
+  LLink link;
+  std::string chosen = form().GetText("Cb_TIPOINV");
+  link.set(llink::TEXTO, chosen);
+  std::string text = link.get(llink::TEXTO);
+  const std::string tipo = text.substr(9, 1);
+  const InventoryRecord key =
+      InventoryRecord::fresh(zonedValue(text.substr(3, 4)), zonedValue(text.substr(0, 2)), tipo, "", "");
+  const int typeChoice = form().ComboIndex("Cb_TIPOPRO");
+  const bool zeros = form().CheckValue("Chk_Zerado") != 0;
+
+  InventoryRecord first = key;
+  if (!m_inventn.StartAt(first.raw, Rel::NotLess).ok()) return;
+  frame::showProgress(form(), kPrinting);
+  m_list.beginCount();
+  printRun(text, key, typeChoice, zeros);
+  if (m_list.beginPrint() && m_list.pagesCounted() > 0) printRun(text, key, typeChoice, zeros);
   frame::hideProgress(form());
-  if (m_folha == 0) {
-    if (ok) message(kNoRecords, mb::kInformation);
+  if (m_list.overLimit()) {
+    m_list.discard();
+    message(kTooManyPages, mb::kWarning);
     return;
   }
-  if (ok) {
-    // A total beyond the field's ten integer digits shows asterisks, never a cut number.
-    const __int128 limit = INT64_MAX;
-    put(IMP_TOTAL, editNumber(static_cast<int64_t>(total > limit ? limit : total), 2, kTotalMask));
-    if (++m_linhas > kLastLine) ok = CABECALHO();
-    if (ok) printGroup("DETOT");
+  if (m_failed) return;
+  if (m_list.page() == 0) {
+    message(kNoRecords, mb::kInformation);
+    return;
   }
-  Status st = m_print.CloseFile();
+  Status st = m_list.close();
   if (!st.ok()) message("Erro " + st.str() + cp1252(" impressão ") + kReportForm, mb::kStop);
 }
 

@@ -1,11 +1,12 @@
-// 08-Stocktake: the inventory register. One inventory (month/year and type) is loaded from INVENTN
-// into Lv_Produtos, changed through the item editor and saved back; a deleted row leaves the file
-// at once. The toolbar also opens the listing, the export and, through the import panel, the three
-// imports of the library.
-#include "common/frame/frame.h"
+// 08-Stocktake: the inventory register, on the shared register machine. One inventory (month/year
+// and type) is loaded from INVENTN into Lv_Produtos, changed through the item editor and saved
+// back; a deleted row leaves the file at once. The machine's include mode is the key entry of
+// "Inventários" (Inventario); the toolbar also opens the listing, the export and, through the import
+// panel, the three imports of the library.
 #include "common/frame/importing.h"
 #include "common/items/items.h"
 #include "common/data/datafiles.h"
+#include "common/register/register.h"
 #include "common/text/text.h"
 #include "common/data/productrecord.h"
 #include "common/data/inventoryrecord.h"
@@ -34,50 +35,55 @@ constexpr const char* kList = "Lv_Produtos";
 // Toolbar buttons.
 constexpr int kInventarios = 1, kImprimir = 2, kImportar = 3, kExportar = 4, kSalvar = 5, kCancelar = 6, kSair = 7;
 
-class StocktakeRegister : public frame::ModuleProgram {
+reg::RegisterSpec stocktakeSpec() {
+  reg::RegisterSpec s;
+  s.file = files::INVENTN();
+  s.fileName = "INVENTN.VLM";
+  s.keyFocus = "Ed_MESANOI";
+  s.buttons = {kInventarios, 0, 0, 0, 0, 0, kSalvar, kCancelar, kSair, kImportar,
+               {{kImprimir, "08-Stocktake-Lis"}, {kExportar, "08-Stocktake-Exp-Excel"}}};
+  s.imports.buttons = {{"Bt_EXCEL", "08-Stocktake-Imp-Excel"}, {"Bt_ZEP", "08-Stocktake-Imp-ZEP"},
+                       {"Bt_TXT", "08-Stocktake-Imp-Tarnel"}, {"Bt_RET", ""}};
+  return s;
+}
+
+class StocktakeRegister : public reg::RegisterProgram {
  public:
-  StocktakeRegister() { trackFocus({"Bt_KEY", "Bt_Confirma1", "Bt_Excitem", kList}); }
+  StocktakeRegister() : RegisterProgram(stocktakeSpec()) { trackFocus({"Bt_Confirma1", "Bt_Excitem", kList}); }
 
  protected:
   void ABRAR() override;
   void handle(forms::Event& e) override;
+  void LIMPATELA() override;
+  void LERKEY() override;
+  // Salvar checks nothing: it writes the rows marked "*".
+  bool GRAVA() override;
+  void Cancelar() override;
 
  private:
   // Named procedures.
-  void HABBOT();
-  void Inventario();
-  void LERKEY();
   void LERPRO();
   void EXCITE();
-  void Salvar();
-  void Cancelar();
-  void Importa();
   // Paragraphs.
-  void LIMPA_TELA();
   void CRIA_INVENTARIO();
-  void FIM_CARGA();
 
-  void toolbar(int index);
-  void buttons(std::initializer_list<int> indexes, bool on) {
-    for (int i : indexes) form().ButtonEnabled(i, on);
-  }
   void openInclude();
   void openAlter();
   void confirmItem();
   void closeEditor();
   void productSearch();
-  void subProgram(const char* program);
   void sortList(int column);
   void popup(const forms::Event& e);
   void addLoadedRow(const InventoryRecord& inv, const ProductRecord* product);
-  InventoryRecord keyRecord() const {
-    return InventoryRecord::fresh(m_ano, m_mes, std::string(1, m_tipoinv), "", "");
+  // The record of a row of the loaded inventory.
+  InventoryRecord rowRecord(int row) {
+    return InventoryRecord::fresh(m_key.ano(), m_key.mes(), m_key.tipoinv(), pad(form().GetCellText(kList, row, 1), 20),
+                                  pad(form().GetCellText(kList, row, 5), 20));
   }
 
   IndexedFile m_produtn{files::PRODUTN()};
-  IndexedFile m_inventn{files::INVENTN()};
-  int64_t m_ano = 0, m_mes = 0;  // W-ANO, W-MES
-  char m_tipoinv = ' ';          // W-TIPOINV
+  // The key of the inventory loaded (W-ANO, W-MES, W-TIPOINV): the rows' records are its own.
+  InventoryRecord m_key = InventoryRecord::fresh(0, 0, " ", "", "");
   int m_coluna = 0;              // W-COLUNA
   int m_item = 0;                // W-ITEM
   int m_alterRow = 0;            // the row the alter editor works on
@@ -91,7 +97,6 @@ void StocktakeRegister::handle(forms::Event& e) {
     m_swallowEnter = false;
     return;
   }
-  if (e.name == "ToolbarClick") return toolbar(e.index);
   if (e.object == kList) {
     if (e.name == "MouseUp") popup(e);
     else if (e.name == "KeyDown" && e.key == 13) {
@@ -111,34 +116,16 @@ void StocktakeRegister::handle(forms::Event& e) {
     }
     return;
   }
-  if (e.name != "Click") return;
-  if (e.object == "Bt_KEY") LERKEY();
-  else if (e.object == "Bt_PesqPro") productSearch();
-  else if (e.object == "Bt_Confirma1") confirmItem();
-  else if (e.object == "Bt_Excitem") closeEditor();
-  else if (e.object == "Bt_EXCEL") subProgram("08-Stocktake-Imp-Excel");
-  else if (e.object == "Bt_ZEP") subProgram("08-Stocktake-Imp-ZEP");
-  else if (e.object == "Bt_TXT") subProgram("08-Stocktake-Imp-Tarnel");
-  else if (e.object == "Bt_RET") subProgram(nullptr);
-}
-
-void StocktakeRegister::toolbar(int index) {
-  switch (index) {
-    case kInventarios: return Inventario();
-    case kImprimir: form().CallProgram("08-Stocktake-Lis"); return;
-    case kImportar: return Importa();
-    case kExportar: form().CallProgram("08-Stocktake-Exp-Excel"); return;
-    case kSalvar: return Salvar();
-    case kCancelar: return Cancelar();
-    case kSair: form().CloseForm(); return;
-    default: return;
-  }
+  if (e.is("Bt_PesqPro", "Click")) productSearch();
+  else if (e.is("Bt_Confirma1", "Click")) confirmItem();
+  else if (e.is("Bt_Excitem", "Click")) closeEditor();
+  else RegisterProgram::handle(e);
 }
 
 void StocktakeRegister::ABRAR() {
   if (!openParams()) return;
   if (!openFile(m_produtn, Open::Input)) return;
-  if (!openFile(m_inventn, Open::Update)) return;
+  if (!openFile(dataFile(), Open::Update)) return;
   form().PanelLeft("Frm_Carrega", 362);
   form().PanelTop("Frm_Carrega", 278);
   form().PanelLeft("Frm_Importa", 399);
@@ -151,25 +138,10 @@ void StocktakeRegister::ABRAR() {
   HABBOT();
 }
 
-void StocktakeRegister::HABBOT() {
-  buttons({kInventarios, kImprimir, kImportar, kExportar, kSair}, true);
-  buttons({kSalvar, kCancelar}, false);
-  form().Enabled("Frm_KEY", false);
-  form().Enabled("Frm_Dados", false);
-}
-
-void StocktakeRegister::LIMPA_TELA() {
+void StocktakeRegister::LIMPATELA() {
   form().SetText("Ed_MESANOI", "");
   form().ComboIndex("Cb_TIPOINV", 0);
   form().ListClear(kList);
-}
-
-void StocktakeRegister::Inventario() {
-  LIMPA_TELA();
-  buttons({kInventarios, kImprimir, kImportar, kExportar, kSalvar, kSair}, false);
-  buttons({kCancelar}, true);
-  form().Enabled("Frm_KEY", true);
-  form().SetFocus("Ed_MESANOI");
 }
 
 void StocktakeRegister::LERKEY() {
@@ -185,35 +157,35 @@ void StocktakeRegister::LERKEY() {
     form().SetFocus("Cb_TIPOINV");
     return;
   }
-  m_tipoinv = form().GetText("Cb_TIPOINV").front();
-  m_mes = zonedValue(mesano.substr(0, 2));
-  m_ano = zonedValue(mesano.substr(2, 4));
+  m_key = InventoryRecord::fresh(zonedValue(mesano.substr(2, 4)), zonedValue(mesano.substr(0, 2)),
+                                 form().GetText("Cb_TIPOINV").substr(0, 1), "", "");
 
   // The key's records, along INV-CHAVE from the first of the month and type.
-  const InventoryRecord key = keyRecord();
+  IndexedFile& inventn = dataFile();
   InventoryRecord inv;
   bool found = false;
-  if (m_inventn.StartAt(key.raw, Rel::NotLess).ok()) {
+  if (inventn.StartAt(m_key.raw, Rel::NotLess).ok()) {
     for (;;) {
-      Status st = askWhileLocked([&] { return m_inventn.ReadNext(inv.raw); });
-      if (m_inventn.atEnd()) break;
-      if (st == "99") {
+      Status st = askWhileLocked([&] { return inventn.ReadNext(inv.raw); });
+      if (inventn.atEnd()) break;
+      if (st.locked()) {
         if (!found) return;  // given up before the key was found: still in key entry
         break;
       }
       if (!st.ok()) break;
-      m_inventn.UnlockRecord();
-      if (inv.chave().compare(0, 7, key.chave(), 0, 7) != 0) break;
+      inventn.UnlockRecord();
+      if (inv.chave().compare(0, 7, m_key.chave(), 0, 7) != 0) break;
       ProductRecord product = ProductRecord::key(inv.codipro());
       Status ps = askWhileLocked([&] { return m_produtn.ReadByKey(product.raw); });
-      if (ps == "99") break;
+      if (ps.locked()) break;
       m_produtn.UnlockRecord();
       addLoadedRow(inv, ps.ok() ? &product : nullptr);
       found = true;
     }
   }
-  if (!found && m_tipoinv == '0' && message(kCreateQuestion, mb::kYesNoDefaultNo) == mb::kYes) CRIA_INVENTARIO();
-  FIM_CARGA();
+  if (!found && m_key.tipoinv() == "0" && message(kCreateQuestion, mb::kYesNoDefaultNo) == mb::kYes)
+    CRIA_INVENTARIO();
+  openData();  // FIM-CARGA
 }
 
 void StocktakeRegister::addLoadedRow(const InventoryRecord& inv, const ProductRecord* product) {
@@ -250,12 +222,6 @@ void StocktakeRegister::CRIA_INVENTARIO() {
   form().Visible("Frm_Carrega", false);
 }
 
-void StocktakeRegister::FIM_CARGA() {
-  form().Enabled("Frm_Dados", true);
-  form().Enabled("Frm_KEY", false);
-  buttons({kSalvar}, true);
-}
-
 void StocktakeRegister::popup(const forms::Event& e) {
   if (form().ButtonEnabled(kInventarios) || form().ButtonEnabled(kImprimir) || form().Enabled("Frm_KEY") ||
       e.button != 2)
@@ -277,7 +243,8 @@ void StocktakeRegister::openInclude() {
   form().Enabled("Frm_Dados", false);
   form().Visible("Frm_Item", true);
   form().Enabled("Bt_PesqPro", true);
-  buttons({kSalvar, kCancelar}, false);
+  form().ButtonEnabled(kSalvar, false);
+  form().ButtonEnabled(kCancelar, false);
   m_alterRow = 0;
   form().SetFocus("Ed_CODIPRO");
 }
@@ -295,13 +262,14 @@ void StocktakeRegister::openAlter() {
   form().SetText("Ed_VALOUNI", form().GetCellText(kList, row, 4));
   form().SetText("Ed_CODPART", form().GetCellText(kList, row, 5));
   // Saving and cancelling wait until the editor is closed, as they do for an include.
-  buttons({kSalvar, kCancelar}, false);
+  form().ButtonEnabled(kSalvar, false);
+  form().ButtonEnabled(kCancelar, false);
   m_alterRow = row;
   form().SetFocus("Ed_QUANTID");
 }
 
 void StocktakeRegister::confirmItem() {
-  if ((m_tipoinv == '1' || m_tipoinv == '2') && isBlank(form().GetText("Ed_CODPART"))) {
+  if ((m_key.tipoinv() == "1" || m_key.tipoinv() == "2") && isBlank(form().GetText("Ed_CODPART"))) {
     message(kNoOwner, mb::kInformation);
     form().SetFocus("Ed_CODPART");
     return;
@@ -342,7 +310,8 @@ void StocktakeRegister::closeEditor() {
   form().Enabled("Frm_Dados", true);
   form().Visible("Frm_Item", false);
   form().Enabled("Frm_Produto", false);
-  buttons({kSalvar, kCancelar}, true);
+  form().ButtonEnabled(kSalvar, true);
+  form().ButtonEnabled(kCancelar, true);
   m_alterRow = 0;
   form().SetFocus(kList);
 }
@@ -366,8 +335,8 @@ void StocktakeRegister::LERPRO() {
   ProductRecord p = ProductRecord::key(code);
   Status st = m_produtn.ReadByKey(p.raw);
   std::string description;
-  if (st == "23" || st == "99") {
-    description = st == "23" ? kNotThere : kBeingUsed;
+  if (st.notFound() || st.locked()) {
+    description = st.notFound() ? kNotThere : kBeingUsed;
     form().SetText("Ed_CODIPRO", "");
   } else {
     description = p.descric();
@@ -379,13 +348,12 @@ void StocktakeRegister::LERPRO() {
 void StocktakeRegister::EXCITE() {
   if (m_item == 0) return;
   if (message(cp1252("Deseja excluir o item ") + zoned(m_item, 6) + " ?", mb::kYesNoDefaultNo) != mb::kYes) return;
-  InventoryRecord inv = InventoryRecord::fresh(m_ano, m_mes, std::string(1, m_tipoinv),
-                                               pad(form().GetCellText(kList, m_item, 1), 20),
-                                               pad(form().GetCellText(kList, m_item, 5), 20));
+  InventoryRecord inv = rowRecord(m_item);
   std::string area = inv.raw;
-  if (askWhileLocked([&] { return m_inventn.ReadByKey(area); }) == "99") return;
-  Status st = m_inventn.DeleteRecord(inv.raw);
-  m_inventn.UnlockRecord();
+  if (askWhileLocked([&] { return dataFile().ReadByKey(area); }).locked()) return;
+  Status st = dataFile().DeleteRecord(inv.raw);
+  if (st.ok()) st = dataFile().Commit();
+  dataFile().UnlockRecord();
   if (!st.ok()) {
     message("Erro " + st.str() + cp1252(" exclusão INVENTN.VLM"), mb::kStop);
     return;
@@ -393,14 +361,12 @@ void StocktakeRegister::EXCITE() {
   form().ListRemoveRow(kList, m_item);
 }
 
-void StocktakeRegister::Salvar() {
+bool StocktakeRegister::GRAVA() {
   frame::ImportTally tally;
   int count = form().ListCount(kList);
   for (int row = 1; row <= count; ++row) {
     if (rtrim(form().GetCellText(kList, row, 6)) != "*") continue;
-    InventoryRecord inv = InventoryRecord::fresh(m_ano, m_mes, std::string(1, m_tipoinv),
-                                                 pad(form().GetCellText(kList, row, 1), 20),
-                                                 pad(form().GetCellText(kList, row, 5), 20));
+    InventoryRecord inv = rowRecord(row);
     Scaled quantity = form().GetCellNumber(kList, row, 3);
     if (quantity < 0 || quantity / 10 >= 10'000'000'000) {
       tally.refuse("com quantidade inválida");
@@ -409,34 +375,24 @@ void StocktakeRegister::Salvar() {
     inv.setQuantid(quantity / (kScale / 1000));
     inv.setValouni(valueOfEdited(form().GetCellText(kList, row, 4)));
     inv.setReservaN(std::string(100, '0'));
-    tally.count(askWhileLocked([&] { return frame::addOrReplace(m_inventn, inv.raw); }));
+    tally.count(askWhileLocked([&] { return frame::addOrReplace(dataFile(), inv.raw); }), row);
   }
-  m_inventn.UnlockRecord();
+  dataFile().UnlockRecord();
+  std::set<int> lost;  // every row stays listed until the save is whole
+  tally.commit(dataFile(), lost);
   if (!tally.complete()) {
     // Nothing is dropped while rows are not on file: the list stays for another Salvar.
     message(tally.shortfall({.done = "Itens gravados", .fileName = "INVENTN.VLM", .notDone = "Não gravados"}),
             mb::kWarning);
-    return;
+    return false;
   }
-  LIMPA_TELA();
-  HABBOT();
+  LIMPATELA();
+  return true;
 }
 
 void StocktakeRegister::Cancelar() {
   if (form().ListCount(kList) != 0 && message(kCancelQuestion, mb::kYesNoDefaultNo) != mb::kYes) return;
-  LIMPA_TELA();
-  HABBOT();
-}
-
-void StocktakeRegister::Importa() {
-  buttons({kInventarios, kImprimir, kImportar, kExportar, kSalvar, kCancelar, kSair}, false);
-  form().Visible("Frm_Importa", true);
-}
-
-void StocktakeRegister::subProgram(const char* program) {
-  if (program) form().CallProgram(program);
-  form().Visible("Frm_Importa", false);
-  HABBOT();
+  RegisterProgram::Cancelar();
 }
 
 }  // namespace

@@ -41,7 +41,9 @@ Status recreateSortFile(IndexedFile& arqsor) {
   // The shell makes the work folder at every start; a folder removed since is made again.
   CreateFolder("C:\\VelmorInformatica");
   CreateFolder(kWorkFolder);
-  arqsor.OpenOutput();
+  // A work file that cannot be made is not used as it was: its records are another run's.
+  const Status made = arqsor.OpenOutput();
+  if (!made.ok()) return made;
   arqsor.CloseFile();
   return arqsor.OpenUpdate();
 }

@@ -47,7 +47,7 @@ std::string tablesStandInDir() { return VLM_TABLES_STANDIN_DIR; }
 
 void writeRecords(const FileDef& def, const std::vector<std::string>& records, const std::string& systemPath) {
   IndexedFile f = systemPath.empty() ? IndexedFile(def) : IndexedFile(def, systemPath);
-  if (!(f.OpenOutput() == "00")) throw std::runtime_error("cannot create " + def.assignName);
+  if (!f.OpenOutput().ok()) throw std::runtime_error("cannot create " + def.assignName);
   for (const std::string& r : records)
     if (!f.WriteRecord(r).ok()) throw std::runtime_error("cannot write " + def.assignName);
   f.CloseFile();

@@ -46,9 +46,9 @@ class FrameTest : public ModuleProgram {
       result("cancela");
     } else if (e.is("Bt_Trava", "Click")) {
       // A second open of the file locks as another workstation would.
-      m_holder.OpenUpdate();
+      const Status opened = m_holder.OpenUpdate();
       std::string area = key();
-      result("travado " + m_holder.ReadByKey(area).str());
+      result("travado " + (opened.ok() ? m_holder.ReadByKey(area) : opened).str());
     } else if (e.is("Bt_Ler", "Click")) {
       start();
       Status st = askWhileLocked([this] { return readP1(); });

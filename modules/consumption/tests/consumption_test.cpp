@@ -15,6 +15,7 @@
 #include "common/records/records.h"
 #include "common/testing/script.h"
 #include "common/text/text.h"
+#include "common/records/faultvfs.h"
 #include "modules/consumption/insumorecord.h"
 #include "common/data/productrecord.h"
 #include "common/data/postingrecord.h"
@@ -86,7 +87,7 @@ void writePostings(const std::vector<Posting>& postings) {
 // The data files of a load: parameters, products, structures and postings.
 void writeData(const std::vector<Product>& products, const std::vector<Structure>& structures,
                const std::vector<Posting>& postings) {
-  writeFile(files::PARAMTN(), [](IndexedFile& f) { f.WriteRecord(settings::ParamRecord::defaults().raw); });
+  writeFile(files::PARAMTN(), [](IndexedFile& f) { EXPECT_TRUE(f.WriteRecord(settings::ParamRecord::defaults().raw).ok()); });
   writeFile(files::PRODUTN(), [&](IndexedFile& f) {
     for (const Product& p : products) {
       items::ProductRecord r = items::ProductRecord::fresh(p.code);
@@ -421,6 +422,24 @@ TEST_F(ConsumptionTest, APostingHeldByAnotherWorkstationIsCountedNotClaimed) {
                 "message 48 \"Movimentos gerados: 1. Não gerados: 1 (1 sendo acessado(s) por outro usuário) !!!\""}));
   other.reset();
   onFile.push_back({kDay, "03", "", "PREGO", 20000});
+  EXPECT_EQ(postingsOnFile(), postingsOf(onFile));
+}
+
+// A disk that fills before the generated postings are on file: none is said generated.
+TEST_F(ConsumptionTest, PostingsAFullDiskLosesAreNotSaidGenerated) {
+  faults::installShim();
+  const std::vector<Posting> onFile = {{kDay, "02", "OP1", "MESA", 10000}};
+  writeData(kProducts, {{"MESA", {{"TABUA", 1000000}, {"PREGO", 2000000}}}}, onFile);
+  Script s;
+  s.steps(std::string(kOpen) + "set Ed_DATAMOV 15032024\nclick Bt_OK\n");
+  s.call([] { faults::failWritesAfter(0); });
+  s.steps("answer ok\nclick Bt_GERA\n");
+  s.call([] { faults::stopFailing(); });
+  Transcript t = s.play();
+  ASSERT_TRUE(t.ok) << t.text();
+  EXPECT_EQ(only(t, {"message "}),
+            (std::vector<std::string>{
+                "message 48 \"Movimentos gerados: 0. Não gerados: 2 (2 com erro 24 na gravação de MOVIMTN.VLM) !!!\""}));
   EXPECT_EQ(postingsOnFile(), postingsOf(onFile));
 }
 

@@ -67,7 +67,7 @@ std::string recordLine(const ParticipantRecord& r) { return "record PARTITN \"" 
 
 std::string otherReads(const std::string& k) {
   IndexedFile f(files::PARTITN());
-  f.OpenUpdate();
+  if (const Status opened = f.OpenUpdate(); !opened.ok()) return opened.str();
   ParticipantRecord area;
   area.setChave(k);
   const Status st = f.ReadByKey(area.raw);

@@ -9,6 +9,7 @@
 #include "common/data/datafiles.h"
 #include "common/records/paths.h"
 #include "common/text/text.h"
+#include "common/records/faultvfs.h"
 #include "modules/entities/tests/entitiestest.h"
 
 namespace vlm::entities::test {
@@ -77,7 +78,7 @@ TEST(ParticipantsSheetImport, RowsNotStoredStayListedAndAreCounted) {
   IndexedFile other(files::PARTITN());
   testing::Script s;
   s.call([&] {
-    other.OpenUpdate();
+    EXPECT_TRUE(other.OpenUpdate().ok());
     ParticipantRecord area = participant({'J', 11222333000181});
     ASSERT_EQ(other.ReadByKey(area.raw).str(), "00");
   });
@@ -96,6 +97,31 @@ TEST(ParticipantsSheetImport, RowsNotStoredStayListedAndAreCounted) {
                         "state Bt_IMP visible enabled", "state Bt_IMP visible disabled"}));
   EXPECT_EQ(participantsOnFile(),
             raw({participant({'J', 11222333000181, "Travado"}), participant({'J', 12345678000195, "Novo"})}));
+}
+
+// A disk that fills before the participants are on file: none is said imported and the rows stay.
+TEST(ParticipantsSheetImport, RowsAFullDiskLosesAreNotImportedAndStayListed) {
+  faults::installShim();
+  EntitiesDrive d;
+  const std::string book =
+      writeWorkbook("parts.xlsx", {{txt("J"), txt("12345678000195"), txt("Um")}, {txt("J"), txt("11222333000181"), txt("Dois")}});
+  testing::Script s;
+  s.steps(std::string(kOpen) + load(book));
+  s.call([] { faults::failWritesAfter(0); });
+  s.steps("answer ok\nclick Bt_IMP\n");
+  s.call([] {
+    faults::stopFailing();
+    EXPECT_TRUE(participantsOnFile().empty());
+  });
+  s.steps("list Lv_Participantes\nanswer ok\nclick Bt_IMP\n");
+  Lines got = only(play(s), {"message", "row", "error"});
+  EXPECT_EQ(got, (Lines{"message 48 \"Participantes importados: 0. Não importados: 2 (2 com erro 24 na gravação de "
+                        "PARTITN.VLM) !!!\"",
+                        "row Lv_Participantes 1 \"J\" \"12345678000195\" \"Um\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\"",
+                        "row Lv_Participantes 2 \"J\" \"11222333000181\" \"Dois\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\"",
+                        "message 64 \"Registros importados com sucesso !!!\""}));
+  EXPECT_EQ(participantsOnFile(),
+            raw({participant({'J', 11222333000181, "Dois"}), participant({'J', 12345678000195, "Um"})}));
 }
 
 TEST(ParticipantsSheetImport, WorkbooksThatGiveNoRows) {

@@ -5,6 +5,7 @@
 
 #include "common/data/datafiles.h"
 #include "common/text/text.h"
+#include "common/records/faultvfs.h"
 #include "modules/entities/tests/entitiestest.h"
 
 namespace vlm::entities::test {
@@ -156,7 +157,7 @@ TEST(ParticipantsZepImport, LoadStoppedAtALockListsNothingAndTheNextStartsAfresh
   IndexedFile erp(zep::CLIENTE(), zep::kClientePath);
   testing::Script s;
   s.call([&] {
-    erp.OpenUpdate();
+    EXPECT_TRUE(erp.OpenUpdate().ok());
     zep::ZepCliente area;
     area.setCodigo("000002");
     ASSERT_EQ(erp.ReadByKey(area.raw).str(), "00");
@@ -182,7 +183,7 @@ TEST(ParticipantsZepImport, RowsNotStoredStayListedAndAreCounted) {
   IndexedFile other(files::PARTITN());
   testing::Script s;
   s.call([&] {
-    other.OpenUpdate();
+    EXPECT_TRUE(other.OpenUpdate().ok());
     ParticipantRecord area = participant({'J', 11222333000181});
     ASSERT_EQ(other.ReadByKey(area.raw).str(), "00");
   });
@@ -198,6 +199,27 @@ TEST(ParticipantsZepImport, RowsNotStoredStayListedAndAreCounted) {
                         "message 48 \"Participantes importados: 1. Não importados: 1 (1 com CPF/CNPJ inválido) !!!\"",
                         row(1, "J", "", "Sem CNPJ"), "state Frm_Config visible enabled"}));
   EXPECT_EQ(participantsOnFile(), raw({participant({'J', 11222333000181, "Travado"}), participant({'J', 12345678000195, "Novo"})}));
+}
+
+TEST(ParticipantsZepImport, RowsAFullDiskLosesAreNotImportedAndStayListed) {
+  faults::installShim();
+  EntitiesDrive d;
+  writeZep({cliente("000001", "J", "12345678000195", "Novo"), cliente("000002", "J", "11222333000181", "Outro")}, {});
+  testing::Script s;
+  s.steps(std::string(kOpen) + "click Bt_CARREGA\n");
+  s.call([] { faults::failWritesAfter(0); });
+  s.steps("answer ok\nclick CmCommand8\n");
+  s.call([] {
+    faults::stopFailing();
+    EXPECT_TRUE(participantsOnFile().empty());
+  });
+  s.steps("list Lv_Participantes\nanswer ok\nclick CmCommand8\n");
+  Lines got = only(play(s), {"message", "row", "error"});
+  EXPECT_EQ(got, (Lines{"message 48 \"Participantes importados: 0. Não importados: 2 (2 com erro 24 na gravação de "
+                        "PARTITN.VLM) !!!\"",
+                        row(1, "J", "12345678000195", "Novo"), row(2, "J", "11222333000181", "Outro"),
+                        "message 64 \"Registros importados com sucesso !!!\""}));
+  EXPECT_EQ(participantsOnFile().size(), 2u);
 }
 
 }  // namespace

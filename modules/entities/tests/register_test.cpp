@@ -277,8 +277,8 @@ TEST(ParticipantsRegister, AlterOfAParticipantDeletedElsewhereSaysSo) {
   s.steps(kOpen);
   s.call([] {
     IndexedFile f(files::PARTITN());
-    f.OpenUpdate();
-    f.DeleteRecord(participant(kGama).raw);
+    EXPECT_TRUE(f.OpenUpdate().ok());
+    EXPECT_TRUE(f.DeleteRecord(participant(kGama).raw).ok());
     f.CloseFile();
   });
   s.steps("answer ok\ntoolbar 2\nbuttons\nstate Frm_Dados\n");
@@ -295,7 +295,7 @@ TEST(ParticipantsRegister, ParticipantsLockedElsewhereAskOrRefuse) {
   IndexedFile other(files::PARTITN());
   testing::Script s;
   s.call([&] {
-    other.OpenUpdate();
+    EXPECT_TRUE(other.OpenUpdate().ok());
     std::string area = participant(kAlfa).raw;
     ASSERT_EQ(other.ReadByKey(area).str(), "00");
   });
@@ -392,8 +392,8 @@ TEST(ParticipantsRegister, ImportPanelOpensTheImportsAndReturnsToBrowsing) {
     s.call([] {
       // Another program replaces the participant shown; the register keeps showing what it read.
       IndexedFile f(files::PARTITN());
-      f.OpenUpdate();
-      f.RewriteRecord(participant({'F', 12345678909, "Novo nome"}).raw);
+      EXPECT_TRUE(f.OpenUpdate().ok());
+      EXPECT_TRUE(f.RewriteRecord(participant({'F', 12345678909, "Novo nome"}).raw).ok());
       f.CloseFile();
     });
     s.steps(std::string("click ") + button + "\n" + (std::string(button) == "Bt_RET" ? "" : "close\n") +

@@ -589,17 +589,20 @@ TEST_F(GeneratorTest, ProblemListPrintsFiftyNineRowsASheet) {
   std::vector<print::PdfPage> pages = print::pdfPages(localPath("C:\\VelmorInformatica\\Temp\\FRESUMO.PDF"));
   ASSERT_EQ(pages.size(), 2u);
   const std::regex heading(R"(Hora: \d\d\.\d\d {3}Folha: (\d{4}))");
-  const std::string rule(130, '-');
+  const std::string rule(110, '-');
   const std::string problem = "Unidade de medida XX inexistente !!!";
   for (size_t i = 0; i < pages.size(); ++i) {
     const print::PdfPage& page = pages[i];
-    ASSERT_GE(page.size(), 3u);
+    ASSERT_GE(page.size(), 4u);
     std::smatch m;
     ASSERT_TRUE(std::regex_search(page[0], m, heading)) << page[0];
     EXPECT_EQ(m[1], i == 0 ? "0001" : "0002");
-    EXPECT_EQ(page[1], rule);
-    EXPECT_EQ(Lines(page.begin() + 2, page.end()), Lines(i == 0 ? 59 : 1, problem));
+    EXPECT_EQ(page[1], "Erros Bloco K");  // the title the list was given
+    EXPECT_EQ(page[2], rule);
+    EXPECT_EQ(Lines(page.begin() + 3, page.end()), Lines(i == 0 ? 59 : 1, problem));
   }
+  // Upright, as its settings say.
+  EXPECT_EQ(print::pdfInfo(localPath("C:\\VelmorInformatica\\Temp\\FRESUMO.PDF"), "Page size"), "595 x 842 pts (A4)");
   std::string settings = fileBytes("C:\\VelmorInformatica\\Temp\\FORMPRT.PRT");
   EXPECT_NE(settings.find("\"FRESUMO-Erros Bloco K\""), std::string::npos) << settings;
   EXPECT_EQ(settings.find("PRTDRV"), std::string::npos);

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "common/text/text.h"
 #include "modules/generator/spedline.h"
 #include "modules/generator/stocklines.h"
 #include "modules/generator/workfiles.h"
@@ -123,6 +127,62 @@ TEST(StockLines, MergedH010TakesTheQuotientCutAfterTheSixthDecimal) {
     ASSERT_EQ(lines.size(), 1u) << c.line;
     EXPECT_EQ(lines[0].bytes(), std::string(c.line) + "\r\n");
   }
+}
+
+// Rows in the order of the inventory key give, line by line as each is complete, the lines that
+// the whole month's rows merged at once give; codes whose blanks, "|", CR or LF write alike merge
+// across the products that sort between them.
+TEST(StockLines, LinesGivenWhenCompleteAreTheLinesOfTheWholeMonth) {
+  struct Row {
+    std::string tipo, stored, owner;
+    int64_t qtd;
+  };
+  std::vector<Row> rows;
+  const char chars[] = {'A', 'B', ' ', '|', '\r', '\n'};
+  std::mt19937 rng(5);
+  for (int i = 0; i < 3000; ++i) {
+    std::string stored(20, ' ');
+    for (int c = 0; c < 3; ++c) stored[size_t(c)] = chars[rng() % 6];
+    std::string tipo(1, char('0' + rng() % 3));
+    rows.push_back({tipo, stored, tipo == "0" ? "" : std::to_string(rng() % 3), int64_t(rng() % 5000)});
+  }
+  std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+    return std::tie(a.tipo, a.stored, a.owner) < std::tie(b.tipo, b.stored, b.owner);
+  });
+  std::vector<std::string> givenK, givenH;
+  generator::K200Lines wholeK, streamK("31072025", [&](const Line& l) { givenK.push_back(l.bytes()); });
+  generator::H010Lines wholeH, streamH([&](const Line& l) { givenH.push_back(l.bytes()); });
+  for (const Row& r : rows) {
+    std::string codItem(rtrim(r.stored));
+    wholeK.add(codItem, r.tipo, r.owner, r.qtd);
+    streamK.add(codItem, r.tipo, r.owner, r.qtd);
+    wholeH.add(codItem, "UN", r.tipo, r.owner, r.qtd, 1000000 + r.qtd, unsigned(r.qtd / 10));
+    streamH.add(codItem, "UN", r.tipo, r.owner, r.qtd, 1000000 + r.qtd, unsigned(r.qtd / 10));
+  }
+  EXPECT_LT(givenK.size(), wholeK.size());  // most went before the end
+  streamK.finish();
+  streamH.finish();
+  std::vector<std::string> k, h;
+  for (const Line& l : wholeK.lines("31072025")) k.push_back(l.bytes());
+  for (const Line& l : wholeH.lines()) h.push_back(l.bytes());
+  EXPECT_EQ(givenK, k);
+  EXPECT_EQ(givenH, h);
+  EXPECT_LT(k.size(), rows.size());  // some keys merged
+}
+
+TEST(StockLines, OnlyTheLinesOfTheProductBeingReadAreHeld) {
+  std::vector<std::string> given;
+  generator::K200Lines k("31072025", [&](const Line& l) { given.push_back(l.bytes()); });
+  size_t most = 0;
+  for (int p = 0; p < 1000; ++p)
+    for (const char* owner : {"10095028000103", "10200000000100", "12345678909"}) {
+      k.add("P" + std::to_string(100000 + p), "1", owner, 1000);
+      most = std::max(most, k.size());
+    }
+  EXPECT_EQ(most, 3u);
+  k.finish();
+  ASSERT_EQ(given.size(), 3000u);
+  EXPECT_EQ(given[0], "|K200|31072025|P100000|1,000|1|10095028000103|\r\n");
 }
 
 class SpedFileTest : public ::testing::Test {

@@ -16,6 +16,7 @@
 #include "modules/generator/spedline.h"
 #include "modules/generator/tests/months.h"
 #include "modules/generator/writer.h"
+#include "common/data/participantrecord.h"
 #include "common/data/productrecord.h"
 #include "common/data/structurerecord.h"
 #include "common/data/inventoryrecord.h"
@@ -206,6 +207,24 @@ TEST(BlockKWriterTest, MonthsAndTheirLines) {
        {problemText("Proprietário ", "99.999.999/0001-99", " do produto ", "K1", " inexistente !!!"),
         problemText("Proprietário ", "99.999.999/0001-99", " do produto ", "K2", " inexistente !!!"),
         problemText("Proprietário ", "SEM DOC", " do produto ", "K1", " inexistente !!!")}},
+      {"postings of each type in key order; other types and months never written",
+       [] {
+         emptyFiles();
+         writeRecords(files::MOVIMTN(),
+                      {posting(20250630, "02", "OP0", "A", "", 10000), posting(20250701, "00", "", "A", "", 10000),
+                       posting(20250701, "02", "OP1", "A", "", 1000), posting(20250701, "05", "", "B", "", 2000),
+                       posting(20250702, "01", "", "A", "B", 3000), posting(20250702, "03", "OP1", "B", "", 4000),
+                       posting(20250702, "06", "", "A", "", 10000), posting(20250715, "04", "", "A", "", 5000),
+                       posting(20250715, "1 ", "", "A", "", 10000), posting(20250731, "01", "", "B", "A", 6000),
+                       posting(20250731, "02", "OP2", "A", "", 7000), posting(20250731, "05", "", "A", "", 8000),
+                       posting(20250801, "01", "", "A", "B", 10000), posting(20250801, "03", "OP3", "A", "", 10000)});
+       },
+       with([](Options&) {}),
+       {"|K2"},
+       {"|K220|02072025|A|B|0,300|0,300|", "|K220|31072025|B|A|0,600|0,600|", "|K230|01072025||OP1|A|0,100|",
+        "|K230|31072025||OP2|A|0,700|", "|K235|02072025|B|0,400||", "|K250|15072025|A|0,500|",
+        "|K255|01072025|B|0,200||", "|K255|31072025|A|0,800||"},
+       {}},
   };
   for (const Case& c : cases) {
     TempDrive drive{true};
@@ -277,6 +296,64 @@ TEST(BlockKWriterTest, ALockedRecordStopsTheRunWhereTheUserSaysNo) {
     EXPECT_EQ(r.lines.back(), c.lastLine) << c.name;
     EXPECT_EQ(r.outcome.problems, c.problems) << c.name;
     EXPECT_EQ(r.outcome.failure, "") << c.name;
+  }
+}
+
+TEST(BlockKWriterTest, EachPostingPassReadsThePostingsOfItsTypeAndTheKeysAtTheirEnds) {
+  TempDrive drive{true};
+  emptyFiles();
+  writeRecords(files::MOVIMTN(), {posting(20250710, "01", "", "A", "B", 10000), posting(20250710, "04", "", "A", "", 20000),
+                                  posting(20250710, "05", "", "A", "", 30000), posting(20250710, "05", "", "B", "", 40000)});
+  // The second "05" posting is read by the K255 pass only (a pass over every posting would have
+  // met it while writing the K220 lines).
+  IndexedFile other(files::MOVIMTN());
+  ASSERT_EQ(other.OpenUpdate().str(), "00");
+  std::string area = posting(20250710, "05", "", "B", "", 0);
+  ASSERT_EQ(other.ReadByKey(area).str(), "00");
+  Generated r = generate(with([](Options&) {}));
+  EXPECT_EQ(r.outcome.end, Outcome::End::Stopped);
+  EXPECT_EQ(r.questions, 1);
+  EXPECT_EQ(withPrefixes(r.lines, {"|K2"}),
+            (Lines{"|K220|10072025|A|B|1,000|1,000|", "|K250|10072025|A|2,000|", "|K255|10072025|A|3,000||"}));
+}
+
+TEST(BlockKWriterTest, AUnitOrAnOwnerIsReadOncePerRun) {
+  // Another workstation holds the second item (or inventory row), and while the question is
+  // asked it lets it go and takes the unit (or owner) that the first one already read.
+  struct Case {
+    const char* name;
+    FileDef held, taken;
+    std::string heldKey, takenKey;
+  } cases[] = {
+      {"a unit", files::PRODUTN(), files::UNIDATN(), items::ProductRecord::key("P2").raw, unit("UN ", "")},
+      {"an owner", files::INVENTN(), files::PARTITN(), inventory(2025, 7, "1", "P2", "11.222.333/0001-81", 0, 0),
+       entities::ParticipantRecord::keyOf('J', 11222333000181) + std::string(384, ' ')},
+  };
+  for (const Case& c : cases) {
+    TempDrive drive{true};
+    emptyFiles();
+    writeRecords(files::UNIDATN(), {unit("UN ", "UNIDADE")});
+    writeRecords(files::PRODUTN(), {product("P1", "ITEM", "UN", "04", 0, 0), product("P2", "ITEM", "UN", "04", 0, 0)});
+    writeRecords(files::PARTITN(), {participant('J', 11222333000181, "ALFA", "", "", "", "", 0, "")});
+    writeRecords(files::INVENTN(), {inventory(2025, 7, "1", "P1", "11222333000181", 1000, 0),
+                                    inventory(2025, 7, "1", "P2", "11.222.333/0001-81", 1000, 0)});
+    IndexedFile held(c.held), taken(c.taken);
+    ASSERT_EQ(held.OpenUpdate().str(), "00");
+    ASSERT_EQ(taken.OpenUpdate().str(), "00");
+    std::string area = c.heldKey;
+    ASSERT_EQ(held.ReadByKey(area).str(), "00") << c.name;
+    bool swapped = false;  // a second question is answered No
+    Generated r = generate(with([](Options& o) { o.reg0200 = true; }), [&] {
+      if (swapped) return false;
+      held.UnlockRecord();
+      std::string takenArea = c.takenKey;
+      return swapped = taken.ReadByKey(takenArea).ok();
+    });
+    EXPECT_EQ(r.outcome.end, Outcome::End::Complete) << c.name;
+    EXPECT_EQ(r.questions, 1) << c.name;
+    EXPECT_EQ(withPrefixes(r.lines, {"|0150|", "|0190|"}),
+              (Lines{"|0150|11222333000181|ALFA|1058|11222333000181|||0000000||||||", "|0190|UN|UNIDADE|"}))
+        << c.name;
   }
 }
 

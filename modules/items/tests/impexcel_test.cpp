@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/data/datafiles.h"
+#include "common/records/faultvfs.h"
 #include "common/text/text.h"
 #include "modules/items/tests/itemstest.h"
 
@@ -98,6 +99,8 @@ TEST(ProductSheetImport, BadWorkbooksGiveTheirMessageAndListNothing) {
       {[] { return fixture("truncated.xlsx"); }, "message 48 \"Planilha danificada ou em formato não reconhecido !!!\""},
       {[] { return fixture("not-a-workbook.xlsx"); }, "message 48 \"Planilha danificada ou em formato não reconhecido !!!\""},
       {[] { return std::string("sumiu.xlsx"); }, "message 48 \"Planilha não encontrada !!!\""},
+      {[] { return fixture("written/encrypted.xlsx"); }, "message 48 \"Planilha protegida por senha !!!\""},
+      {[] { return fixture("written/biff8-password.xls"); }, "message 48 \"Planilha protegida por senha !!!\""},
       {[] { return writeWorkbook("vazia.xlsx", {}); }, "message 48 \"Nenhum produto encontrado !!!\""},
       {[] { return writeWorkbook("recusada.xlsx", {{txt("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), txt("longo")}}); },
        "message 48 \"Nenhum produto encontrado !!!\""},
@@ -133,7 +136,7 @@ TEST(ProductSheetImport, ALockedProductIsReportedAndKeptForAnotherTry) {
   testing::Script s;
   s.steps(std::string(kOpen) + load(file));
   s.call([&] {
-    other.OpenUpdate();
+    EXPECT_TRUE(other.OpenUpdate().ok());
     std::string area = ProductRecord::key("P002").raw;
     EXPECT_EQ(other.ReadByKey(area).str(), "00");
   });
@@ -143,6 +146,30 @@ TEST(ProductSheetImport, ALockedProductIsReportedAndKeptForAnotherTry) {
   Lines got = only(s.play().lines, {"message", "row", "state"});
   EXPECT_EQ(got, (Lines{"message 48 \"Produtos importados: 1. Não importados: 1 (1 sendo acessado(s) por outro usuário) !!!\"",
                         row("Lv_Produtos", 1, {"P002", "Dois", "UN", "0000.00.00", "00,00", "00", ""}),
+                        "state Bt_IMP visible enabled", "message 64 \"Produtos importados com sucesso !!!\""}));
+  EXPECT_EQ(productsOnFile(), raw({imported("P001", "Um", "UN", "00", 0, 0, ""), imported("P002", "Dois", "UN", "00", 0, 0, "")}));
+}
+
+// A disk that fills before the import's writes are on file: nothing is said stored that is not,
+// and the rows stay listed, so Importar stores them once there is room.
+TEST(ProductSheetImport, WritesThatAFullDiskLosesAreNotStoredAndStayListed) {
+  faults::installShim();
+  ItemsDrive d;
+  std::string file = writeWorkbook("dois.xlsx", {{txt("P001"), txt("Um"), txt("UN"), num(0), num(0), num(0)},
+                                                 {txt("P002"), txt("Dois"), txt("UN"), num(0), num(0), num(0)}});
+  testing::Script s;
+  s.steps(std::string(kOpen) + load(file));
+  s.call([] { faults::failWritesAfter(0); });
+  s.steps("answer ok\nclick Bt_IMP\nlist Lv_Produtos\nstate Bt_IMP\n");
+  s.call([] {
+    faults::stopFailing();
+    EXPECT_TRUE(productsOnFile().empty());
+  });
+  s.steps("answer ok\nclick Bt_IMP\n");
+  Lines got = only(s.play().lines, {"message", "row", "state"});
+  EXPECT_EQ(got, (Lines{"message 48 \"Produtos importados: 0. Não importados: 2 (2 com erro 24 na gravação de PRODUTN.VLM) !!!\"",
+                        row("Lv_Produtos", 1, {"P001", "Um", "UN", "0000.00.00", "00,00", "00", ""}),
+                        row("Lv_Produtos", 2, {"P002", "Dois", "UN", "0000.00.00", "00,00", "00", ""}),
                         "state Bt_IMP visible enabled", "message 64 \"Produtos importados com sucesso !!!\""}));
   EXPECT_EQ(productsOnFile(), raw({imported("P001", "Um", "UN", "00", 0, 0, ""), imported("P002", "Dois", "UN", "00", 0, 0, "")}));
 }

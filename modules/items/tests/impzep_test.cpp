@@ -126,7 +126,7 @@ TEST(ProductZepImport, FilterCodesAreLookedUpAndCheckedBeforeALoad) {
           "clear Ed_CODIGRU\nset Ed_CODICCU Q\nanswer ok\nclick Bt_CARREGA\n"
           "clear Ed_CODICCU\nset Ed_CODIMAR M9\nanswer ok\nclick Bt_CARREGA\nlist Lv_Produtos\n");
   s.call([&] {
-    other.OpenUpdate();
+    EXPECT_TRUE(other.OpenUpdate().ok());
     zep::ZepCode c = zepCode("M01", "");
     EXPECT_EQ(other.ReadByKey(c.raw).str(), "00");
   });
@@ -197,7 +197,7 @@ TEST(ProductZepImport, ALockedProductIsReportedAndKeptForAnotherTry) {
   testing::Script s;
   s.steps(std::string(kOpen) + "set Ed_CODIMAR M02\nclick Bt_CARREGA\n");
   s.call([&] {
-    other.OpenUpdate();
+    EXPECT_TRUE(other.OpenUpdate().ok());
     std::string area = ProductRecord::key("000002").raw;
     EXPECT_EQ(other.ReadByKey(area).str(), "00");
   });
@@ -217,7 +217,7 @@ TEST(ProductZepImport, ALoadStoppedAtALockedErpProductListsNothing) {
   ItemsDrive d;
   erpFiles().write();
   IndexedFile other(zep::PRODUTO(), zep::zepFilePath("PRODUTO"));
-  other.OpenUpdate();
+  EXPECT_TRUE(other.OpenUpdate().ok());
   zep::ZepProduct p;
   p.setNumero("000003");
   ASSERT_EQ(other.ReadByKey(p.raw).str(), "00");

@@ -77,8 +77,9 @@ std::string writeWorkbook(const std::string& name, const std::vector<std::vector
 }
 
 std::string fixture(const std::string& name) {
-  fs::copy_file(std::string(VLM_SHEET_FIXTURES) + "/" + name, driveRoot() + "/" + name);
-  return name;
+  const std::string file = fs::path(name).filename().string();
+  fs::copy_file(std::string(VLM_SHEET_FIXTURES) + "/" + name, driveRoot() + "/" + file);
+  return file;
 }
 
 }  // namespace vlm::items::test

@@ -120,7 +120,7 @@ TEST(ProductListing, ALockedProductAsksAndNoEndsWithWhatWasPrinted) {
   ItemsDrive d;
   writeProducts(sample());
   IndexedFile other(files::PRODUTN());
-  other.OpenUpdate();
+  EXPECT_TRUE(other.OpenUpdate().ok());
   std::string area = ProductRecord::key("P002").raw;
   ASSERT_EQ(other.ReadByKey(area).str(), "00");
   Lines got = only(play(std::string(kOpen) + "answer yes\nanswer no\nclick Bt_Imprimir\n"), {"message"});

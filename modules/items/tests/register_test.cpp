@@ -23,7 +23,7 @@ const char* kOpen = "open 02-Items 02-Items.DLL\n";
 // What another workstation meets when it reads the product with lock.
 std::string otherReads(const std::string& code) {
   IndexedFile f(files::PRODUTN());
-  f.OpenUpdate();
+  EXPECT_TRUE(f.OpenUpdate().ok());
   std::string area = ProductRecord::key(code).raw;
   Status st = f.ReadByKey(area);
   f.CloseFile();
@@ -147,7 +147,7 @@ TEST(ProductRegister, AlterOfALockedProductAsksAndNoLeavesTheForm) {
   testing::Script s;
   s.steps(kOpen);
   s.call([&] {
-    other.OpenUpdate();
+    EXPECT_TRUE(other.OpenUpdate().ok());
     std::string area = ProductRecord::key("P001").raw;
     EXPECT_EQ(other.ReadByKey(area).str(), "00");
   });
@@ -196,6 +196,21 @@ TEST(ProductRegister, DeleteTakesTheProductsInventoriesAndStructureOnly) {
   EXPECT_TRUE(recordsOnFile(files::INVENTN()).empty());
 }
 
+TEST(ProductRegister, DeleteWithAnotherCodeTypedTakesTheProductShownWithItsOwnRecords) {
+  ItemsDrive d;
+  writeProducts({product("P001", "Arruela"), product("P002", "Porca")});
+  std::vector<std::string> inventories = {inventory(2024, 1, "0", "P001", ""), inventory(2024, 1, "0", "P002", "")};
+  writeRecords(files::INVENTN(), inventories);
+  writeRecords(files::ESTRUTN(), {structure("P001", "P009"), structure("P002", "P009")});
+  // P001 is shown; P002 is typed over it.
+  Lines got = only(play(std::string(kOpen) + "set Ed_CODIPRO P002\nanswer yes\ntoolbar 3\nshow Ed_CODIPRO\n"),
+                   {"message", "show"});
+  EXPECT_EQ(got, (Lines{"message 292 \"Exclui Registro ?\"", "show Ed_CODIPRO \"P002\""}));
+  EXPECT_EQ(productsOnFile(), raw({product("P002", "Porca")}));
+  EXPECT_EQ(recordsOnFile(files::INVENTN()), std::vector<std::string>{inventories[1]});
+  EXPECT_EQ(recordsOnFile(files::ESTRUTN()), std::vector<std::string>{structure("P002", "P009")});
+}
+
 TEST(ProductRegister, DeleteWaitingForALockedInventoryCanGiveUpWithNothingDeleted) {
   ItemsDrive d;
   writeProducts({product("P001", "Arruela")});
@@ -203,7 +218,7 @@ TEST(ProductRegister, DeleteWaitingForALockedInventoryCanGiveUpWithNothingDelete
   writeRecords(files::INVENTN(), inventories);
   writeRecords(files::ESTRUTN(), {structure("P001", "P009")});
   IndexedFile other(files::INVENTN());
-  other.OpenUpdate();
+  EXPECT_TRUE(other.OpenUpdate().ok());
   std::string held = inventories[1];
   ASSERT_EQ(other.ReadByKey(held).str(), "00");
 
@@ -257,7 +272,7 @@ TEST(ProductRegister, DeleteOfAProductHeldElsewhereFailsWithNothingDeleted) {
   testing::Script s;
   s.steps(kOpen);
   s.call([&] {
-    other.OpenUpdate();
+    EXPECT_TRUE(other.OpenUpdate().ok());
     std::string area = ProductRecord::key("P001").raw;
     EXPECT_EQ(other.ReadByKey(area).str(), "00");
   });
@@ -311,7 +326,7 @@ TEST(ProductRegister, AProductThatCannotBeReadIsNamedNotShownEmpty) {
 TEST(ProductRegister, ALockedParametersRecordEndsTheOpening) {
   ItemsDrive d;
   IndexedFile params(files::PARAMTN());
-  params.OpenUpdate();
+  EXPECT_TRUE(params.OpenUpdate().ok());
   std::string area = settings::ParamRecord::key().raw;
   ASSERT_EQ(params.ReadByKey(area).str(), "00");
   Lines got = only(play(std::string("answer ok\n") + kOpen), {"message"});

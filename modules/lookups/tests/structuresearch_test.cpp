@@ -2,11 +2,13 @@
 // snippet, batches of PRM-REGPESQ rows, choosing and leaving through W-ETN-KEY, and the locks met.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/items/items.h"
 #include "common/data/datafiles.h"
+#include "common/records/paths.h"
 #include "common/records/records.h"
 #include "common/testing/script.h"
 #include "common/text/text.h"
@@ -85,7 +87,7 @@ TEST_F(StructureSearchTest, ListsEachStructureWithItsProductAndNarrowsBySnippet)
     Lines expected{"state Frm_REG hidden enabled"};
     if (c.rows.empty()) expected.push_back("message 64 \"Estruturas inexistentes !!!\"");
     expected.insert(expected.end(), c.rows.begin(), c.rows.end());
-    // A zero count shows an empty display, as numeric displays do.
+    // A zero count shows through the count's mask.
     expected.push_back(c.rows.empty() ? "show Dsp_REG \"000000\"" : "show Dsp_REG \"00000" + std::to_string(c.rows.size()) + "\"");
     expected.push_back("state Bt_Mais hidden enabled");
     EXPECT_EQ(only(s.play(), {"row", "show", "state", "message", "error"}), expected) << c.snippet;
@@ -134,6 +136,22 @@ TEST_F(StructureSearchTest, ALockedProductAsksAndNoEndsTheLoad) {
             (Lines{"message 36 \"Registro sendo acessado. Tenta novamente ?\"",
                    "message 36 \"Registro sendo acessado. Tenta novamente ?\"",
                    "row Lv_Consulta 1 \"S001\" \"Mesa de jantar\"", "state Bt_Mais hidden enabled"}));
+}
+
+TEST_F(StructureSearchTest, AnUnreachableProductFileOffersRetryAndCancelClosesTheDialog) {
+  const std::string server = "message 21 \"Servidor indisponível. Verifique sua rede !!!\"";
+  Script s;
+  s.steps(std::string(kOpen) + "click Bt_OK\npick Lv_Consulta 2\n");
+  // The product file stops answering under the open dialog: its reads end in "30".
+  s.call([] { std::filesystem::resize_file(vlm::dataFilePath("PRODUTN"), 0); });
+  s.steps("answer retry\nanswer cancel\nclick Bt_OK\n");
+  vlm::testing::Transcript t = s.play();
+  ASSERT_TRUE(t.ok) << t.text();
+  // Retry reads the same product again; Cancel closes the dialog at once with the key as it was.
+  EXPECT_EQ(only(t, {"message", "answer", "form"}),
+            (Lines{"form \"99-Pes_Estruturas\" opened", server, "answer 4", server, "answer 2",
+                   "form \"99-Pes_Estruturas\" closed"}));
+  EXPECT_EQ(vlm::wEtnKey(), vlm::pad("S002", 20));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "common/data/datafiles.h"
+#include "common/records/faultvfs.h"
 #include "common/records/paths.h"
 #include "common/text/text.h"
 #include "modules/postings/tests/postingstest.h"
@@ -81,6 +82,31 @@ TEST(PostingsImport, RowsRefusedOrNotStoredAreCountedAndStayListed) {
   EXPECT_EQ(again[0], "row Lv_Movimentos 1 \"02\" \"5/3/2024\" \"P001\" \"\" \"OP2\" \"1,0000\" \"\"");
   EXPECT_EQ(again[2], "row Lv_Movimentos 3 \"03\" \"05/03/2024\" \"P001\" \"\" \"OP4\" \"abc\" \"\"");
   EXPECT_EQ(postingsOnFile().front(), imported(20240304, "01", "", "P002", "P003", 50000).raw);
+}
+
+// A disk that fills before the postings are on file: none is said imported and the rows stay.
+TEST(PostingsImport, PostingsAFullDiskLosesAreNotImportedAndStayListed) {
+  faults::installShim();
+  PostingsDrive d;
+  const std::string book =
+      writeWorkbook("apontamentos.xlsx", {{txt("02"), txt("05/03/2024"), txt("P001"), txt(""), txt("OP1"), num(2), txt("")},
+                                          {txt("02"), txt("05/03/2024"), txt("P001"), txt(""), txt("OP2"), num(1), txt("")}});
+  testing::Script s;
+  s.steps(load(book));
+  s.call([] { faults::failWritesAfter(0); });
+  s.steps("answer ok\nclick Bt_IMP\n");
+  s.call([] {
+    faults::stopFailing();
+    EXPECT_TRUE(postingsOnFile().empty());
+  });
+  s.steps("list Lv_Movimentos\nanswer ok\nclick Bt_IMP\n");
+  const Lines got = only(play(s), {"message", "row", "error"});
+  EXPECT_EQ(got, (Lines{"message 48 \"Movimentos importados: 0. Não importados: 2 (2 com erro 24 na gravação de "
+                        "MOVIMTN.VLM) !!!\"",
+                        "row Lv_Movimentos 1 \"02\" \"05/03/2024\" \"P001\" \"\" \"OP1\" \"2,0000\" \"\"",
+                        "row Lv_Movimentos 2 \"02\" \"05/03/2024\" \"P001\" \"\" \"OP2\" \"1,0000\" \"\"",
+                        "message 64 \"Movimentos importados com sucesso !!!\""}));
+  EXPECT_EQ(postingsOnFile().size(), 2u);
 }
 
 TEST(PostingsImport, LoadsThatFindNothingSaySoAndVoltarDropsTheRows) {

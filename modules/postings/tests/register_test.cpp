@@ -2,6 +2,7 @@
 // frames of each state, the type rules, the save checks in order, the records saved, replaced and
 // deleted, the searches, the locks of another workstation and the openings that fail.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <functional>
@@ -316,6 +317,19 @@ TEST_F(RegisterTest, DeletingTheOnlyPostingLeavesTheScreenCleared) {
   EXPECT_TRUE(postingsOnFile().empty());
 }
 
+TEST_F(RegisterTest, APostingThatCannotBeReadIsNamedAndTheScreenStays) {
+  writePostings({kA, kB, kC});
+  {  // kB's record cut short, as a damaged file leaves it
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dataFilePath("MOVIMTN").c_str(), &db), SQLITE_OK);
+    const std::string cut = "UPDATE records SET data = substr(data, 1, 100) WHERE pk = CAST('" + kB.chave() + "' AS BLOB)";
+    ASSERT_EQ(sqlite3_exec(db, cut.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  const Lines got = only(play(kOpen + "answer ok\ntoolbar 3\n" + kScreen), {"show", "message"});
+  EXPECT_EQ(got, concat({{"message 16 \"Erro 98 leitura MOVIMTN.VLM\""}, kShowC}));
+}
+
 TEST_F(RegisterTest, ThePostingSearchHandsBackThePostingToShow) {
   writePostings({kA, kB, kC, kD});
   const std::string search = "toolbar 5\nclick Bt_Ok\n";
@@ -337,8 +351,8 @@ TEST_F(RegisterTest, APostingDeletedElsewhereAfterTheSearchIsNotShownNorDeleted)
   s.steps(kOpen + "toolbar 5\nclick Bt_Ok\npick Lv_Consulta 2\n");  // kA
   s.call([] {
     IndexedFile other(files::MOVIMTN());
-    other.OpenUpdate();
-    other.DeleteRecord(kA.raw);
+    EXPECT_TRUE(other.OpenUpdate().ok());
+    EXPECT_TRUE(other.DeleteRecord(kA.raw).ok());
     other.CloseFile();
   });
   s.steps("answer ok\nclick Bt_Sair\n" + kScreen + "itemshow W-MTN-KEY\nanswer yes\ntoolbar 2\n");

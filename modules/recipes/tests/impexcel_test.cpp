@@ -3,6 +3,7 @@
 // workbooks and dialogs that load nothing.
 #include <gtest/gtest.h>
 
+#include "common/records/faultvfs.h"
 #include "modules/recipes/tests/recipestest.h"
 
 namespace vlm::recipes::test {
@@ -53,6 +54,30 @@ TEST(RecipesSheetImport, ListsTheRowsAndImportsWhatFits) {
   EXPECT_EQ(components("P200"), Lines{"C2|2000000|250"});
   EXPECT_EQ(components("ABCDEFGHIJKLMNOPQRST"), Lines{"C1|1234500000|0"});
   EXPECT_EQ(structuresOnFile().size(), 3u);
+}
+
+// A disk that fills before the components are on file: none is said imported, every row stays
+// listed, and Importar stores them once there is room.
+TEST(RecipesSheetImport, ComponentsAFullDiskLosesAreNotImportedAndStayListed) {
+  faults::installShim();
+  RecipesDrive d;
+  std::string book = writeWorkbook("duas.xlsx", {{txt("P100"), txt("C1"), num(1)}, {txt("P100"), txt("C2"), num(2)}});
+  testing::Script s;
+  steps(s, std::string(kOpen) + load(book));
+  s.call([] { faults::failWritesAfter(0); });
+  steps(s, "answer ok\nclick Bt_IMP\nlist Lv_Produtos\n");
+  s.call([] {
+    faults::stopFailing();
+    EXPECT_TRUE(structuresOnFile().empty());
+  });
+  steps(s, "answer ok\nclick Bt_IMP\n");
+  Lines got = only(play(s), {"message", "row"});
+  EXPECT_EQ(got, (Lines{"message 48 \"Componentes importados: 0. Não importados: 2 (2 com erro 24 na gravação de "
+                        "ESTRUTN.VLM) !!!\"",
+                        row("Lv_Produtos", 1, {"P100", "C1", "        1,000000", ""}),
+                        row("Lv_Produtos", 2, {"P100", "C2", "        2,000000", ""}),
+                        "message 64 \"Estruturas importadas com sucesso !!!\""}));
+  EXPECT_EQ(components("P100"), (Lines{"C1|1000000|0", "C2|2000000|0"}));
 }
 
 TEST(RecipesSheetImport, WorkbooksAndChoicesThatLoadNothing) {

@@ -10,6 +10,7 @@
 #include "common/records/paths.h"
 #include "common/text/text.h"
 #include "common/data/erp/zepfiles.h"
+#include "common/records/faultvfs.h"
 #include "modules/recipes/tests/recipestest.h"
 #include "common/data/erp/zepstructure.h"
 
@@ -156,6 +157,26 @@ TEST(RecipesZepImport, AStructureHeldElsewhereIsNotRewrittenAndStaysForAnotherTr
                         "message 64 \"Estruturas importadas com sucesso !!!\"",
                         "state Frm_Produtos visible disabled"}));
   EXPECT_EQ(components("000123"), (Lines{"OLD|1000000|0", "000200|12345600|0", "000300|4000000|0", "000400|1000000|0"}));
+}
+
+TEST(RecipesZepImport, ComponentsAFullDiskLosesAreNotImportedAndStayListed) {
+  faults::installShim();
+  RecipesDrive d;
+  writeZep(sample());
+  testing::Script s;
+  steps(s, std::string(kOpen) + "click Bt_CARREGA\n");
+  s.call([] { faults::failWritesAfter(0); });
+  steps(s, "answer ok\nclick CmCommand8\nstate Frm_Produtos\n");
+  s.call([] {
+    faults::stopFailing();
+    EXPECT_TRUE(structuresOnFile().empty());
+  });
+  steps(s, "answer ok\nclick CmCommand8\n");
+  Lines got = only(play(s), {"message", "state", "error"});
+  EXPECT_EQ(got, (Lines{"message 48 \"Componentes importados: 0. Não importados: 3 (3 com erro 24 na gravação de "
+                        "ESTRUTN.VLM) !!!\"",
+                        "state Frm_Produtos visible enabled", "message 64 \"Estruturas importadas com sucesso !!!\""}));
+  EXPECT_EQ(components("000123"), (Lines{"000200|12345600|0", "000300|4000000|0", "000400|1000000|0"}));
 }
 
 TEST(RecipesZepImport, LoadsThatFindNothingOrStop) {

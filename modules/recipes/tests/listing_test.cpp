@@ -153,6 +153,22 @@ TEST(RecipesListing, OpensWithItsReportAndCopiesTheFirstCode) {
   EXPECT_TRUE(std::filesystem::exists(localPath("C:\\VelmorInformatica\\Temp\\FORMPRT.PRT")));
 }
 
+TEST(RecipesListing, AListingPastPage9999IsRefusedBeforeItPrints) {
+  // 5,161 structures of 99 components each head page 10,000 (5,160 end on page 9,998).
+  RecipesDrive d;
+  std::vector<Component> components;
+  for (int i = 1; i <= StructureRecord::kSlots; ++i) components.push_back({"C" + zoned(i, 3), 1000000, 0});
+  std::vector<std::string> structures;
+  for (int i = 1; i <= 5161; ++i) structures.push_back(structure("S" + zoned(i, 5), components).raw);
+  writeRecords(files::ESTRUTN(), structures);
+  Lines got = only(play(std::string(kOpen) + "answer ok\nclick CmCommand4\nstate Frm_Dsp\n"),
+                   {"message", "state", "error"});
+  EXPECT_EQ(got, (Lines{"message 48 \"A listagem passa de 9999 folhas: escolha uma faixa menor de códigos !!!\"",
+                        "state Frm_Dsp hidden enabled"}));
+  EXPECT_FALSE(std::filesystem::exists(localPath("C:\\VelmorInformatica\\Temp\\F040000.PDF")));
+  EXPECT_FALSE(std::filesystem::exists(localPath("C:\\VelmorInformatica\\Temp\\F040000.PDF.part")));
+}
+
 TEST(RecipesListing, ALockedStructureAsksAndNoPrintsNothing) {
   RecipesDrive d;
   sample();

@@ -114,6 +114,35 @@ TEST(RecipesRegister, AKeyConfirmedWithoutIncluirIsWrittenButTakesNoComponents) 
   EXPECT_EQ(components("P200"), Lines{});
 }
 
+TEST(RecipesRegister, AStructureShownAfterAConfirmedKeyIsTheOneSaved) {
+  // A new key confirmed right after opening, then another structure shown: Salvar writes the
+  // structure shown under its own key, and the new one keeps no components.
+  struct Case {
+    const char* show;
+    const char* shown;
+    Lines components;
+  } cases[] = {
+      {"toolbar 4\n", "P500", {"P400|8000000|500"}},
+      // The search meets the new structure, which this form holds, last: No ends its list there.
+      {"toolbar 6\nanswer no\nclick Bt_OK\npick Lv_Consulta 1\nkey Lv_Consulta Enter\n", "P100",
+       {"P200|1000000|0", "P300|4000000|250", "P999|12500|0"}},
+  };
+  for (const Case& c : cases) {
+    RecipesDrive d;
+    sample();
+    std::vector<items::ProductRecord> products = {product("P100", "Mesa de jantar"), product("P200", "Tampo", "PC"),
+                                                  product("P300", "Perna", "PC"), product("P400", "Parafuso"),
+                                                  product("P500", "Cadeira"), product("P600", "Banco")};
+    writeProducts(products);
+    Lines got = only(play(std::string(kOpen) + "set Ed_EST-CODIPRO P600\nclick Bt_KEY\n" + c.show +
+                          "show Ed_EST-CODIPRO\ntoolbar 9\n"),
+                     {"show", "error"});
+    EXPECT_EQ(got, Lines{std::string("show Ed_EST-CODIPRO \"") + c.shown + "\""}) << c.show;
+    EXPECT_EQ(components("P600"), Lines{}) << c.show;
+    EXPECT_EQ(components(c.shown), c.components) << c.show;
+  }
+}
+
 TEST(RecipesRegister, SaveWritesTheListAndBrowsingGoesOn) {
   RecipesDrive d;
   sample();
@@ -286,8 +315,8 @@ TEST(RecipesRegister, DeleteAsksThenShowsTheLowestKey) {
   ASSERT_EQ(structuresOnFile().size(), 2u);
   EXPECT_EQ(structuresOnFile()[1].codiprod(), pad("P300", 20));
 
-  // A structure held by another workstation is not deleted; a code typed over the shown one
-  // deletes nothing; the last structure leaves the form empty.
+  // A structure held by another workstation is not deleted, also when another code is typed over
+  // it (the structure shown is the one deleted); the last structure leaves the form empty.
   auto other = std::make_shared<IndexedFile>(files::ESTRUTN());
   testing::Script s;
   s.steps(std::string(kOpen));
@@ -296,9 +325,10 @@ TEST(RecipesRegister, DeleteAsksThenShowsTheLowestKey) {
     std::string area = StructureRecord::key("P100").raw;
     ASSERT_EQ(other->ReadByKey(area).str(), "00");
   });
-  s.steps("answer yes\nanswer ok\ntoolbar 3\nset Ed_EST-CODIPRO P300\ntoolbar 3\n");
+  s.steps("answer yes\nanswer ok\ntoolbar 3\nset Ed_EST-CODIPRO P300\nanswer yes\nanswer ok\ntoolbar 3\n");
   got = only(s.play().lines, {"message", "error"});
-  EXPECT_EQ(got, (Lines{"message 292 \"Exclui Registro ?\"", "message 16 \"Erro 99 exclusão ESTRUTN.VLM\""}));
+  EXPECT_EQ(got, (Lines{"message 292 \"Exclui Registro ?\"", "message 16 \"Erro 99 exclusão ESTRUTN.VLM\"",
+                        "message 292 \"Exclui Registro ?\"", "message 16 \"Erro 99 exclusão ESTRUTN.VLM\""}));
   other->CloseFile();
   EXPECT_EQ(structuresOnFile().size(), 2u);
   writeStructures({structure("P100", {{"P200"}})});

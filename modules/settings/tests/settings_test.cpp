@@ -254,9 +254,9 @@ TEST_F(SettingsTest, AParametersFileThatCannotBeUsedClosesTheForm) {
        [&] {
          ParamRecord r = sample();
          writeParams(&r);
-         holder.OpenUpdate();
+         EXPECT_TRUE(holder.OpenUpdate().ok());
          std::string area = ParamRecord::key().raw;
-         holder.ReadByKey(area);
+         EXPECT_TRUE(holder.ReadByKey(area).ok());
        },
        "Arquivo de Parâmetros sendo acessado !!!"},
   };

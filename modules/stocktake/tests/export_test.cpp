@@ -121,9 +121,13 @@ TEST(InventoryExport, TheMissingProductsPrintFiftyFiveToASheet) {
             Lines{"message 48 \"Nenhum produto exportado: arquivo de estoque escriturado não gerado !!!\""});
   std::vector<print::PdfPage> pages = print::pdfPages(localPath("C:\\VelmorInformatica\\Temp\\FRESUMO.PDF"));
   ASSERT_EQ(pages.size(), 2u);
-  EXPECT_EQ(pages[0].size(), 2u + 55u);
-  EXPECT_EQ(pages[1].size(), 2u + 1u);
+  EXPECT_EQ(pages[0].size(), 3u + 55u);
+  EXPECT_EQ(pages[1].size(), 3u + 1u);
   EXPECT_EQ(pages[1].back(), "X156");
+  EXPECT_EQ(pages[1][1], "Produtos Inexistentes");  // the title the list was given
+  EXPECT_EQ(pages[1][2], std::string(110, '-'));
+  // Upright, as its settings say.
+  EXPECT_EQ(print::pdfInfo(localPath("C:\\VelmorInformatica\\Temp\\FRESUMO.PDF"), "Page size"), "595 x 842 pts (A4)");
   std::regex heading(R"(VELMOR TESTE LTDA +15/03/2024    Hora: \d\d\.\d\d   Folha: (\d{4}))");
   std::smatch m;
   ASSERT_TRUE(std::regex_match(pages[0][0], m, heading)) << pages[0][0];

@@ -4,6 +4,7 @@
 
 #include "common/data/datafiles.h"
 #include "common/text/text.h"
+#include "common/records/faultvfs.h"
 #include "modules/stocktake/tests/stocktaketest.h"
 
 namespace vlm::stocktake::test {
@@ -133,6 +134,29 @@ TEST(SheetImport, ALockedBalanceAsksAndStaysListedWhenGivenUp) {
                    "state Bt_IMP visible enabled"}));
   EXPECT_EQ(inventoriesOnFile(), raw(std::vector<InventoryRecord>{inventory(2024, 3, "0", "P001", "", 1000, 0),
                                                                   record(3, "0", "P002", "", 2000, 0)}));
+}
+
+// A disk that fills before the balances are on file: none is said imported and the rows stay.
+TEST(SheetImport, BalancesAFullDiskLosesAreNotImportedAndStayListed) {
+  faults::installShim();
+  StockDrive d;
+  std::string book = writeWorkbook("inv.xlsx", {{num(3), num(2024), txt("P001"), txt(""), num(1), num(0), num(0)},
+                                                {num(3), num(2024), txt("P002"), txt(""), num(2), num(0), num(0)}});
+  testing::Script s;
+  s.steps(std::string(kOpen) + load(book));
+  s.call([] { faults::failWritesAfter(0); });
+  s.steps("answer ok\nclick Bt_IMP\n");
+  s.call([] {
+    faults::stopFailing();
+    EXPECT_TRUE(inventoriesOnFile().empty());
+  });
+  s.steps("list Lv_Produtos\nanswer ok\nclick Bt_IMP\n");
+  EXPECT_EQ(only(play(s), {"row", "message", "error"}),
+            (Lines{"message 48 \"Inventários importados: 0. Não importados: 2 (2 com erro 24 na gravação de INVENTN.VLM) !!!\"",
+                   row("Lv_Produtos", 1, {"3", "2024", "P001", "", "1", "        0,000000", "0", ""}),
+                   row("Lv_Produtos", 2, {"3", "2024", "P002", "", "2", "        0,000000", "0", ""}),
+                   "message 64 \"Inventários importados com sucesso !!!\""}));
+  EXPECT_EQ(inventoriesOnFile().size(), 2u);
 }
 
 }  // namespace

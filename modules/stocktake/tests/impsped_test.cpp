@@ -11,6 +11,7 @@
 #include "common/data/datafiles.h"
 #include "common/records/paths.h"
 #include "common/text/text.h"
+#include "common/records/faultvfs.h"
 #include "modules/stocktake/tests/stocktaketest.h"
 
 namespace vlm::stocktake::test {
@@ -159,6 +160,31 @@ TEST(SpedImport, AFileThatCannotBeOpenedClosesTheForm) {
     EXPECT_EQ(got, (Lines{"form \"08-Stocktake-Imp-Tarnel\" opened", c.message, "answer 1",
                           "form \"08-Stocktake-Imp-Tarnel\" closed"}));
   }
+}
+
+// A disk that fills before the stock and the products are on file: neither is said stored, and
+// the rows stay listed for another Importar.
+TEST(SpedImport, WhatAFullDiskLosesIsNotSaidStoredAndTheRowsStay) {
+  faults::installShim();
+  StockDrive d;
+  testing::Script s;
+  s.steps(std::string(kOpen) + load(writeTextFile("sped.txt", {"|0200|P001|Parafuso M6|||UN|04|||||||",
+                                                               "|K200|31032024|P001|1|0||"})));
+  s.call([] { faults::failWritesAfter(0); });
+  s.steps("answer ok\nclick Bt_IMP\n");
+  s.call([] {
+    faults::stopFailing();
+    EXPECT_TRUE(inventoriesOnFile().empty());
+    EXPECT_TRUE(productsOnFile().empty());
+  });
+  s.steps("list Lv_Produtos\nanswer ok\nclick Bt_IMP\n");
+  EXPECT_EQ(only(play(s), {"row", "message", "error"}),
+            (Lines{"message 48 \"Inventários importados: 0. Não importados: 1 (1 com erro 24 na gravação de INVENTN.VLM) !!! "
+                   "Produtos gravados: 0. Não gravados: 1 (1 com erro 24 na gravação de PRODUTN.VLM) !!!\"",
+                   row("Lv_Produtos", 1, {"03", "2024", "P001", "Parafuso M6", "1", "", "0", "", ""}),
+                   "message 64 \"Inventários importados com sucesso !!!\""}));
+  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<InventoryRecord>{record(3, "0", "P001", "", 1000)}));
+  EXPECT_EQ(productsOnFile().size(), 1u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "common/items/items.h"
 #include "common/data/datafiles.h"
 #include "common/text/text.h"
+#include "common/records/faultvfs.h"
 #include "modules/stocktake/tests/stocktaketest.h"
 
 namespace vlm::stocktake::test {
@@ -188,6 +189,25 @@ TEST(ZepImport, AMissingFileClosesTheFormAndNoBalanceOnTheDayIsSaidSo) {
                    "state Bt_Carrega\n");
   EXPECT_EQ(only(got, {"message", "state"}),
             (Lines{"message 48 \"Registros inexistentes !!!\"", "state Bt_Carrega visible enabled"}));
+}
+
+TEST(ZepImport, BalancesAFullDiskLosesAreNotImportedAndStayListed) {
+  faults::installShim();
+  StockDrive d;
+  erp().write();
+  testing::Script s;
+  s.steps(std::string(kOpen) + kDate + "click Bt_Carrega\n");
+  s.call([] { faults::failWritesAfter(0); });
+  s.steps("answer ok\nclick CmCommand8\nstate Frm_Produtos\n");
+  s.call([] {
+    faults::stopFailing();
+    EXPECT_TRUE(inventoriesOnFile().empty());
+  });
+  s.steps("answer ok\nclick CmCommand8\n");
+  EXPECT_EQ(only(play(s), {"state", "message", "error"}),
+            (Lines{"message 48 \"Saldos importados: 0. Não importados: 4 (4 com erro 24 na gravação de INVENTN.VLM) !!!\"",
+                   "state Frm_Produtos visible enabled", "message 64 \"Saldos importados com sucesso !!!\""}));
+  EXPECT_EQ(inventoriesOnFile().size(), 3u);
 }
 
 }  // namespace

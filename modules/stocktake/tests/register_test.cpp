@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "common/data/datafiles.h"
+#include "common/records/faultvfs.h"
 #include "common/records/paths.h"
 #include "common/text/text.h"
 #include "modules/stocktake/tests/stocktaketest.h"
@@ -280,6 +281,32 @@ TEST(StocktakeRegister, LockedRecordsAskAndNothingIsLostWhenTheUserGivesUp) {
   EXPECT_EQ(toolbars(t.lines), Lines{"0000110"});  // still open, so Salvar can try again
   EXPECT_EQ(inventoriesOnFile(), raw(std::vector<InventoryRecord>{inventory(2024, 3, "0", "P001", "", 9000, 0),
                                                                   inventory(2024, 3, "0", "P002", "", 2000, 0)}));
+}
+
+// A disk that fills before the saved rows are on file: the save says so and stays open, so that
+// Salvar stores them once there is room.
+TEST(StocktakeRegister, RowsAFullDiskLosesAreNotSavedAndTheInventoryStaysOpen) {
+  faults::installShim();
+  StockDrive d;
+  writeProducts(sample());
+  writeInventories({inventory(2024, 3, "0", "P001", "", 1000, 0)});
+  testing::Script s;
+  s.steps(std::string(kOpen) + key("032024", 1) + "dblclick Lv_Produtos 1\nset Ed_QUANTID 9\nclick Bt_Confirma1\n");
+  s.call([] { faults::failWritesAfter(0); });
+  s.steps("answer ok\ntoolbar 5\nbuttons\n");
+  s.call([] {
+    faults::stopFailing();
+    EXPECT_EQ(inventoriesOnFile(), raw(std::vector<InventoryRecord>{inventory(2024, 3, "0", "P001", "", 1000, 0)}));
+  });
+  s.steps("toolbar 5\n");
+  testing::Transcript t = s.play();
+  ASSERT_TRUE(t.ok) << t.text();
+  EXPECT_EQ(only(t.lines, {"message"}),
+            Lines{"message 48 \"Itens gravados: 0. Não gravados: 1 (1 com erro 24 na gravação de INVENTN.VLM) !!!\""});
+  EXPECT_EQ(toolbars(t.lines), Lines{"0000110"});
+  InventoryRecord saved = inventory(2024, 3, "0", "P001", "", 9000, 0);
+  saved.setReservaN(std::string(100, '0'));
+  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<InventoryRecord>{saved}));
 }
 
 TEST(StocktakeRegister, NoAtTheFirstLockedRecordOfTheLoadStaysInKeyEntry) {

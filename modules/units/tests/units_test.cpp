@@ -16,6 +16,7 @@
 #include "common/forms/forms.h"
 #include "common/items/items.h"
 #include "common/data/datafiles.h"
+#include "common/records/faultvfs.h"
 #include "common/testing/script.h"
 #include "common/text/text.h"
 #include "common/data/paramrecord.h"
@@ -79,7 +80,7 @@ std::vector<std::string> unitsOf(const std::vector<Unit>& units) {
 // What another open of UNIDATN (another workstation) meets when it reads `code`.
 std::string otherReads(std::string_view code) {
   IndexedFile f(files::UNIDATN());
-  f.OpenInput();
+  EXPECT_TRUE(f.OpenInput().ok());
   std::string area = pad(code, 28);
   Status s = f.ReadByKey(area);
   f.CloseFile();
@@ -298,10 +299,10 @@ TEST_F(UnitsTest, DeleteRemovesTheUnitShownAndShowsTheFirstOne) {
        {"message 292 \"Exclui Registro ?\"", "show Ed_CODIUNI \"CX\""}},
       {"the only unit", {{"KG", "QUILOGRAMA"}}, "answer yes\ntoolbar 3\nshow Ed_CODIUNI\nshow Ed_DESCRIC\n", {},
        {"message 292 \"Exclui Registro ?\"", "show Ed_CODIUNI \"\"", "show Ed_DESCRIC \"\""}},
-      // A code typed over the unit shown is the one deleted, never the unit read before it.
+      // The unit read and shown is the one deleted, never a code typed over it.
       {"a code typed over the shown one", kThree, "set Ed_CODIUNI UN\nanswer yes\ntoolbar 3\nshow Ed_CODIUNI\n",
-       {{"CX", "CAIXA"}, {"KG", "QUILOGRAMA"}},
-       {"message 292 \"Exclui Registro ?\"", "show Ed_CODIUNI \"CX\""}},
+       {{"KG", "QUILOGRAMA"}, {"UN", "UNIDADE"}},
+       {"message 292 \"Exclui Registro ?\"", "show Ed_CODIUNI \"KG\""}},
       {"a code not on file", {}, "set Ed_CODIUNI KG\nanswer yes\nanswer ok\ntoolbar 3\n", {},
        {"message 292 \"Exclui Registro ?\"", "message 16 \"Erro 23 exclusão UNIDATN.VLM\""}},
   };
@@ -314,6 +315,24 @@ TEST_F(UnitsTest, DeleteRemovesTheUnitShownAndShowsTheFirstOne) {
     EXPECT_EQ(shown(t), c.seen) << c.name;
     EXPECT_EQ(unitsOnFile(), unitsOf(c.after)) << c.name;
   }
+}
+
+// A disk that fills before a save or a delete is on file: the register says so, and neither the
+// save nor the delete is taken for done (the unit deleted is shown again, still on file).
+TEST_F(UnitsTest, ASaveOrDeleteThatAFullDiskLosesIsSaid) {
+  faults::installShim();
+  writeUnits(kThree);
+  Script s;
+  s.steps(std::string(kOpen) + "toolbar 5\ntoolbar 2\nset Ed_DESCRIC QUILO\n");
+  s.call([] { faults::failWritesAfter(0); });
+  s.steps("answer ok\ntoolbar 7\nanswer yes\nanswer ok\ntoolbar 3\nshow Ed_CODIUNI\n");
+  s.call([] { faults::stopFailing(); });
+  Transcript t = s.play();
+  ASSERT_TRUE(t.ok) << t.text();
+  EXPECT_EQ(shown(t), (std::vector<std::string>{"message 16 \"Erro 24 gravação UNIDATN.VLM\"",
+                                                "message 292 \"Exclui Registro ?\"",
+                                                "message 16 \"Erro 24 exclusão UNIDATN.VLM\"", "show Ed_CODIUNI \"KG\""}));
+  EXPECT_EQ(unitsOnFile(), unitsOf(kThree));
 }
 
 TEST_F(UnitsTest, SearchShowsTheUnitChosenAndLeavesTheModeAlone) {
@@ -416,9 +435,11 @@ TEST_F(UnitsTest, AUnitLockedByAnotherWorkstationAsksUntilItIsFree) {
 TEST_F(UnitsTest, DeleteOfAUnitHeldElsewhereNamesTheStatus) {
   writeUnits(kThree);
   LockHolder other;
-  ASSERT_TRUE(other.start("KG"));
   Script s;
-  s.steps(std::string(kOpen) + "set Ed_CODIUNI KG\nanswer yes\nanswer ok\ntoolbar 3\n");
+  // KG is shown, then another workstation takes it.
+  s.steps(std::string(kOpen) + "toolbar 5\n");
+  s.call([&] { ASSERT_TRUE(other.start("KG")); });
+  s.steps("answer yes\nanswer ok\ntoolbar 3\n");
   Transcript t = s.play();
   ASSERT_TRUE(t.ok) << t.text();
   EXPECT_EQ(shown(t), (std::vector<std::string>{"message 292 \"Exclui Registro ?\"",

@@ -7,6 +7,7 @@
 #include "common/register/register.h"
 #include "common/text/text.h"
 #include "common/data/unitrecord.h"
+#include "modules/units/programs.h"
 
 namespace vlm::units {
 namespace {
@@ -22,15 +23,15 @@ reg::RegisterSpec unitsSpec() {
   s.keyFocus = kCode;
   s.dataFocus = kDescription;
   s.invalidKey = kInvalidUnit;
+  s.handOff = true;
   s.searchProgram = "99-Pes_Unidades";
-  s.searchLibrary = "99-Lookups.DLL";
   s.resultItem = &wUtnKey;
   return s;
 }
 
-class UnitsProgram : public reg::RegisterProgram {
+class UnitsProgram : public reg::RecordRegister {
  public:
-  UnitsProgram() : RegisterProgram(unitsSpec()) {}
+  UnitsProgram() : RecordRegister(unitsSpec()) {}
 
  protected:
   void ABRAR() override {
@@ -42,17 +43,17 @@ class UnitsProgram : public reg::RegisterProgram {
 
   std::string& area() override { return m_rec.raw; }
 
-  void clearForm() override {
+  void LIMPATELA() override {
     form().SetText(kCode, "");
     form().SetText(kDescription, "");
   }
 
-  void showRecord() override {
+  void REGTELA() override {
     form().SetText(kCode, m_rec.codiunid());
     form().SetText(kDescription, m_rec.descric());
   }
 
-  void takeForm() override {
+  void TELAREG() override {
     m_rec.setCodiunid(screenKey());
     m_rec.setDescric(pad(form().GetText(kDescription), 25));
   }
@@ -64,9 +65,6 @@ class UnitsProgram : public reg::RegisterProgram {
 };
 
 }  // namespace
-}  // namespace vlm::units
+std::unique_ptr<forms::Program> makeRegister() { return std::make_unique<UnitsProgram>(); }
 
-extern "C" void vlm_register_programs() {
-  vlm::forms::registerFormProgram("03-Units", ":/units/03-Units.ui",
-                                  [] { return std::make_unique<vlm::units::UnitsProgram>(); });
-}
+}  // namespace vlm::units

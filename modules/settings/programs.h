@@ -1,0 +1,12 @@
+// The form program of the library 01-Settings, as the library's registration (plugin.cpp) sees it.
+#pragma once
+
+#include <memory>
+
+#include "common/forms/forms.h"
+
+namespace vlm::settings {
+
+std::unique_ptr<forms::Program> makeSettings();  // 01-Settings, the company parameters
+
+}  // namespace vlm::settings
