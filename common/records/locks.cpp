@@ -129,12 +129,16 @@ void LockFile::unlock(std::string_view key) {
 }
 
 void LockFile::unlockAll() {
+  if (m_held.empty() && m_noted.empty()) return;
   for (uint64_t slot : m_held) setLock(m_fd, off_t(slot), F_UNLCK, F_OFD_SETLK);
   m_held.clear();
   m_noted.clear();
 }
 
 void LockFile::unlockAllBut(const std::vector<std::string>& keep) {
+  // A scan unlocks after every record: most often there is nothing to keep, or nothing held.
+  if (keep.empty()) return unlockAll();
+  if (m_held.empty() && m_noted.empty()) return;
   std::unordered_set<uint64_t> kept;
   for (const std::string& k : keep) kept.insert(slotOf(k));
   std::erase_if(m_noted, [&](uint64_t slot) { return !kept.count(slot); });
