@@ -15,6 +15,7 @@
 #include <mutex>
 #include <pthread.h>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #include "common/records/layout.h"
@@ -470,8 +471,13 @@ struct IndexedFile::Impl {
       if (g_keeper->running) {
         g_keeper->wake.notify_one();
       } else {
-        g_keeper->running = true;
-        std::thread(keepReads, g_keeper).detach();
+        // Without a thread (none left to the process) holds end at the next flush, as before.
+        try {
+          std::thread(keepReads, g_keeper).detach();
+          g_keeper->running = true;
+        } catch (const std::system_error&) {
+          g_keeper->holds = false;
+        }
       }
     }
   };
