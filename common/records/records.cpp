@@ -49,6 +49,11 @@ constexpr std::chrono::milliseconds kIdle{2};
 constexpr int kWriteCacheKiB = 256 * 1024;
 constexpr int kReadCacheKiB = 2 * 1024;
 
+// The page size of a new file: a run of writes in random key order changes nearly every page of
+// a file in key order, and journals it before; larger pages cut the writes (and the b-tree's
+// depth) for the same bytes. An existing file keeps its own.
+constexpr int kNewPageSize = 8192;
+
 using Clock = std::chrono::steady_clock;
 
 Status fromSqlite(int rc) {
@@ -254,6 +259,7 @@ struct IndexedFile::Impl {
                                    : "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;";
     int cacheKiB = m == Mode::Input || def.work ? kReadCacheKiB : kWriteCacheKiB;
     pragmas += "PRAGMA cache_size=-" + std::to_string(cacheKiB) + ";";
+    if (create) pragmas += "PRAGMA page_size=" + std::to_string(kNewPageSize) + ";";
     rc = exec(pragmas.c_str());
     if (rc != SQLITE_OK) {
       closeDb();
