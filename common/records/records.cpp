@@ -212,7 +212,9 @@ struct IndexedFile::Impl {
   int lostReported = 0;
 
   std::shared_ptr<PathShare> share;
-  Clock::time_point lastUse;  // the end of the last operation
+  // The start of the operation in progress (one clock reading serves its time checks), and of
+  // the last one, from which the keeper counts kIdle.
+  Clock::time_point opNow, lastUse;
 
   static std::map<std::string, std::weak_ptr<PathShare>>& shares() {
     static auto* table = new std::map<std::string, std::weak_ptr<PathShare>>;
@@ -422,7 +424,7 @@ struct IndexedFile::Impl {
   // transaction, begun again once it has lasted kScanTime so that writers get their turn.
   void beginRead() {
     if (inWrite) return;
-    auto now = Clock::now();
+    auto now = opNow;
     if (inRead && !sqlite3_get_autocommit(db) && now - readSince < kScanTime) return;
     endRead();
     if (exec("BEGIN") == SQLITE_OK) {
@@ -469,9 +471,9 @@ struct IndexedFile::Impl {
   struct Use {
     Impl& f;
     std::lock_guard<std::mutex> lock{g_keeper->mutex};
-    explicit Use(Impl& file) : f(file) {}
+    explicit Use(Impl& file) : f(file) { f.opNow = Clock::now(); }
     ~Use() {
-      f.lastUse = Clock::now();
+      f.lastUse = f.opNow;
       if (!f.holding() || g_keeper->holds) return;
       g_keeper->holds = true;
       if (g_keeper->running) {
@@ -632,7 +634,7 @@ struct IndexedFile::Impl {
   // next change (see Commit).
   Status lockedBegin() {
     if (inWrite) {
-      auto now = Clock::now();
+      auto now = opNow;
       bool expired = now - writeSince >= kScanTime;
       bool waits = false;
       if (!expired && writeOps == 0 && now - waitCheckAt >= kWaitCheck) {
@@ -657,7 +659,7 @@ struct IndexedFile::Impl {
       return s;
     }
     ++writeOps;
-    auto now = Clock::now();
+    auto now = opNow;
     bool readerWaits = false;
     if (now - waitCheckAt >= kWaitCheck) {
       waitCheckAt = now;
@@ -834,7 +836,7 @@ struct IndexedFile::Impl {
   // tested at most every kNoLocksFor while no one holds one, each record's byte once someone
   // does. A read cannot change a record, so a lock taken a moment ago may be missed here.
   bool mayBeLocked() {
-    auto now = Clock::now();
+    auto now = opNow;
     if (now < noLocksUntil && noLocksEpoch == locks.epoch()) return false;
     if (locks.anyLockedByOther()) {
       noLocksUntil = {};
