@@ -67,7 +67,7 @@ TEST_F(FullDisk, WritesLostAtAFlushAreReportedByTheNextWriteAndTheClose) {
   } cases[] = {
       {"60 KB free, 500 rows", 500, 60 * 1024, faults::Fault::DiskFull},
       {"the disk fills in the middle of 10,000 rows", 10000, 1500 * 1024, faults::Fault::DiskFull},
-      {"I/O errors after 16 KB", 500, 16 * 1024, faults::Fault::IoError},
+      {"I/O errors after 32 KB", 500, 32 * 1024, faults::Fault::IoError},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

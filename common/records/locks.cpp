@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
+#include <map>
 
 namespace vlm {
 namespace {
@@ -35,11 +35,18 @@ bool conflict(int fd, off_t start, off_t len) {
   return fl.l_type != F_UNLCK;
 }
 
-std::atomic<uint64_t> g_epoch{0};
-
 }  // namespace
 
-uint64_t LockFile::epoch() { return g_epoch.load(std::memory_order_relaxed); }
+// One count per lock file of the process, shared by its opens.
+void LockFile::openEpoch(const std::string& localPath) {
+  static auto* counts = new std::map<std::string, std::weak_ptr<std::atomic<uint64_t>>>;
+  auto& w = (*counts)[localPath];
+  m_epoch = w.lock();
+  if (!m_epoch) {
+    m_epoch = std::make_shared<std::atomic<uint64_t>>(0);
+    w = m_epoch;
+  }
+}
 
 bool LockFile::anyLockedByOther() const { return m_fd >= 0 && conflict(m_fd, 0, kSlotEnd); }
 
@@ -51,12 +58,14 @@ int LockFile::open(const std::string& localPath) {
   m_fd = ::open(localPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (m_fd < 0) return errno;
   m_writable = true;
+  openEpoch(localPath);
   return 0;
 }
 
 void LockFile::openToWatch(const std::string& localPath) {
   close();
   m_fd = ::open(localPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (m_fd >= 0) openEpoch(localPath);
 }
 
 void LockFile::close() {
@@ -65,6 +74,8 @@ void LockFile::close() {
   m_writable = false;
   m_waiting = false;
   m_held.clear();
+  m_noted.clear();
+  m_epoch.reset();
 }
 
 uint64_t LockFile::slotOf(std::string_view key) {
@@ -81,30 +92,56 @@ LockFile::Take LockFile::tryLock(std::string_view key) {
   if (!setLock(m_fd, off_t(slot), F_WRLCK, F_OFD_SETLK))
     return errno == EAGAIN || errno == EACCES ? Take::Busy : Take::Failed;
   m_held.insert(slot);
-  g_epoch.fetch_add(1, std::memory_order_relaxed);
+  m_epoch->fetch_add(1, std::memory_order_relaxed);
   return Take::Taken;
+}
+
+bool LockFile::note(std::string_view key) {
+  if (m_fd < 0) return true;
+  if (!m_writable) return false;
+  uint64_t slot = slotOf(key);
+  if (!m_held.count(slot)) m_noted.insert(slot);
+  return true;
+}
+
+void LockFile::takeNoted(const std::vector<std::string>& drop) {
+  for (const std::string& k : drop) m_noted.erase(slotOf(k));
+  for (uint64_t slot : m_noted) {
+    // Nobody could take it meanwhile; should another open hold it all the same, this open
+    // does not, and its changes of the record are refused.
+    if (setLock(m_fd, off_t(slot), F_WRLCK, F_OFD_SETLK)) m_held.insert(slot);
+  }
+  if (!m_noted.empty()) m_epoch->fetch_add(1, std::memory_order_relaxed);
+  m_noted.clear();
 }
 
 bool LockFile::lockedByOther(std::string_view key) const {
   if (m_fd < 0) return false;
   uint64_t slot = slotOf(key);
-  if (m_held.count(slot)) return false;
+  if (m_held.count(slot) || m_noted.count(slot)) return false;
   return conflict(m_fd, off_t(slot), 1);
 }
 
 void LockFile::unlock(std::string_view key) {
   uint64_t slot = slotOf(key);
+  m_noted.erase(slot);
   if (m_fd >= 0 && m_held.erase(slot)) setLock(m_fd, off_t(slot), F_UNLCK, F_OFD_SETLK);
 }
 
 void LockFile::unlockAll() {
+  if (m_held.empty() && m_noted.empty()) return;
   for (uint64_t slot : m_held) setLock(m_fd, off_t(slot), F_UNLCK, F_OFD_SETLK);
   m_held.clear();
+  m_noted.clear();
 }
 
 void LockFile::unlockAllBut(const std::vector<std::string>& keep) {
+  // A scan unlocks after every record: most often there is nothing to keep, or nothing held.
+  if (keep.empty()) return unlockAll();
+  if (m_held.empty() && m_noted.empty()) return;
   std::unordered_set<uint64_t> kept;
   for (const std::string& k : keep) kept.insert(slotOf(k));
+  std::erase_if(m_noted, [&](uint64_t slot) { return !kept.count(slot); });
   for (auto it = m_held.begin(); it != m_held.end();) {
     if (kept.count(*it)) {
       ++it;

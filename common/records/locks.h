@@ -2,9 +2,16 @@
 // in a lock file beside the data file, taken with open-file-description locks, so a
 // lock belongs to one open of the file and the kernel drops it when the process dies.
 // A byte past the keys' range tells the writers that a read with lock waits for its turn.
+//
+// A lock taken while no other open can take one (inside the data file's write transaction,
+// which every read with lock of another open waits for) is only noted, and taken on the file
+// when that transaction ends; so a scan that reads each record with lock and unlocks it at once
+// does no lock-file work per record.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -33,13 +40,22 @@ class LockFile {
   // Takes the lock of `key` for this open: Busy when another open holds it, Failed when the
   // lock file refuses locks (not open for writing, no lock left in the system).
   Take tryLock(std::string_view key);
+  // Notes the lock of `key` for this open, free of others (the caller has tested that, and no
+  // other open can take it before takeNoted). False when the lock file takes no locks.
+  bool note(std::string_view key);
+  // Takes the noted locks on the file (but drops those of `drop`, which end now).
+  void takeNoted(const std::vector<std::string>& drop = {});
   // True when another open (this process's or another's) holds the lock of `key`.
   bool lockedByOther(std::string_view key) const;
   // True when another open holds any record lock of the file (one test for a whole scan step).
   bool anyLockedByOther() const;
-  // Counts the locks taken in this process, so a cached "no locks" answer can tell it is old.
-  static uint64_t epoch();
-  bool holds(std::string_view key) const { return m_held.count(slotOf(key)) != 0; }
+  // Counts the locks taken on this file in this process, so a cached "no locks" answer can
+  // tell it is old.
+  uint64_t epoch() const { return m_epoch ? m_epoch->load(std::memory_order_relaxed) : 0; }
+  bool holds(std::string_view key) const {
+    uint64_t slot = slotOf(key);
+    return m_held.count(slot) != 0 || m_noted.count(slot) != 0;
+  }
   void unlock(std::string_view key);
   void unlockAll();
   // Releases every lock but those of `keep`.
@@ -52,10 +68,14 @@ class LockFile {
   bool otherWaits() const;
 
  private:
+  void openEpoch(const std::string& localPath);
+
   int m_fd = -1;
   bool m_writable = false;
   bool m_waiting = false;
-  std::unordered_set<uint64_t> m_held;
+  std::unordered_set<uint64_t> m_held;   // taken on the file
+  std::unordered_set<uint64_t> m_noted;  // this open's, not yet taken on the file
+  std::shared_ptr<std::atomic<uint64_t>> m_epoch;
 };
 
 }  // namespace vlm

@@ -5,14 +5,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
 #include <map>
+#include <mutex>
+#include <pthread.h>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
+#include "common/records/layout.h"
 #include "common/records/locks.h"
 #include "common/records/paths.h"
 
@@ -31,6 +37,22 @@ constexpr std::chrono::milliseconds kBusyTimeout{10000};
 // and the next run starts once the reader has begun (or after kGiveWayAtMost).
 constexpr std::chrono::milliseconds kWaitCheck{5};
 constexpr std::chrono::milliseconds kGiveWayAtMost{500};
+// A read with lock keeps its write transaction (which holds other writers back) for the reads
+// that follow, at most kScanTime; then it lets the others in for kYield before it goes on.
+constexpr std::chrono::milliseconds kYield{2};
+// A read transaction, a scan's statement or the reads with lock of an event end once the
+// program has not used them for kIdle, whether or not it comes back to the file.
+constexpr std::chrono::milliseconds kIdle{2};
+// SQLite's page cache of one open (allocated as pages are read). A data file opened to be changed
+// keeps a run of writes in memory up to its commit: a smaller cache would spill it to the file
+// before, and a spill costs a disk flush. Reads and work files do with less.
+constexpr int kWriteCacheKiB = 256 * 1024;
+constexpr int kReadCacheKiB = 2 * 1024;
+
+// The page size of a new file: a run of writes in random key order changes nearly every page of
+// a file in key order, and journals it before; larger pages cut the writes (and the b-tree's
+// depth) for the same bytes. An existing file keeps its own.
+constexpr int kNewPageSize = 8192;
 
 using Clock = std::chrono::steady_clock;
 
@@ -59,18 +81,7 @@ Status fromSqlite(int rc) {
   }
 }
 
-std::string layoutText(const FileDef& def) {
-  std::string s = "len=" + std::to_string(def.recordLength) + ";pk=" + std::to_string(def.primary.offset) + "+" +
-                  std::to_string(def.primary.length);
-  for (size_t i = 0; i < def.alternates.size(); ++i) {
-    const KeyDef& k = def.alternates[i];
-    s += ";ak" + std::to_string(i + 1) + "=" + std::to_string(k.offset) + "+" + std::to_string(k.length) +
-         (k.duplicates ? "d" : "u");
-  }
-  return s;
-}
-
-std::string column(int key) { return key == 0 ? "pk" : "ak" + std::to_string(key); }
+using layout::column;
 
 Status fromErrno(int err) {
   switch (err) {
@@ -107,6 +118,30 @@ struct Stmt {
 
 }  // namespace
 
+// Every operation of the process on its record files runs under one mutex, which a thread (the
+// keeper) also takes to end the reads that a program has stopped using (see kIdle): a program
+// that reads and then waits (a message box is preceded by a flush, but a long computation or a
+// program outside the form runtime is not) never holds other workstations back.
+namespace {
+
+struct Keeper {
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool running = false;  // the thread of this process has started
+  bool holds = false;    // an open may hold a read: the thread looks after it
+};
+Keeper* g_keeper = new Keeper;
+
+void keepReads(Keeper* k);
+
+// SQLite's count of its memory takes a global mutex at every allocation; nothing here reads it.
+const bool kNoMemoryCount = [] {
+  sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  return true;
+}();
+
+}  // namespace
+
 // The opens of one file in this process: before one of them works, the others end their
 // scans and commit their writes, so they never wait on each other and each sees the other's data.
 struct PathShare {
@@ -125,35 +160,46 @@ struct IndexedFile::Impl {
   Status status = st::kOk;
   bool atEnd = false;
   LockFile locks;
+  // Rows in key order (layout.h); false for a file of the first layout, read and written as it is.
+  bool keyOrder = true;
 
   struct Cursor {
     bool valid = false;
     int key = 0;
     std::string value;
-    sqlite3_int64 rowid = 0;
+    sqlite3_int64 rowid = 0;  // order of writing among equal values of a duplicates-allowed key
     bool inclusive = false;
   } cur;
 
   // Statements, prepared at open.
-  Stmt selByPk, insert, update, del, rowOf, maxRowid, setRowid;
+  Stmt selByPk, insert, updateData, updateAll, del, rowOf, maxRowid, setRowid, storedLayout, getOrder, putOrder;
   std::vector<Stmt> dupCheck;          // per alternate key (only those with duplicates)
   std::vector<std::array<Stmt, 4>> nav;  // per key of reference, per direction
 
-  // A scan in progress: the statement stays stepped, holding a read snapshot, while the cursor
-  // is exactly behind its last row.
+  // A scan in progress: the statement stays stepped on its last row, the cursor exactly behind it.
   sqlite3_stmt* live = nullptr;
   bool liveForward = true;
   Clock::time_point liveSince;
 
-  // A scan tests the whole lock file at most every kNoLocksFor while no one holds a lock; a lock
-  // taken in this process (epoch) or a new start ends the answer at once.
+  // Reads without lock share one read transaction (BEGIN) for at most kScanTime.
+  bool inRead = false;
+  Clock::time_point readSince;
+
+  // Reads without lock test the whole lock file at most every kNoLocksFor while no one holds a
+  // lock; a lock taken in this process (epoch) or a new start ends the answer at once.
   Clock::time_point noLocksUntil;
   uint64_t noLocksEpoch = 0;
   // A run of writes tests it once per write transaction (see othersMayHoldLocks).
   bool runNoLocks = false;
   uint64_t runNoLocksEpoch = 0;
 
+  // The write transaction (BEGIN IMMEDIATE): a run of writes, or the reads with lock of an event
+  // until a change joins them.
   bool inWrite = false;
+  // In key order with an order of writing: the next value, read at the start of the write
+  // transaction and stored back before its commit when it was used.
+  sqlite3_int64 nextOrder = 0;
+  bool orderUsed = false;
   int writeOps = 0;
   int runChanges = 0;  // changes of the open run answered "00"/"02"
   Clock::time_point writeSince, waitCheckAt, busySince;
@@ -166,6 +212,9 @@ struct IndexedFile::Impl {
   int lostReported = 0;
 
   std::shared_ptr<PathShare> share;
+  // The start of the operation in progress (one clock reading serves its time checks), and of
+  // the last one, from which the keeper counts kIdle.
+  Clock::time_point opNow, lastUse;
 
   static std::map<std::string, std::weak_ptr<PathShare>>& shares() {
     static auto* table = new std::map<std::string, std::weak_ptr<PathShare>>;
@@ -179,6 +228,7 @@ struct IndexedFile::Impl {
   bool lockable() const { return !def.work && mode == Mode::Update; }
   size_t keyCount() const { return 1 + def.alternates.size(); }
   const KeyDef& keyDef(int key) const { return key == 0 ? def.primary : def.alternates[size_t(key) - 1]; }
+  bool ordered(int key) const { return key != 0 && keyDef(key).duplicates; }
   std::string keyOf(const std::string& area, int key) const {
     const KeyDef& k = keyDef(key);
     return area.substr(k.offset, k.length);
@@ -190,10 +240,11 @@ struct IndexedFile::Impl {
   }
 
   Status set(Status s) { return status = s; }
+  int exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
   // --- connection ----------------------------------------------------------------------
 
-  Status openDb(bool create) {
+  Status openDb(bool create, Mode m) {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(local.c_str(), &db, flags, nullptr);
     if (rc == SQLITE_CANTOPEN && !create) {
@@ -206,9 +257,12 @@ struct IndexedFile::Impl {
     }
     sqlite3_busy_handler(db, &Impl::busyWait, this);
     sqlite3_extended_result_codes(db, 0);
-    const char* pragmas = def.work ? "PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF;"
+    std::string pragmas = def.work ? "PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF;"
                                    : "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;";
-    rc = sqlite3_exec(db, pragmas, nullptr, nullptr, nullptr);
+    int cacheKiB = m == Mode::Input || def.work ? kReadCacheKiB : kWriteCacheKiB;
+    pragmas += "PRAGMA cache_size=-" + std::to_string(cacheKiB) + ";";
+    if (create) pragmas += "PRAGMA page_size=" + std::to_string(kNewPageSize) + ";";
+    rc = exec(pragmas.c_str());
     if (rc != SQLITE_OK) {
       closeDb();
       return fromSqlite(rc);
@@ -216,44 +270,40 @@ struct IndexedFile::Impl {
     return st::kOk;
   }
 
-  void closeDb() {
+  void finalizeAll() {
     endScan();
-    for (Stmt* s : {&selByPk, &insert, &update, &del, &rowOf, &maxRowid, &setRowid}) s->finalize();
+    for (Stmt* s : {&selByPk, &insert, &updateData, &updateAll, &del, &rowOf, &maxRowid, &setRowid, &storedLayout,
+                    &getOrder, &putOrder})
+      s->finalize();
     for (Stmt& s : dupCheck) s.finalize();
     for (auto& a : nav)
       for (Stmt& s : a) s.finalize();
     dupCheck.clear();
     nav.clear();
+  }
+
+  void closeDb() {
+    finalizeAll();
     if (db) sqlite3_close_v2(db);
     db = nullptr;
+    inRead = inWrite = false;
   }
 
-  std::string schemaSql() const {
-    std::string sql = "CREATE TABLE records(pk BLOB PRIMARY KEY NOT NULL";
-    for (size_t i = 1; i < keyCount(); ++i) sql += ", " + column(int(i)) + " BLOB NOT NULL";
-    sql += ", data BLOB NOT NULL);";
-    for (size_t i = 1; i < keyCount(); ++i) {
-      const KeyDef& k = def.alternates[i - 1];
-      sql += std::string("CREATE ") + (k.duplicates ? "" : "UNIQUE ") + "INDEX records_" + column(int(i)) +
-             " ON records(" + column(int(i)) + ");";
-    }
-    sql += "CREATE TABLE meta(name TEXT PRIMARY KEY, value TEXT);";
-    return sql;
-  }
-
+  // The tables of the file's layout, in place of whatever the file held.
   Status createSchema(bool replace) {
     std::string sql = "BEGIN IMMEDIATE;";
     if (replace) sql += "DROP TABLE IF EXISTS records; DROP TABLE IF EXISTS meta;";
-    sql += schemaSql();
-    sql += "INSERT INTO meta VALUES('layout', '" + layoutText(def) + "');COMMIT;";
-    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    sql += layout::schemaSql(def) + "COMMIT;";
+    int rc = exec(sql.c_str());
     if (rc != SQLITE_OK) {
-      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      exec("ROLLBACK");
       return fromSqlite(rc);
     }
+    keyOrder = layout::clustered(def);
     return st::kOk;
   }
 
+  // "00" for either layout of this declaration (keyOrder tells which), "39" for another.
   Status checkLayout() {
     sqlite3_stmt* s = nullptr;
     int rc = sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE name='layout'", -1, &s, nullptr);
@@ -262,7 +312,9 @@ struct IndexedFile::Impl {
     Status result = st::kDamaged;
     if (rc == SQLITE_ROW) {
       const char* v = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-      result = (v && layoutText(def) == v) ? st::kOk : st::kWrongLayout;
+      std::string stored = v ? v : "";
+      keyOrder = stored == layout::keyOrderText(def);
+      result = keyOrder || stored == layout::firstText(def) ? st::kOk : st::kWrongLayout;
     } else if (rc != SQLITE_DONE) {
       result = fromSqlite(rc);
     }
@@ -274,28 +326,43 @@ struct IndexedFile::Impl {
     return sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st.s, nullptr) == SQLITE_OK;
   }
 
+  // The reads are the same text in both layouts, so an open of the first layout reads on when
+  // another program converts the file; only the writes differ (see write and rewrite).
   Status prepareAll() {
-    std::string cols = "pk", params = "?1";
+    std::string cols = "pk", params = "?1", setCols, akCols;
     for (size_t i = 1; i < keyCount(); ++i) {
       cols += ", " + column(int(i));
       params += ", ?" + std::to_string(i + 1);
+      setCols += ", " + column(int(i)) + " = ?" + std::to_string(i + 1);
+      akCols += ", " + column(int(i));
     }
     std::string dataParam = "?" + std::to_string(keyCount() + 1);
-    std::string setCols;
-    for (size_t i = 1; i < keyCount(); ++i) setCols += ", " + column(int(i)) + " = ?" + std::to_string(i + 1);
-    bool ok = prepare(selByPk, "SELECT data FROM records WHERE pk = ?1") &&
-              prepare(insert, "INSERT INTO records(" + cols + ", data) VALUES(" + params + ", " + dataParam + ")") &&
-              prepare(update, "UPDATE records SET data = " + dataParam + setCols + " WHERE pk = ?1") &&
+    std::string orderParam = "?" + std::to_string(keyCount() + 2);
+    bool withOrder = keepsOrder();
+    // In key order the alternate keys follow the data by themselves; the first layout stores them.
+    if (keyOrder) cols = "pk", params = "?1", setCols = "";
+    // A write of an existing key changes nothing ("22"): ignored rather than failed, which costs more.
+    std::string insertSql = "INSERT OR IGNORE INTO records(" + cols + ", data" + (withOrder ? ", rowid" : "") +
+                            ") VALUES(" + params + ", " + dataParam + (withOrder ? ", " + orderParam : "") + ")";
+    bool ok = prepare(selByPk, "SELECT data FROM records WHERE pk = ?1") && prepare(insert, insertSql) &&
+              prepare(updateData, "UPDATE records SET data = " + dataParam + " WHERE pk = ?1 AND data IS NOT " +
+                                      dataParam) &&
+              prepare(updateAll, "UPDATE records SET data = " + dataParam + setCols +
+                                     (withOrder ? ", rowid = " + orderParam : "") + " WHERE pk = ?1") &&
               prepare(del, "DELETE FROM records WHERE pk = ?1") &&
-              prepare(rowOf, "SELECT rowid" + std::string(keyCount() > 1 ? ", " : "") +
-                                 cols.substr(std::min(cols.size(), size_t(4))) + " FROM records WHERE pk = ?1") &&
-              prepare(maxRowid, "SELECT coalesce(max(rowid), 0) + 1 FROM records") &&
-              prepare(setRowid, "UPDATE records SET rowid = ?2 WHERE pk = ?1");
+              prepare(rowOf, "SELECT data" + akCols + (layout::hasWriteOrder(def) ? ", rowid" : "") +
+                                 " FROM records WHERE pk = ?1") &&
+              prepare(storedLayout, "SELECT value FROM meta WHERE name='layout'");
+    if (ok && layout::hasWriteOrder(def))
+      ok = prepare(maxRowid, "SELECT coalesce(max(rowid), 0) + 1 FROM records") &&
+           (keyOrder ? prepare(getOrder, "SELECT value FROM meta WHERE name='order'") &&
+                           prepare(putOrder, "INSERT OR REPLACE INTO meta VALUES('order', ?1)")
+                     : prepare(setRowid, "UPDATE records SET rowid = ?2 WHERE pk = ?1"));
     dupCheck.resize(keyCount());
-    for (size_t i = 1; ok && i < keyCount(); ++i)
-      if (def.alternates[i - 1].duplicates)
-        ok = prepare(dupCheck[i],
-                     "SELECT 1 FROM records WHERE " + column(int(i)) + " = ?1 AND pk <> ?2 LIMIT 1");
+    for (size_t i = 1; ok && i < keyCount(); ++i) {
+      if (!def.alternates[i - 1].duplicates) continue;
+      ok = prepare(dupCheck[i], "SELECT 1 FROM records WHERE " + column(int(i)) + " = ?1 AND pk <> ?2 LIMIT 1");
+    }
     nav.resize(keyCount());
     for (size_t i = 0; ok && i < keyCount(); ++i) {
       std::string c = column(int(i));
@@ -304,15 +371,39 @@ struct IndexedFile::Impl {
         bool fwd = d < 2;
         std::string sql;
         if (i == 0)
-          sql = "SELECT pk, data, rowid FROM records WHERE pk " + std::string(ops[d]) + " ?1 ORDER BY pk" +
+          sql = "SELECT pk, data FROM records WHERE pk " + std::string(ops[d]) + " ?1 ORDER BY pk" +
                 (fwd ? "" : " DESC");
-        else
+        else if (ordered(int(i)))
           sql = "SELECT pk, data, rowid, " + c + " FROM records WHERE (" + c + ", rowid) " + ops[d] +
                 " (?1, ?2) ORDER BY " + c + (fwd ? ", rowid" : " DESC, rowid DESC");
+        else
+          sql = "SELECT pk, data, 0, " + c + " FROM records WHERE " + c + " " + ops[d] + " ?1 ORDER BY " + c +
+                (fwd ? "" : " DESC");
         ok = prepare(nav[i][size_t(d)], sql);
       }
     }
     return ok ? st::kOk : st::kDamaged;
+  }
+
+  // A file of the first layout opened for update is put in key order, in one transaction; when
+  // that fails (a full disk, another program's long run) it is used as it is.
+  void convertToKeyOrder() {
+    if (keyOrder || def.work || !layout::clustered(def)) return;
+    if (layout::convert(db, def) == SQLITE_OK) keyOrder = true;
+  }
+
+  // An open of the first layout writes as that layout does until another program converts the
+  // file; it looks again at each write transaction, where no one else can convert it.
+  void followConversion() {
+    if (keyOrder) return;
+    sqlite3_stmt* s = storedLayout.s;
+    bool converted = sqlite3_step(s) == SQLITE_ROW && sqlite3_column_text(s, 0) &&
+                     layout::keyOrderText(def) == reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    sqlite3_reset(s);
+    if (!converted) return;
+    finalizeAll();
+    keyOrder = true;
+    prepareAll();
   }
 
   // --- transactions ------------------------------------------------------------------
@@ -322,18 +413,85 @@ struct IndexedFile::Impl {
     live = nullptr;
   }
 
+  void endRead() {
+    if (!inRead) return;
+    endScan();
+    if (!sqlite3_get_autocommit(db)) exec("COMMIT");
+    inRead = false;
+  }
+
+  // Reads without lock: in the open write transaction (a work file's run), or in the shared read
+  // transaction, begun again once it has lasted kScanTime so that writers get their turn.
+  void beginRead() {
+    if (inWrite) return;
+    auto now = opNow;
+    if (inRead && !sqlite3_get_autocommit(db) && now - readSince < kScanTime) return;
+    endRead();
+    if (exec("BEGIN") == SQLITE_OK) {
+      inRead = true;
+      readSince = now;
+    }
+  }
+
   // Waits for another connection's lock on the database in short steps, so a reader that a
-  // writer gives way to takes its turn at once; gives up after kBusyTimeout.
+  // writer gives way to takes its turn at once; gives up after kBusyTimeout. While it waits, the
+  // process's read transactions on other files end, so that no two programs wait on each other.
   static int busyWait(void* self, int count) {
     Impl* f = static_cast<Impl*>(self);
     auto now = Clock::now();
-    if (count == 0) f->busySince = now;
+    if (count == 0) {
+      f->busySince = now;
+      for (Impl* other : openFiles())
+        if (other != f && other->local != f->local) other->endReadOnlyTransaction();
+    }
     if (now - f->busySince >= kBusyTimeout) return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return 1;
   }
 
+  void endReadOnlyTransaction() {
+    endRead();
+    if (inWrite && writeOps == 0) commit();
+  }
+
+  // A read that holds the file for others: the read transaction, a scan's statement, a write
+  // transaction of reads with lock only.
+  bool holding() const { return inRead || live || (inWrite && writeOps == 0); }
+
+  // For the keeper: ends such a hold once unused for kIdle; when to look again.
+  Clock::time_point keep(Clock::time_point now) {
+    if (!holding()) return Clock::time_point::max();
+    if (now < lastUse + kIdle) return lastUse + kIdle;
+    endScan();
+    endReadOnlyTransaction();
+    return Clock::time_point::max();
+  }
+
+  // Every public operation runs as one Use.
+  struct Use {
+    Impl& f;
+    std::lock_guard<std::mutex> lock{g_keeper->mutex};
+    explicit Use(Impl& file) : f(file) { f.opNow = Clock::now(); }
+    ~Use() {
+      f.lastUse = f.opNow;
+      if (!f.holding() || g_keeper->holds) return;
+      g_keeper->holds = true;
+      if (g_keeper->running) {
+        g_keeper->wake.notify_one();
+      } else {
+        // Without a thread (none left to the process) holds end at the next flush, as before.
+        try {
+          std::thread(keepReads, g_keeper).detach();
+          g_keeper->running = true;
+        } catch (const std::system_error&) {
+          g_keeper->holds = false;
+        }
+      }
+    }
+  };
+
   void endRun() {
+    locks.takeNoted(pendingUnlock);
     inWrite = false;
     writeOps = 0;
     runChanges = 0;
@@ -358,10 +516,14 @@ struct IndexedFile::Impl {
   // Commits the open run; a failure is kept (runLost) and returned.
   Status commit() {
     if (!inWrite) return st::kOk;
-    int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    endScan();
+    // The locks noted in the transaction are taken while no one else can take them yet.
+    locks.takeNoted(pendingUnlock);
+    int rc = storeOrder();
+    if (rc == SQLITE_OK) rc = exec("COMMIT");
     if (rc != SQLITE_OK) {
       // The run is lost as a whole rather than half kept.
-      if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      if (!sqlite3_get_autocommit(db)) exec("ROLLBACK");
       Status s = fromSqlite(rc);
       runLost(s == st::kOk ? st::kUnreachable : s);
       return failure;
@@ -380,10 +542,20 @@ struct IndexedFile::Impl {
     return s;
   }
 
-  // Ends this open's scan and run of writes (another open of the file is about to work).
+  // Ends this open's scan, reads and run of writes (another open of the file is about to work).
   void quiesce() {
     endScan();
     commit();
+    endRead();
+  }
+
+  // A transaction that SQLite ended by itself (an I/O error rolls it back) is no longer open.
+  void noteRollback() {
+    if (!sqlite3_get_autocommit(db)) return;
+    locks.takeNoted(pendingUnlock);
+    if (inWrite) runChanges > 0 ? runLost(st::kUnreachable) : endRun();
+    inRead = false;
+    live = nullptr;
   }
 
   // A read with lock waits for the write transaction: give it its turn before the next run.
@@ -394,24 +566,87 @@ struct IndexedFile::Impl {
   }
 
   void claim() {
-    if (share->active == this) return;
-    for (Impl* other : share->opens)
-      if (other != this) other->quiesce();
-    share->active = this;
+    if (share->active != this) {
+      for (Impl* other : share->opens)
+        if (other != this) other->quiesce();
+      share->active = this;
+    }
+    if (inWrite || inRead) noteRollback();
   }
 
-  Status beginWrite() {
+  Status beginImmediate(bool announce) {
     endScan();
-    if (inWrite) return st::kOk;
+    endRead();
     giveWay();
-    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (announce) locks.announceWait();
+    int rc = exec("BEGIN IMMEDIATE");
+    if (announce) locks.endWait();
     if (rc != SQLITE_OK) return fromSqlite(rc);
     inWrite = true;
     writeOps = 0;
     runChanges = 0;
     runNoLocks = false;
     writeSince = waitCheckAt = Clock::now();
+    followConversion();
+    readOrder();
     return st::kOk;
+  }
+
+  bool keepsOrder() const { return keyOrder && layout::hasWriteOrder(def); }
+
+  void readOrder() {
+    orderUsed = false;
+    if (!keepsOrder()) return;
+    sqlite3_stmt* s = getOrder.s;
+    nextOrder = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+    sqlite3_reset(s);
+    if (nextOrder > 0) return;
+    // Not kept (a file changed by hand): after every record there is.
+    if (sqlite3_step(maxRowid.s) == SQLITE_ROW) nextOrder = sqlite3_column_int64(maxRowid.s, 0);
+    sqlite3_reset(maxRowid.s);
+  }
+
+  sqlite3_int64 takeOrder() {
+    orderUsed = true;
+    return nextOrder++;
+  }
+
+  // Before the commit: the next order of writing goes with the changes that used it.
+  int storeOrder() {
+    if (!orderUsed) return SQLITE_OK;
+    sqlite3_bind_int64(putOrder.s, 1, nextOrder);
+    int rc = sqlite3_step(putOrder.s);
+    sqlite3_reset(putOrder.s);
+    orderUsed = false;
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
+
+  Status beginWrite() {
+    endScan();
+    return inWrite ? st::kOk : beginImmediate(false);
+  }
+
+  // Reads with lock run in a write transaction: it waits for the runs of writes of other
+  // processes to commit, so a record read under its lock is the latest one. The transaction
+  // serves the reads with lock that follow in the event, until another process's read with lock
+  // waits for it or it has lasted kScanTime; a run of writes commits first (so a read with lock
+  // always commits this open's changes). A commit failure of the open run stays kept for its
+  // next change (see Commit).
+  Status lockedBegin() {
+    if (inWrite) {
+      auto now = opNow;
+      bool expired = now - writeSince >= kScanTime;
+      bool waits = false;
+      if (!expired && writeOps == 0 && now - waitCheckAt >= kWaitCheck) {
+        waitCheckAt = now;
+        waits = locks.otherWaits();
+      }
+      if (writeOps == 0 && !expired && !waits) return st::kOk;
+      bool yield = writeOps == 0 && expired;
+      commit();
+      if (yield) std::this_thread::sleep_for(kYield);
+    }
+    return beginImmediate(true);
   }
 
   // After each change: counts it, and commits the run when it is long or a read with lock waits.
@@ -424,7 +659,7 @@ struct IndexedFile::Impl {
       return s;
     }
     ++writeOps;
-    auto now = Clock::now();
+    auto now = opNow;
     bool readerWaits = false;
     if (now - waitCheckAt >= kWaitCheck) {
       waitCheckAt = now;
@@ -458,7 +693,7 @@ struct IndexedFile::Impl {
       if (exists && S_ISDIR(stbuf.st_mode)) return set(st::kUnreachable);
       if (!def.work && ::faccessat(AT_FDCWD, folderOf(local).c_str(), W_OK, AT_EACCESS) != 0)
         return set(fromErrno(errno));
-      s = exists ? openDb(false) : st::kMissing;
+      s = exists ? openDb(false, m) : st::kMissing;
       if (s == st::kOk) s = createSchema(true);
       if (!(s == st::kOk)) {
         // Not a file of ours (or none): build the new file aside and put it in place whole.
@@ -466,7 +701,7 @@ struct IndexedFile::Impl {
         std::string tmp = local + ".new" + std::to_string(::getpid());
         ::unlink(tmp.c_str());
         std::swap(local, tmp);
-        s = openDb(true);
+        s = openDb(true, m);
         if (s == st::kOk) s = createSchema(false);
         closeDb();
         std::swap(local, tmp);
@@ -475,27 +710,32 @@ struct IndexedFile::Impl {
           ::unlink(tmp.c_str());
           return set(s == st::kMissing ? st::kUnreachable : s);
         }
-        s = openDb(false);
+        s = openDb(false, m);
       }
     } else {
       if (!exists) return set(st::kMissing);
       if (S_ISDIR(stbuf.st_mode)) return set(st::kUnreachable);
       if (stbuf.st_size == 0) return set(st::kDamaged);  // never one of ours: creation is whole
-      s = openDb(false);
+      s = openDb(false, m);
       if (s == st::kOk) s = checkLayout();
     }
-    if (s == st::kOk) s = prepareAll();
-    if (!(s == st::kOk)) {
-      closeDb();
-      return set(s);
-    }
-    if (m != Mode::Input) s = writable();
+    if (s == st::kOk && m != Mode::Input) s = writable();
     if (s == st::kOk && !def.work) {
       int err = locks.open(local + ".lck");
       // Without its lock file a file open for update could change records others hold.
       if (err && m == Mode::Update) s = fromErrno(err);
       if (err && m != Mode::Update) locks.openToWatch(local + ".lck");
     }
+    if (s == st::kOk && m == Mode::Update && !keyOrder && !def.work && layout::clustered(def)) {
+      // This process's other opens of the file must not hold it meanwhile.
+      auto found = shares().find(local);
+      if (auto other = found == shares().end() ? nullptr : found->second.lock()) {
+        for (Impl* o : other->opens) o->quiesce();
+        other->active = nullptr;
+      }
+      convertToKeyOrder();
+    }
+    if (s == st::kOk) s = prepareAll();
     if (!(s == st::kOk)) {
       locks.close();
       closeDb();
@@ -524,6 +764,7 @@ struct IndexedFile::Impl {
     if (mode == Mode::Closed) return set(st::kNotOpen);
     endScan();
     commit();
+    endRead();
     Status s = takeFailure();
     locks.close();
     closeDb();
@@ -545,6 +786,10 @@ struct IndexedFile::Impl {
     const void* p = sqlite3_column_blob(s, i);
     return std::string(static_cast<const char*>(p ? p : ""), size_t(sqlite3_column_bytes(s, i)));
   }
+  static std::string_view blobView(sqlite3_stmt* s, int i) {
+    const void* p = sqlite3_column_blob(s, i);
+    return std::string_view(static_cast<const char*>(p ? p : ""), size_t(sqlite3_column_bytes(s, i)));
+  }
 
   // Reads the record of `pk` into `area`; "23" when there is none.
   Status fetch(const std::string& pk, std::string& area) {
@@ -553,11 +798,11 @@ struct IndexedFile::Impl {
     int rc = sqlite3_step(s);
     Status result = st::kNotFound;
     if (rc == SQLITE_ROW) {
-      std::string data = columnBlob(s, 0);
-      if (data.size() != def.recordLength)
+      std::string_view data = blobView(s, 0);
+      if (data.size() != def.recordLength) {
         result = st::kDamaged;
-      else {
-        area = std::move(data);
+      } else {
+        area.assign(data);
         result = st::kOk;
       }
     } else if (rc != SQLITE_DONE) {
@@ -567,33 +812,17 @@ struct IndexedFile::Impl {
     return result;
   }
 
-  // Runs `read` in a write transaction of its own: it waits for the runs of writes of other
-  // processes to commit, so a record read under its lock is the latest one.
-  // A commit failure of this open's own run stays kept for its next change (see Commit).
-  template <class F>
-  Status lockedRead(F read) {
-    commit();
-    locks.announceWait();
-    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    locks.endWait();
-    if (rc != SQLITE_OK) return fromSqlite(rc);
-    Status s = read();
-    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK && !sqlite3_get_autocommit(db))
-      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    return s;
-  }
-
-  // Takes the lock of `pk` for a read with lock. A lock this open holds for a change still
-  // pending is kept past that change's commit: the record is read for update again.
-  Status lockForRead(const std::string& pk, bool& had, bool& pending) {
+  // A read with lock of `pk`: a lock this open already holds stays, also one whose change is
+  // still pending (the record is read for update again: the lock outlives that change's commit).
+  void keepLock(const std::string& pk, bool& had, bool& pending) {
     had = locks.holds(pk);
-    switch (locks.tryLock(pk)) {
-      case LockFile::Take::Busy: return st::kLocked;
-      case LockFile::Take::Failed: return st::kUnreachable;
-      case LockFile::Take::Taken: break;
-    }
     pending = std::erase(pendingUnlock, pk) > 0;
-    return st::kOk;
+  }
+  // Inside the write transaction: the lock is free of others, and noted (see LockFile).
+  Status lockForRead(const std::string& pk, bool had) {
+    if (had) return st::kOk;
+    if (othersMayHoldLocks() && locks.lockedByOther(pk)) return st::kLocked;
+    return locks.note(pk) ? st::kOk : st::kUnreachable;
   }
   // The read under that lock failed: the lock goes back to what it was.
   void readFailed(const std::string& pk, bool had, bool pending) {
@@ -603,28 +832,44 @@ struct IndexedFile::Impl {
       locks.unlock(pk);
   }
 
+  // Whether another open may hold a record lock, for a read without lock: the whole lock file is
+  // tested at most every kNoLocksFor while no one holds one, each record's byte once someone
+  // does. A read cannot change a record, so a lock taken a moment ago may be missed here.
+  bool mayBeLocked() {
+    auto now = opNow;
+    if (now < noLocksUntil && noLocksEpoch == locks.epoch()) return false;
+    if (locks.anyLockedByOther()) {
+      noLocksUntil = {};
+      return true;
+    }
+    noLocksUntil = now + kNoLocksFor;
+    noLocksEpoch = locks.epoch();
+    return false;
+  }
+
   Status readByKey(std::string& area) {
     checkArea(area);
     if (mode != Mode::Input && mode != Mode::Update) return set(st::kWrongModeRead);
     claim();
     endScan();
     std::string pk = keyOf(area, 0);
-    std::string found;
     Status s;
     if (lockable()) {
       bool had = false, pending = false;
-      Status l = lockForRead(pk, had, pending);
-      if (!(l == st::kOk)) return set(l);
-      s = lockedRead([&] { return fetch(pk, found); });
+      keepLock(pk, had, pending);
+      // A record another open holds answers at once, without waiting for the transaction.
+      s = !had && !inWrite && locks.lockedByOther(pk) ? st::kLocked : lockedBegin();
+      if (s == st::kOk) s = lockForRead(pk, had);
+      if (s == st::kOk) s = fetch(pk, area);
       if (!(s == st::kOk)) readFailed(pk, had, pending);
     } else {
+      beginRead();
+      std::string found;
       s = fetch(pk, found);
-      if (s == st::kOk && locks.lockedByOther(pk)) s = st::kLocked;
+      if (s == st::kOk && mayBeLocked() && locks.lockedByOther(pk)) s = st::kLocked;
+      if (s == st::kOk) area = std::move(found);
     }
-    if (s == st::kOk) {
-      area = std::move(found);
-      cur = Cursor{true, 0, pk, 0, false};
-    }
+    if (s == st::kOk) cur = Cursor{true, 0, pk, 0, false};
     return set(s);
   }
 
@@ -636,6 +881,12 @@ struct IndexedFile::Impl {
     endScan();
     atEnd = false;
     noLocksUntil = {};
+    if (lockable()) {
+      Status b = lockedBegin();
+      if (!(b == st::kOk)) return set(b);
+    } else {
+      beginRead();
+    }
     const KeyDef& k = keyDef(key);
     if (length == 0 || length > k.length) length = k.length;
     std::string ref = area.substr(k.offset, length);
@@ -644,11 +895,12 @@ struct IndexedFile::Impl {
     Dir d = rel == Rel::NotLess ? kFwdIncl : rel == Rel::Greater ? kFwdExcl : rel == Rel::Less ? kBackExcl : kBackIncl;
     sqlite3_stmt* s = nav[size_t(key)][d].s;
     bindBlob(s, 1, ref);
-    if (key != 0) sqlite3_bind_int64(s, 2, high ? LLONG_MAX : LLONG_MIN);
+    if (ordered(key)) sqlite3_bind_int64(s, 2, high ? LLONG_MAX : LLONG_MIN);
     int rc = sqlite3_step(s);
     Status result;
     if (rc == SQLITE_ROW) {
-      cur = Cursor{true, key, key == 0 ? columnBlob(s, 0) : columnBlob(s, 3), sqlite3_column_int64(s, 2), true};
+      cur = Cursor{true, key, key == 0 ? columnBlob(s, 0) : columnBlob(s, 3), key == 0 ? 0 : sqlite3_column_int64(s, 2),
+                   true};
       result = st::kOk;
     } else {
       cur = Cursor{};
@@ -658,9 +910,10 @@ struct IndexedFile::Impl {
     return set(result);
   }
 
-  // Steps to the next row in `forward` order from the cursor; the statement stays live on a row.
+  // Steps to the next row in `forward` order from the cursor; the statement stays live on a row
+  // while the transaction that it reads in lasts.
   int stepFromCursor(bool forward, sqlite3_stmt** out) {
-    bool reuse = live && liveForward == forward && Clock::now() - liveSince < kScanTime;
+    bool reuse = live && liveForward == forward && (inRead || inWrite || Clock::now() - liveSince < kScanTime);
     if (!reuse) {
       endScan();
       Dir d = forward ? (cur.inclusive ? kFwdIncl : kFwdExcl) : (cur.inclusive ? kBackIncl : kBackExcl);
@@ -668,29 +921,12 @@ struct IndexedFile::Impl {
       liveForward = forward;
       liveSince = Clock::now();
       bindBlob(live, 1, cur.value);
-      if (cur.key != 0) sqlite3_bind_int64(live, 2, cur.rowid);
+      if (ordered(cur.key)) sqlite3_bind_int64(live, 2, cur.rowid);
     }
     *out = live;
     int rc = sqlite3_step(live);
     if (rc != SQLITE_ROW) endScan();
     return rc;
-  }
-
-  static std::string_view blobView(sqlite3_stmt* s, int i) {
-    const void* p = sqlite3_column_blob(s, i);
-    return std::string_view(static_cast<const char*>(p ? p : ""), size_t(sqlite3_column_bytes(s, i)));
-  }
-
-  bool mayBeLocked() {
-    auto now = Clock::now();
-    if (now < noLocksUntil && noLocksEpoch == LockFile::epoch()) return false;
-    if (locks.anyLockedByOther()) {
-      noLocksUntil = {};
-      return true;
-    }
-    noLocksUntil = now + kNoLocksFor;
-    noLocksEpoch = LockFile::epoch();
-    return false;
   }
 
   Status readSeq(std::string& area, bool forward) {
@@ -701,50 +937,47 @@ struct IndexedFile::Impl {
       return set(st::kNoPosition);
     }
     claim();
-    for (;;) {
-      sqlite3_stmt* s = nullptr;
-      int rc = stepFromCursor(forward, &s);
-      if (rc == SQLITE_DONE) {
-        atEnd = true;
-        return set(st::kAtEnd);
-      }
-      if (rc != SQLITE_ROW) return set(fromSqlite(rc));
-      atEnd = false;
-      std::string_view pk = blobView(s, 0);
-      if (lockable()) {
-        std::string key(pk);
-        Cursor next{true, cur.key, cur.key == 0 ? key : std::string(blobView(s, 3)), sqlite3_column_int64(s, 2), false};
-        endScan();  // the record is read again under its lock, so it is the latest one
-        bool had = false, pending = false;
-        Status l = lockForRead(key, had, pending);
-        if (!(l == st::kOk)) return set(l);
-        std::string found;
-        Status f = lockedRead([&] { return fetch(key, found); });
-        if (f == st::kNotFound) {  // deleted meanwhile: go on past it
-          readFailed(key, had, pending);
-          cur = std::move(next);
-          continue;
-        }
-        if (!(f == st::kOk)) {
-          readFailed(key, had, pending);
-          return set(f);
-        }
-        area = std::move(found);
-        cur = std::move(next);
-        return set(st::kOk);
-      }
-      if (mayBeLocked() && locks.lockedByOther(pk)) {
-        endScan();  // the position stays before this record
-        return set(st::kLocked);
-      }
-      std::string_view data = blobView(s, 1);
-      if (data.size() != def.recordLength) return set(st::kDamaged);
-      area.assign(data);
-      cur.value.assign(cur.key == 0 ? pk : blobView(s, 3));
-      cur.rowid = sqlite3_column_int64(s, 2);
-      cur.inclusive = false;
-      return set(st::kOk);
+    if (lockable()) {
+      // The row comes from the scan itself: nobody else writes while this open's write
+      // transaction lasts, so it is the latest one.
+      Status b = lockedBegin();
+      if (!(b == st::kOk)) return set(b);
+    } else {
+      beginRead();
     }
+    sqlite3_stmt* s = nullptr;
+    int rc = stepFromCursor(forward, &s);
+    if (rc == SQLITE_DONE) {
+      atEnd = true;
+      return set(st::kAtEnd);
+    }
+    if (rc != SQLITE_ROW) return set(fromSqlite(rc));
+    atEnd = false;
+    std::string_view pk = blobView(s, 0);
+    std::string_view data = blobView(s, 1);
+    if (data.size() != def.recordLength) {
+      endScan();
+      return set(st::kDamaged);
+    }
+    if (lockable()) {
+      std::string key(pk);
+      bool had = false, pending = false;
+      keepLock(key, had, pending);
+      Status l = lockForRead(key, had);
+      if (!(l == st::kOk)) {
+        readFailed(key, had, pending);
+        endScan();  // the position stays before this record
+        return set(l);
+      }
+    } else if (mayBeLocked() && locks.lockedByOther(pk)) {
+      endScan();  // the position stays before this record
+      return set(st::kLocked);
+    }
+    area.assign(data);
+    cur.value.assign(cur.key == 0 ? pk : blobView(s, 3));
+    cur.rowid = cur.key == 0 ? 0 : sqlite3_column_int64(s, 2);
+    cur.inclusive = false;
+    return set(st::kOk);
   }
 
   // --- writing ------------------------------------------------------------------------
@@ -770,23 +1003,23 @@ struct IndexedFile::Impl {
 
   // Whether another open may hold a record lock, for the changes of the open write transaction.
   // "Nobody" holds for the rest of the transaction: a lock taken after the test is followed by
-  // its read with lock, which waits for this transaction to end (lockedRead) and so reads what
+  // its read with lock, which waits for this transaction to end (lockedBegin) and so reads what
   // it changed; the record never changes under a lock once its holder has read it.
   bool othersMayHoldLocks() {
-    if (runNoLocks && runNoLocksEpoch == LockFile::epoch()) return false;
+    if (runNoLocks && runNoLocksEpoch == locks.epoch()) return false;
     if (locks.anyLockedByOther()) {
       runNoLocks = false;
       return true;
     }
     runNoLocks = true;
-    runNoLocksEpoch = LockFile::epoch();
+    runNoLocksEpoch = locks.epoch();
     return false;
   }
 
   // A change is refused while another open holds the record's lock. A lock this open holds
   // (the record was read for update) ends with the change, once its run of writes commits.
   // Records changed without a lock need none: a read with lock elsewhere first waits for
-  // this run to commit (see lockedRead), so it never sees the record as it was.
+  // this run to commit (see lockedBegin), so it never sees the record as it was.
   bool lockForChange(const std::string& pk) {
     if (!lockable()) return true;
     if (locks.holds(pk)) {
@@ -807,12 +1040,17 @@ struct IndexedFile::Impl {
     if (!lockForChange(pk)) return set(st::kLocked);
     sqlite3_stmt* s = insert.s;
     bindKeys(s, area);
+    if (keepsOrder()) sqlite3_bind_int64(s, int(keyCount() + 2), nextOrder);
     int rc = sqlite3_step(s);
     sqlite3_reset(s);
     if (rc != SQLITE_DONE) return set(afterWrite(fromSqlite(rc)));
+    if (sqlite3_changes(db) == 0) return set(afterWrite(st::kDuplicateKey));
+    if (keepsOrder()) takeOrder();
     return set(afterWrite(duplicateAlternate(area, pk)));
   }
 
+  // A rewrite of the bytes on file changes nothing and writes nothing. A record whose
+  // duplicates-allowed alternate key changes goes after the records that already hold the new value.
   Status rewrite(const std::string& area) {
     checkArea(area);
     if (mode != Mode::Update) return set(st::kWrongModeRewrite);
@@ -822,28 +1060,38 @@ struct IndexedFile::Impl {
     Status b = beginWrite();
     if (!(b == st::kOk)) return set(b);
     if (!lockForChange(pk)) return set(st::kLocked);
-    bool hasDuplicates = false;
-    for (const KeyDef& k : def.alternates) hasDuplicates |= k.duplicates;
-    bool moveToEnd = false;
-    if (hasDuplicates) {
-      // A record whose duplicate alternate key changes goes after the records that already hold the new value.
-      sqlite3_stmt* s = rowOf.s;
-      bindBlob(s, 1, pk);
-      int rc = sqlite3_step(s);
-      if (rc == SQLITE_ROW)
-        for (size_t i = 1; i < keyCount(); ++i)
-          if (def.alternates[i - 1].duplicates && columnBlob(s, int(i)) != keyOf(area, int(i))) moveToEnd = true;
-      sqlite3_reset(s);
-      if (rc == SQLITE_DONE) return set(afterWrite(st::kNotFound));
-      if (rc != SQLITE_ROW) return set(afterWrite(fromSqlite(rc)));
-    }
-    sqlite3_stmt* s = update.s;
-    bindKeys(s, area);
+    if (def.alternates.empty()) return set(afterWrite(rewriteData(pk, area)));
+    sqlite3_stmt* s = rowOf.s;
+    bindBlob(s, 1, pk);
     int rc = sqlite3_step(s);
+    bool same = false, keysChange = false, moves = false;
+    sqlite3_int64 order = 0;
+    if (rc == SQLITE_ROW) {
+      same = blobView(s, 0) == area;
+      for (size_t i = 1; i < keyCount(); ++i) {
+        if (blobView(s, int(i)) == keyOf(area, int(i))) continue;
+        keysChange = true;
+        moves |= def.alternates[i - 1].duplicates;
+      }
+      if (layout::hasWriteOrder(def)) order = sqlite3_column_int64(s, int(keyCount()));
+    }
+    sqlite3_reset(s);
+    if (rc == SQLITE_DONE) return set(afterWrite(st::kNotFound));
+    if (rc != SQLITE_ROW) return set(afterWrite(fromSqlite(rc)));
+    if (same) return set(afterWrite(duplicateAlternate(area, pk)));
+    if (keepsOrder() && moves) order = takeOrder();
+    s = keysChange ? updateAll.s : updateData.s;  // (data differs: the update writes)
+    if (keysChange) {
+      bindKeys(s, area);
+      if (keepsOrder()) sqlite3_bind_int64(s, int(keyCount() + 2), order);
+    } else {
+      bindBlob(s, 1, pk);
+      bindBlob(s, int(keyCount() + 1), area);
+    }
+    rc = sqlite3_step(s);
     sqlite3_reset(s);
     if (rc != SQLITE_DONE) return set(afterWrite(fromSqlite(rc)));
-    if (sqlite3_changes(db) == 0) return set(afterWrite(st::kNotFound));
-    if (moveToEnd) {
+    if (!keyOrder && moves) {
       sqlite3_int64 next = 0;
       if (sqlite3_step(maxRowid.s) == SQLITE_ROW) next = sqlite3_column_int64(maxRowid.s, 0);
       sqlite3_reset(maxRowid.s);
@@ -854,6 +1102,22 @@ struct IndexedFile::Impl {
       if (rc != SQLITE_DONE) return set(afterWrite(fromSqlite(rc)));
     }
     return set(afterWrite(duplicateAlternate(area, pk)));
+  }
+
+  // A file without alternate keys: one statement, which leaves a record of the same bytes alone.
+  Status rewriteData(const std::string& pk, const std::string& area) {
+    sqlite3_stmt* s = updateData.s;
+    bindBlob(s, 1, pk);
+    bindBlob(s, int(keyCount() + 1), area);
+    int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE) return fromSqlite(rc);
+    if (sqlite3_changes(db) > 0) return st::kOk;
+    s = selByPk.s;
+    bindBlob(s, 1, pk);
+    rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    return rc == SQLITE_ROW ? st::kOk : rc == SQLITE_DONE ? st::kNotFound : fromSqlite(rc);
   }
 
   Status remove(const std::string& area) {
@@ -895,37 +1159,79 @@ IndexedFile::IndexedFile(FileDef def, std::string systemPath) : IndexedFile(std:
 }
 
 IndexedFile::~IndexedFile() {
+  Impl::Use use(*m_impl);
   if (m_impl->mode != Impl::Mode::Closed) m_impl->close();
 }
 
-Status IndexedFile::OpenInput() { return m_impl->open(Impl::Mode::Input); }
-Status IndexedFile::OpenUpdate() { return m_impl->open(Impl::Mode::Update); }
-Status IndexedFile::OpenOutput() { return m_impl->open(Impl::Mode::Output); }
-Status IndexedFile::CloseFile() { return m_impl->close(); }
-Status IndexedFile::ReadByKey(std::string& area) { return m_impl->readByKey(area); }
+using Use = IndexedFile::Impl::Use;
+
+Status IndexedFile::OpenInput() { return Use(*m_impl).f.open(Impl::Mode::Input); }
+Status IndexedFile::OpenUpdate() { return Use(*m_impl).f.open(Impl::Mode::Update); }
+Status IndexedFile::OpenOutput() { return Use(*m_impl).f.open(Impl::Mode::Output); }
+Status IndexedFile::CloseFile() { return Use(*m_impl).f.close(); }
+Status IndexedFile::ReadByKey(std::string& area) { return Use(*m_impl).f.readByKey(area); }
 Status IndexedFile::StartAt(const std::string& area, Rel rel, int key, size_t length) {
-  return m_impl->start(area, rel, key, length);
+  return Use(*m_impl).f.start(area, rel, key, length);
 }
-Status IndexedFile::ReadNext(std::string& area) { return m_impl->readSeq(area, true); }
-Status IndexedFile::ReadPrevious(std::string& area) { return m_impl->readSeq(area, false); }
-bool IndexedFile::atEnd() const { return m_impl->atEnd; }
-Status IndexedFile::WriteRecord(const std::string& area) { return m_impl->write(area); }
-Status IndexedFile::RewriteRecord(const std::string& area) { return m_impl->rewrite(area); }
-Status IndexedFile::DeleteRecord(const std::string& area) { return m_impl->remove(area); }
-Status IndexedFile::UnlockRecord() { return m_impl->unlockAll(); }
-Status IndexedFile::Commit() { return m_impl->commitNow(); }
-int IndexedFile::lostChanges() const { return m_impl->lostReported; }
-int IndexedFile::pendingChanges() const { return m_impl->inWrite ? m_impl->runChanges : 0; }
-Status IndexedFile::status() const { return m_impl->status; }
-bool IndexedFile::isOpen() const { return m_impl->mode != Impl::Mode::Closed; }
+Status IndexedFile::ReadNext(std::string& area) { return Use(*m_impl).f.readSeq(area, true); }
+Status IndexedFile::ReadPrevious(std::string& area) { return Use(*m_impl).f.readSeq(area, false); }
+bool IndexedFile::atEnd() const { return Use(*m_impl).f.atEnd; }
+Status IndexedFile::WriteRecord(const std::string& area) { return Use(*m_impl).f.write(area); }
+Status IndexedFile::RewriteRecord(const std::string& area) { return Use(*m_impl).f.rewrite(area); }
+Status IndexedFile::DeleteRecord(const std::string& area) { return Use(*m_impl).f.remove(area); }
+Status IndexedFile::UnlockRecord() { return Use(*m_impl).f.unlockAll(); }
+Status IndexedFile::Commit() { return Use(*m_impl).f.commitNow(); }
+int IndexedFile::lostChanges() const { return Use(*m_impl).f.lostReported; }
+int IndexedFile::pendingChanges() const {
+  Use use(*m_impl);
+  return m_impl->inWrite ? m_impl->runChanges : 0;
+}
+Status IndexedFile::status() const { return Use(*m_impl).f.status; }
+bool IndexedFile::isOpen() const { return Use(*m_impl).f.mode != Impl::Mode::Closed; }
 const FileDef& IndexedFile::def() const { return m_impl->def; }
 const std::string& IndexedFile::path() const { return m_impl->local; }
 
 void flushRecordFiles() {
+  std::lock_guard<std::mutex> lock(g_keeper->mutex);
   for (IndexedFile::Impl* f : IndexedFile::Impl::openFiles()) f->quiesce();
 }
 
 namespace {
+
+// The keeper's thread: sleeps while no open holds a read, and otherwise until the next one is due.
+void keepReads(Keeper* k) {
+  std::unique_lock<std::mutex> lock(k->mutex);
+  for (;;) {
+    if (!k->holds) {
+      k->wake.wait(lock);
+      continue;
+    }
+    auto next = Clock::time_point::max();
+    auto now = Clock::now();
+    for (IndexedFile::Impl* f : IndexedFile::Impl::openFiles()) next = std::min(next, f->keep(now));
+    if (next == Clock::time_point::max())
+      k->holds = false;
+    else
+      k->wake.wait_until(lock, next);
+  }
+}
+
+}  // namespace
+
+namespace {
+// A fork copies the mutex but not the keeper's thread, and the parent's opens with their
+// connections and transactions: those stay the parent's. The child starts its own keeper and
+// neither flushes nor shares the opens it inherited.
+const bool kForkSafe = [] {
+  pthread_atfork([] { g_keeper->mutex.lock(); }, [] { g_keeper->mutex.unlock(); },
+                 [] {
+                   g_keeper = new Keeper;
+                   IndexedFile::Impl::openFiles().clear();
+                   IndexedFile::Impl::shares().clear();
+                 });
+  return true;
+}();
+
 // A program that ends without closing its files keeps its last run of writes.
 const bool kFlushAtExit = [] {
   std::atexit(flushRecordFiles);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "common/frame/frame.h"
@@ -35,6 +36,7 @@ class ConsumptionProgram : public frame::ModuleProgram {
   void CARREGA();
   Load selectPostings();
   Load explode(const postings::PostingRecord& posting, const std::string& tipoInsumo);
+  Load writeSums(Load selected);
   Load listSums();
   Load readFailed(Status st, const char* file);
   void GERAMOV();
@@ -48,6 +50,8 @@ class ConsumptionProgram : public frame::ModuleProgram {
   std::string m_numerop;   // the production-order filter of the load, blank for none
   bool m_opTicked = false, m_indTicked = false;
   bool m_loaded = false;   // a component quantity has been summed
+  // The load's sums by their ARQSOR key, written to ARQSOR in key order once the selection ends.
+  std::map<std::string, int64_t> m_sums;
 };
 
 }  // namespace vlm::consumption

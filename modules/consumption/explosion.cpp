@@ -64,7 +64,8 @@ void ConsumptionProgram::CARREGA() {
     return;
   }
 
-  Load result = selectPostings();
+  m_sums.clear();
+  Load result = writeSums(selectPostings());
   if (result == Load::Done) result = m_loaded ? listSums() : Load::Nothing;
   m_arqsor.CloseFile();
 
@@ -137,25 +138,37 @@ ConsumptionProgram::Load ConsumptionProgram::selectPostings() {
 
     for (int slot = 1; slot <= recipes::StructureRecord::kSlots && structure.slotUsed(slot); ++slot) {
       InsumoRecord sum = InsumoRecord::key(structure.codiprs(slot), tipoInsumo);
-      st = m_arqsor.ReadByKey(sum.raw);
-      const bool first = st.notFound();
-      if (!first && !st.ok()) return readFailed(st, "ARQSOR");
-      int64_t total = (first ? 0 : sum.quantid()) + consumptionOf(posting.quantid(), structure.quantid(slot));
+      auto [summed, fresh] = m_sums.try_emplace(sum.raw.substr(0, 22), 0);
+      int64_t total = summed->second + consumptionOf(posting.quantid(), structure.quantid(slot));
       if (total > InsumoRecord::kMaxQuantid) {
         message(cp1252("Consumo do insumo ") + std::string(rtrim(sum.codiprs())) + " (" + tipoInsumo +
                     cp1252(") passa de 9.999.999,9999 !!!"),
                 mb::kWarning);
+        if (fresh) m_sums.erase(summed);  // a sum that was never stored
         return Load::Failed;
       }
-      sum.setQuantid(total);
-      st = first ? m_arqsor.WriteRecord(sum.raw) : m_arqsor.RewriteRecord(sum.raw);
-      if (!st.ok()) {
-        message("Erro " + st.str() + cp1252(" gravação ARQSOR.VLM"), mb::kStop);
-        return Load::Failed;
-      }
-      m_loaded = true;
+      summed->second = total;
     }
   }
+}
+
+// The sums go to ARQSOR in key order (as they stood also when the selection stopped short), one
+// write each instead of a read and a rewrite per component of every posting.
+ConsumptionProgram::Load ConsumptionProgram::writeSums(Load selected) {
+  for (const auto& [key, total] : m_sums) {
+    InsumoRecord sum;
+    sum.raw.replace(0, key.size(), key);
+    sum.setQuantid(total);
+    Status st = m_arqsor.WriteRecord(sum.raw);
+    if (!st.ok()) {
+      if (selected != Load::Done) return selected;  // its own message is shown already
+      message("Erro " + st.str() + cp1252(" gravação ARQSOR.VLM"), mb::kStop);
+      return Load::Failed;
+    }
+    m_loaded = true;
+  }
+  m_sums.clear();
+  return selected;
 }
 
 // The sums in key order (component, then type), each with its product's description.
