@@ -168,6 +168,23 @@ void ListModel::setText(int row, int column, const QString& text) {
 }
 
 void ListModel::setTextUtf8(int row, int column, std::string_view text) {
+  // A list being loaded gets its cells in column order: each lands at the end of its row, packed
+  // there directly.
+  Row& r = m_rows[size_t(row - 1)];
+  int cells = 0;
+  for (size_t at = 0; at < r.size() && cells < column; ++cells) at = parse(r, at).end;
+  if (cells < column) {
+    r.append(size_t(column - 1 - cells), char(Cell::Empty));
+    if (text.empty()) {
+      r += char(Cell::Empty);
+    } else {
+      r += char(Cell::Text);
+      putLength(r, text.size());
+      r.append(text);
+    }
+    changed(row, column);
+    return;
+  }
   std::string packed;
   if (text.empty()) {
     packed += char(Cell::Empty);
@@ -181,14 +198,28 @@ void ListModel::setTextUtf8(int row, int column, std::string_view text) {
   changed(row, column);
 }
 
+namespace {
+
+bool ascii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
+// Plain ASCII is the same in UTF-8 and Windows-1252: most cells need no conversion.
 std::string ListModel::textCp1252(int row, int column) const {
   Cell c;
   if (!cell(row, column, c)) return {};
   if (c.kind == Cell::Number) return m_columns[size_t(column - 1)].mask.show(c.number, false);
-  return cp1252(c.text);
+  return ascii(c.text) ? std::string(c.text) : cp1252(c.text);
 }
 
-void ListModel::setTextCp1252(int row, int column, std::string_view text) { setTextUtf8(row, column, utf8(text)); }
+void ListModel::setTextCp1252(int row, int column, std::string_view text) {
+  if (ascii(text)) setTextUtf8(row, column, text);
+  else setTextUtf8(row, column, utf8(text));
+}
 
 Scaled ListModel::number(int row, int column) const {
   Cell c;
