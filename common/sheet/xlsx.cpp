@@ -10,8 +10,13 @@
 #include <cctype>
 #include <cstring>
 #include <charconv>
+#include <exception>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <new>
+#include <thread>
 #include <unordered_map>
 
 #include "common/sheet/numfmt.h"
@@ -952,10 +957,42 @@ bool Scanner::run(Sink& sink) {
   return true;
 }
 
+// How many shared texts have been read, told by the reader of the shared strings to the reader of
+// the sheet, which runs meanwhile: a cell naming a text not read yet waits until it is read or
+// the table has ended, so a cell is refused exactly as when the table was read first.
+class SharedCount {
+ public:
+  explicit SharedCount(size_t known = 0, bool ended = true) : m_count(known), m_ended(ended) {}
+  void grew(size_t count) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_count = count;
+    if (m_waiting) m_grew.notify_all();
+  }
+  void end() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_ended = true;
+    m_grew.notify_all();
+  }
+  bool has(size_t index) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (index >= m_count && !m_ended) {
+      m_waiting = true;
+      m_grew.wait(lock);
+    }
+    return index < m_count;
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_grew;
+  size_t m_count;
+  bool m_ended, m_waiting = false;
+};
+
 class SheetParser {
  public:
-  SheetParser(Part& p, SheetData& out, const std::vector<uint32_t>& styleFormat, size_t sharedCount)
-      : m_part(p), m_out(out), m_styleFormat(styleFormat), m_shared(sharedCount) {}
+  SheetParser(Part& p, SheetData& out, const std::vector<uint32_t>& styleFormat, SharedCount& shared)
+      : m_part(p), m_out(out), m_styleFormat(styleFormat), m_shared(shared) {}
   bool start(std::string_view name, const std::vector<Attribute>& attrs);
   bool text(std::string_view s);
   bool end(std::string_view name);
@@ -968,7 +1005,7 @@ class SheetParser {
   Part& m_part;
   SheetData& m_out;
   const std::vector<uint32_t>& m_styleFormat;
-  size_t m_shared;
+  SharedCount& m_shared;
   int m_row = 0, m_column = 0;
   int m_cellRow = 0, m_cellColumn = 0;
   uint32_t m_format = 0;
@@ -1081,7 +1118,7 @@ bool SheetParser::commit() {
       case Type::Shared: {
         uint32_t index = 0;
         if (trimmed(m_value).empty()) return true;  // no index: an empty cell, as spreadsheet programs read it
-        if (!parseIndex(m_value, index) || index >= m_shared) return fail("shared text " + m_value + " missing");
+        if (!parseIndex(m_value, index) || !m_shared.has(index)) return fail("shared text " + m_value + " missing");
         ok = m_out.addShared(row, column, index);
         break;
       }
@@ -1137,7 +1174,7 @@ bool runStreaming(Part& p, Sink& sink) {
 // The shared texts, one per <si>: its runs joined, phonetic guides left out.
 class SharedStrings {
  public:
-  SharedStrings(Part& p, SheetData& out) : m_part(p), m_out(out) {}
+  SharedStrings(Part& p, SheetData& out, SharedCount& count) : m_part(p), m_out(out), m_count(count) {}
   bool start(std::string_view n, const std::vector<Attribute>&) {
     if (is(n, "si")) m_text.clear();
     else if (is(n, "rPh")) ++m_phonetic;
@@ -1157,6 +1194,7 @@ class SharedStrings {
       if (m_out.shared.size() >= kMaxCells)
         return m_part.fail("more than " + std::to_string(kMaxCells) + " shared texts");
       m_out.shared.add(unescaped(m_text, m_scratch));
+      if (m_out.shared.size() % 1024 == 0) m_count.grew(m_out.shared.size());
     }
     return true;
   }
@@ -1165,6 +1203,7 @@ class SharedStrings {
  private:
   Part& m_part;
   SheetData& m_out;
+  SharedCount& m_count;
   std::string m_text, m_scratch;
   bool m_inT = false;
   int m_phonetic = 0;
@@ -1187,17 +1226,61 @@ bool readBigPart(Part& p, Sink& sink, std::string& error) {
   return ok;
 }
 
-bool readSharedStrings(const Zip& zip, const std::string& part, SheetData& out, std::string& error) {
+bool readSharedStrings(const Zip& zip, const std::string& part, SheetData& out, SharedCount& count,
+                       std::string& error) {
   Part p(zip, part, kMaxPartBytes);
-  SharedStrings sink(p, out);
-  return readBigPart(p, sink, error);
+  SharedStrings sink(p, out, count);
+  bool ok = readBigPart(p, sink, error);
+  count.grew(out.shared.size());
+  return ok;
 }
 
 bool readSheet(const Zip& zip, const std::string& part, SheetData& out, const std::vector<uint32_t>& styleFormat,
-               size_t sharedCount, std::string& error) {
+               SharedCount& shared, std::string& error) {
   Part p(zip, part, kMaxPartBytes);
-  SheetParser parser(p, out, styleFormat, sharedCount);
+  SheetParser parser(p, out, styleFormat, shared);
   return readBigPart(p, parser, error);
+}
+
+// The shared strings and the sheet read side by side, each from its own handle on the package
+// (libzip reads one archive from one thread): the two big parts cost the longer of the two
+// instead of both. The outcome is the one of reading them one after the other: a failure of the
+// shared strings is the workbook's reason, whatever the sheet held.
+bool readSharedAndSheet(const std::string& path, const Zip& zip, const std::string& shared, const std::string& sheet,
+                        SheetData& out, const std::vector<uint32_t>& styleFormat, std::string& error) {
+  // The second handle opens the file this one has open (a name could meanwhile name another).
+  Zip own;
+  std::string unused;
+  if (path.rfind("/proc/self/fd/", 0) != 0 || !own.open(path, unused)) {  // one part after the other
+    SharedCount count;
+    if (!readSharedStrings(zip, shared, out, count, error)) return false;
+    return readSheet(zip, sheet, out, styleFormat, count, error);
+  }
+  SharedCount count(0, false);
+  bool sharedOk = false, sheetOk = false;
+  std::string sharedError;
+  std::exception_ptr sharedThrew, sheetThrew;
+  std::thread reader([&] {
+    try {
+      sharedOk = readSharedStrings(own, shared, out, count, sharedError);
+    } catch (...) {
+      sharedThrew = std::current_exception();
+    }
+    count.end();
+  });
+  try {
+    sheetOk = readSheet(zip, sheet, out, styleFormat, count, error);
+  } catch (...) {
+    sheetThrew = std::current_exception();
+  }
+  reader.join();
+  if (sharedThrew) std::rethrow_exception(sharedThrew);
+  if (!sharedOk) {
+    error = sharedError;
+    return false;
+  }
+  if (sheetThrew) std::rethrow_exception(sheetThrew);
+  return sheetOk;
 }
 
 }  // namespace
@@ -1236,9 +1319,12 @@ bool readXlsx(const std::string& path, int sheet, SheetData& out, std::string& e
   std::string styles = targetOfType(wbRels, "/styles");
   if (!styles.empty() && !readStyles(zip, styles, out, styleFormat, error)) return false;
   std::string shared = targetOfType(wbRels, "/sharedStrings");
-  if (!shared.empty() && !readSharedStrings(zip, shared, out, error)) return false;
-  size_t sharedCount = out.shared.size();
-  if (!readSheet(zip, it->second.target, out, styleFormat, sharedCount, error)) return false;
+  if (shared.empty()) {
+    SharedCount none;
+    if (!readSheet(zip, it->second.target, out, styleFormat, none, error)) return false;
+  } else if (!readSharedAndSheet(path, zip, shared, it->second.target, out, styleFormat, error)) {
+    return false;
+  }
   return finishSheet(out, error);
 }
 
