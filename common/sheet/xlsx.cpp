@@ -10,12 +10,15 @@
 #include <cctype>
 #include <cstring>
 #include <charconv>
+#include <deque>
 #include <exception>
 #include <condition_variable>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -66,12 +69,95 @@ class Zip {
   std::unordered_map<std::string, zip_int64_t> m_index;
 };
 
+// A part inflated on a thread of its own, a few chunks ahead of its reader, which meets what the
+// zip gave (bytes, the end, a failure) at the place it would have met it inflating itself.
+class ReadAhead {
+ public:
+  static constexpr size_t kChunk = 1 << 16;
+  explicit ReadAhead(zip_file_t* file) : m_file(file), m_thread([this] { run(); }) {}
+  ~ReadAhead() {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_stop = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+  }
+  // The next chunk in `to` (its first bytes); what zip_fread answered for it. `to` was the last one.
+  zip_int64_t next(std::string& to) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [this] { return !m_ready.empty(); });
+    Chunk c = std::move(m_ready.front());
+    m_ready.pop_front();
+    if (c.outOfMemory) throw std::bad_alloc();
+    m_free.push_back(std::move(to));
+    to = std::move(c.bytes);
+    lock.unlock();
+    m_changed.notify_all();
+    return c.n;
+  }
+
+ private:
+  struct Chunk {
+    std::string bytes;
+    zip_int64_t n = 0;
+    bool outOfMemory = false;
+  };
+  static constexpr size_t kAhead = 4;
+
+  void run() {
+    for (;;) {
+      Chunk c;
+      try {
+        {
+          std::lock_guard<std::mutex> lock(m_mutex);
+          if (!m_free.empty()) {
+            c.bytes = std::move(m_free.back());
+            m_free.pop_back();
+          }
+        }
+        c.bytes.resize(kChunk);
+        c.n = zip_fread(m_file, c.bytes.data(), kChunk);
+      } catch (const std::bad_alloc&) {
+        c.outOfMemory = true;
+      }
+      const bool last = c.n <= 0 || c.outOfMemory;
+      {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_stop || m_ready.size() < kAhead; });
+        if (m_stop) return;
+        m_ready.push_back(std::move(c));
+      }
+      m_changed.notify_all();
+      if (last) return;
+    }
+  }
+
+  zip_file_t* m_file;
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::deque<Chunk> m_ready;
+  std::vector<std::string> m_free;
+  bool m_stop = false;
+  std::thread m_thread;  // last: it starts once the rest is made
+};
+
 // One XML part of the package, read token by token.
 class Part {
  public:
   Part(const Zip& zip, const std::string& name, uint64_t cap) : m_zip(zip), m_name(name), m_cap(cap) {}
   ~Part() {
+    m_ahead.reset();  // its thread reads the entry
     if (m_file) zip_fclose(m_file);
+  }
+  // The part is inflated ahead of its reading, on a thread of its own (after open).
+  void readAhead() {
+    if (!m_file || m_ahead) return;
+    try {
+      m_ahead = std::make_unique<ReadAhead>(m_file);
+    } catch (const std::system_error&) {
+      // no thread to be had: the part is inflated as it is read
+    }
   }
   bool exists() const { return m_zip.locate(m_name) >= 0; }
   bool open() {
@@ -107,10 +193,15 @@ class Part {
   }
   // Appends the next chunk of the part, screened, to `to` (nothing once at its end, see eof()).
   bool read(std::string& to) {
-    constexpr size_t kChunk = 1 << 16;
+    constexpr size_t kChunk = ReadAhead::kChunk;
     if (m_eof) return true;
-    m_raw.resize(kChunk);
-    zip_int64_t n = zip_fread(m_file, m_raw.data(), kChunk);
+    zip_int64_t n;
+    if (m_ahead) {
+      n = m_ahead->next(m_raw);
+    } else {
+      m_raw.resize(kChunk);
+      n = zip_fread(m_file, m_raw.data(), kChunk);
+    }
     if (n < 0) return damaged();
     if (n == 0) m_eof = true;
     m_read += uint64_t(n);
@@ -128,7 +219,7 @@ class Part {
   bool drain() {
     char sink[1 << 16];
     while (!m_eof) {
-      zip_int64_t n = zip_fread(m_file, sink, sizeof sink);
+      zip_int64_t n = m_ahead ? m_ahead->next(m_raw) : zip_fread(m_file, sink, sizeof sink);
       if (n < 0) return damaged();
       if (n == 0) m_eof = true;
       m_read += uint64_t(n);
@@ -288,6 +379,7 @@ class Part {
   std::string m_name;
   uint64_t m_cap;
   zip_file_t* m_file = nullptr;
+  std::unique_ptr<ReadAhead> m_ahead;
   QXmlStreamReader m_xml;
   std::string m_raw, m_held;
   In m_in = In::Text;
@@ -1214,7 +1306,9 @@ class SharedStrings {
 template <typename Sink>
 bool readBigPart(Part& p, Sink& sink, std::string& error) {
   Scanner scanner(p);
-  bool ok = p.open() && scanner.begin();
+  bool ok = p.open();
+  if (ok) p.readAhead();
+  ok = ok && scanner.begin();
   if (ok && scanner.utf8()) {
     ok = scanner.run(sink);
   } else if (ok) {
