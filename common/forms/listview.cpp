@@ -53,12 +53,30 @@ ListModel::Cell ListModel::parse(const Row& r, size_t at) {
   return e;
 }
 
+// Where the cell packed at `at` ends: the cells before the one asked for are only stepped over.
+size_t ListModel::skip(const Row& r, size_t at) {
+  const auto kind = Cell::Kind(r[at++]);
+  if (kind == Cell::Text) {
+    size_t n = 0;
+    for (int shift = 0;; shift += 7) {
+      uint8_t b = uint8_t(r[at++]);
+      n |= size_t(b & 0x7F) << shift;
+      if (!(b & 0x80)) break;
+    }
+    return at + n;
+  }
+  return kind == Cell::Number ? at + sizeof(Scaled) : at;
+}
+
 bool ListModel::cell(int row, int column, Cell& out) const {
   const Row& r = m_rows[size_t(row - 1)];
-  for (size_t at = 0, c = 1; at < r.size(); ++c) {
-    out = parse(r, at);
-    if (int(c) == column) return true;
-    at = out.end;
+  size_t at = 0;
+  for (int c = 1; at < r.size(); ++c) {
+    if (c == column) {
+      out = parse(r, at);
+      return true;
+    }
+    at = skip(r, at);
   }
   return false;
 }
@@ -172,7 +190,7 @@ void ListModel::setTextUtf8(int row, int column, std::string_view text) {
   // there directly.
   Row& r = m_rows[size_t(row - 1)];
   int cells = 0;
-  for (size_t at = 0; at < r.size() && cells < column; ++cells) at = parse(r, at).end;
+  for (size_t at = 0; at < r.size() && cells < column; ++cells) at = skip(r, at);
   if (cells < column) {
     r.append(size_t(column - 1 - cells), char(Cell::Empty));
     if (text.empty()) {
