@@ -7,6 +7,7 @@
 #include <QString>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <charconv>
@@ -1057,7 +1058,7 @@ class SharedCount {
   explicit SharedCount(size_t known = 0, bool ended = true) : m_count(known), m_ended(ended) {}
   void grew(size_t count) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_count = count;
+    m_count.store(count, std::memory_order_release);
     if (m_waiting) m_grew.notify_all();
   }
   void end() {
@@ -1066,18 +1067,20 @@ class SharedCount {
     m_grew.notify_all();
   }
   bool has(size_t index) {
+    // The count only grows: a text counted already needs no lock.
+    if (index < m_count.load(std::memory_order_acquire)) return true;
     std::unique_lock<std::mutex> lock(m_mutex);
-    while (index >= m_count && !m_ended) {
+    while (index >= m_count.load(std::memory_order_relaxed) && !m_ended) {
       m_waiting = true;
       m_grew.wait(lock);
     }
-    return index < m_count;
+    return index < m_count.load(std::memory_order_relaxed);
   }
 
  private:
   std::mutex m_mutex;
   std::condition_variable m_grew;
-  size_t m_count;
+  std::atomic<size_t> m_count;
   bool m_ended, m_waiting = false;
 };
 
