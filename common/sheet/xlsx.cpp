@@ -7,11 +7,11 @@
 #include <QString>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
 #include <cstring>
 #include <charconv>
-#include <deque>
 #include <exception>
 #include <condition_variable>
 #include <filesystem>
@@ -87,9 +87,10 @@ class ReadAhead {
   // The next chunk in `to` (its first bytes); what zip_fread answered for it. `to` was the last one.
   zip_int64_t next(std::string& to) {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait(lock, [this] { return !m_ready.empty(); });
-    Chunk c = std::move(m_ready.front());
-    m_ready.pop_front();
+    m_changed.wait(lock, [this] { return m_ready > 0; });
+    Chunk c = std::move(m_ring[m_first]);
+    m_first = (m_first + 1) % kAhead;
+    --m_ready;
     if (c.outOfMemory) throw std::bad_alloc();
     m_free.push_back(std::move(to));
     to = std::move(c.bytes);
@@ -125,9 +126,10 @@ class ReadAhead {
       const bool last = c.n <= 0 || c.outOfMemory;
       {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_stop || m_ready.size() < kAhead; });
+        m_changed.wait(lock, [this] { return m_stop || m_ready < kAhead; });
         if (m_stop) return;
-        m_ready.push_back(std::move(c));
+        m_ring[(m_first + m_ready) % kAhead] = std::move(c);  // a ring: handing a chunk on allocates nothing
+        ++m_ready;
       }
       m_changed.notify_all();
       if (last) return;
@@ -137,7 +139,8 @@ class ReadAhead {
   zip_file_t* m_file;
   std::mutex m_mutex;
   std::condition_variable m_changed;
-  std::deque<Chunk> m_ready;
+  std::array<Chunk, kAhead> m_ring;
+  size_t m_first = 0, m_ready = 0;  // the chunks inflated and not yet taken, from m_first on
   std::vector<std::string> m_free;
   bool m_stop = false;
   std::thread m_thread;  // last: it starts once the rest is made
@@ -1357,14 +1360,21 @@ bool readSharedAndSheet(const std::string& path, const Zip& zip, const std::stri
   bool sharedOk = false, sheetOk = false;
   std::string sharedError;
   std::exception_ptr sharedThrew, sheetThrew;
-  std::thread reader([&] {
-    try {
-      sharedOk = readSharedStrings(own, shared, out, count, sharedError);
-    } catch (...) {
-      sharedThrew = std::current_exception();
-    }
-    count.end();
-  });
+  std::thread reader;
+  try {
+    reader = std::thread([&] {
+      try {
+        sharedOk = readSharedStrings(own, shared, out, count, sharedError);
+      } catch (...) {
+        sharedThrew = std::current_exception();
+      }
+      count.end();
+    });
+  } catch (const std::system_error&) {  // no thread to be had: one part after the other
+    SharedCount alone;
+    if (!readSharedStrings(zip, shared, out, alone, error)) return false;
+    return readSheet(zip, sheet, out, styleFormat, alone, error);
+  }
   try {
     sheetOk = readSheet(zip, sheet, out, styleFormat, count, error);
   } catch (...) {
