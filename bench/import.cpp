@@ -5,7 +5,10 @@
 // memory of that process. The import is then run once more inside this process for the time of each
 // step and for the memory the list's own rows hold once the load is done (the workbook closed).
 // With two sizes or more it prints how the peak grows per 100,000 rows next to what the list's rows
-// hold. Run on a release build: bench_import [rows ...] (default 100000 400000).
+// hold. The two processes run in turn, several times (the machines are shared and noisy): each
+// figure is the median of the runs, with the least; the ratio is taken run by run, the import
+// against the xlsx2csv run next to it. Run on a release build:
+// bench_import [-n RUNS] [rows ...] (default 5 runs; 100000 400000 rows).
 #include <malloc.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -13,6 +16,7 @@
 #include <unistd.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -109,13 +113,39 @@ size_t storedProducts() {
 
 const char* kSteps = "open 02-Items-Imp-Excel 02-Items.DLL\nfile produtos.xlsx\nclick Bt_Pesq\n";
 
-struct Figures {
-  int rows = 0;
-  Run import, converter;
-  double load = 0, store = 0, listMiB = 0;
+// The median and the least of some figures.
+struct Spread {
+  double median = 0, least = 0;
 };
 
-bool measure(int rows, const std::string& bin, Figures& f) {
+Spread spread(std::vector<double> v) {
+  Spread s;
+  if (v.empty()) return s;
+  std::sort(v.begin(), v.end());
+  s.least = v.front();
+  s.median = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+  return s;
+}
+
+struct Figures {
+  int rows = 0;
+  std::vector<Run> imports, converters;
+  double load = 0, store = 0, listMiB = 0;
+  Spread of(double Run::*figure, const std::vector<Run>& runs) const {
+    std::vector<double> v;
+    for (const Run& r : runs) v.push_back(r.*figure);
+    return spread(v);
+  }
+  // Run by run, the import against the conversion next to it.
+  Spread ratio(double Run::*figure) const {
+    std::vector<double> v;
+    for (size_t i = 0; i < imports.size() && i < converters.size(); ++i)
+      if (converters[i].seconds > 0) v.push_back(imports[i].*figure / converters[i].*figure);
+    return spread(v);
+  }
+};
+
+bool measure(int rows, int runs, const std::string& bin, Figures& f) {
   f.rows = rows;
   vlm::testing::TempDrive drive(true);
   {
@@ -142,15 +172,19 @@ bool measure(int rows, const std::string& bin, Figures& f) {
   std::printf("workbook: %d rows, %.1f MiB, written in %.2f s\n", rows,
               mib(double(std::filesystem::file_size(workbook))), seconds(t0));
 
-  f.converter = runProcess({"xlsx2csv", workbook, drive.path() + "/produtos.csv"});
-
   std::string script = drive.path() + "/import.script";
   std::ofstream(script) << kSteps << "click Bt_Conf\nanswer ok\nclick Bt_IMP\n";
   setenv("VLM_PLUGIN_DIR", bin.c_str(), 0);
-  f.import = runProcess({bin + "/tarnel-script", script});
-  if (f.import.seconds < 0 || storedProducts() != size_t(rows)) {
-    std::fprintf(stderr, "the import by tarnel-script failed\n");
-    return false;
+  for (int i = 0; i < runs; ++i) {
+    emptyProducts();
+    Run import = runProcess({bin + "/tarnel-script", script});
+    if (import.seconds < 0 || storedProducts() != size_t(rows)) {
+      std::fprintf(stderr, "the import by tarnel-script failed\n");
+      return false;
+    }
+    f.imports.push_back(import);
+    Run converter = runProcess({"xlsx2csv", workbook, drive.path() + "/produtos.csv"});
+    if (converter.seconds > 0) f.converters.push_back(converter);
   }
 
   emptyProducts();
@@ -187,7 +221,11 @@ bool measure(int rows, const std::string& bin, Figures& f) {
 
 int main(int argc, char** argv) {
   std::vector<int> sizes;
-  for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  int runs = 5;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "-n" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
+    else sizes.push_back(std::atoi(argv[i]));
+  }
   if (sizes.empty()) sizes = {100000, 400000};
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("VLM_NO_VIEWER", "1", 1);
@@ -195,22 +233,31 @@ int main(int argc, char** argv) {
   std::vector<Figures> all;
   for (int rows : sizes) {
     Figures f;
-    if (!measure(rows, bin, f)) return 1;
-    std::printf("  whole import (tarnel-script): %.2f s (cpu %.2f s), %.0f rows/s, peak memory %.1f MiB\n",
-                f.import.seconds, f.import.cpu, rows / f.import.seconds, f.import.peakMiB);
-    if (f.converter.seconds > 0)
-      std::printf("  xlsx2csv: %.2f s (cpu %.2f s); import / xlsx2csv = %.2f (cpu %.2f)\n", f.converter.seconds,
-                  f.converter.cpu, f.import.seconds / f.converter.seconds, f.import.cpu / f.converter.cpu);
-    else
+    if (!measure(rows, runs, bin, f)) return 1;
+    Spread wall = f.of(&Run::seconds, f.imports), cpu = f.of(&Run::cpu, f.imports);
+    Spread peak = f.of(&Run::peakMiB, f.imports);
+    std::printf("  whole import (tarnel-script), %d runs, median (least): %.2f s (%.2f), cpu %.2f s (%.2f), "
+                "%.0f rows/s, peak memory %.1f MiB\n",
+                runs, wall.median, wall.least, cpu.median, cpu.least, rows / wall.median, peak.median);
+    if (!f.converters.empty()) {
+      Spread cw = f.of(&Run::seconds, f.converters), cc = f.of(&Run::cpu, f.converters);
+      Spread rw = f.ratio(&Run::seconds), rc = f.ratio(&Run::cpu);
+      std::printf("  xlsx2csv, %zu runs: %.2f s (%.2f), cpu %.2f s (%.2f)\n", f.converters.size(), cw.median,
+                  cw.least, cc.median, cc.least);
+      std::printf("  import / xlsx2csv, run by run, median (least): %.2f (%.2f), cpu %.2f (%.2f)\n", rw.median,
+                  rw.least, rc.median, rc.least);
+    } else {
       std::printf("  xlsx2csv: not available\n");
+    }
     std::printf("  in this process: load into the list %.2f s, import into PRODUTN %.2f s; the list's rows hold %.1f MiB\n",
                 f.load, f.store, f.listMiB);
     all.push_back(f);
   }
   for (size_t i = 1; i < all.size(); ++i) {
     double per = 100000.0 / double(all[i].rows - all[0].rows);
+    double grown = all[i].of(&Run::peakMiB, all[i].imports).median - all[0].of(&Run::peakMiB, all[0].imports).median;
     std::printf("from %d to %d rows, per 100,000 rows: peak memory +%.1f MiB, the list's rows +%.1f MiB\n", all[0].rows,
-                all[i].rows, (all[i].import.peakMiB - all[0].import.peakMiB) * per, (all[i].listMiB - all[0].listMiB) * per);
+                all[i].rows, grown * per, (all[i].listMiB - all[0].listMiB) * per);
   }
   return 0;
 }

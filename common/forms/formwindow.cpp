@@ -404,9 +404,15 @@ void Form::Impl::connectSignals(Control& c) {
 }
 
 Control* Form::Impl::find(std::string_view name) {
+  // A program loading a list from a sheet names the same two controls for every cell: the two
+  // found last are looked at before the hash.
+  for (Control* c : m_lastFound)
+    if (c && c->name == name) return c->object ? c : nullptr;
   auto it = m_byName.find(name);
-  if (it != m_byName.end() && it->second->object) return it->second;
-  return nullptr;
+  if (it == m_byName.end()) return nullptr;
+  m_lastFound[1] = m_lastFound[0];
+  m_lastFound[0] = it->second;
+  return it->second->object ? it->second : nullptr;
 }
 
 Control& Form::Impl::control(std::string_view name, const char* operation) {

@@ -112,6 +112,7 @@ struct Form::Impl : public QObject {
   Form m_form{this};
   std::map<std::string, std::unique_ptr<Control>, std::less<>> m_controls;
   std::unordered_map<std::string_view, Control*> m_byName;  // lookups by name: every operation makes one
+  Control* m_lastFound[2] = {};  // the controls find() found last (controls live as long as their form)
   std::unordered_map<QObject*, Control*> m_byObject;
   Control* m_self = nullptr;
   QEventLoop m_loop;

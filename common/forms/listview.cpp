@@ -53,12 +53,30 @@ ListModel::Cell ListModel::parse(const Row& r, size_t at) {
   return e;
 }
 
+// Where the cell packed at `at` ends: the cells before the one asked for are only stepped over.
+size_t ListModel::skip(const Row& r, size_t at) {
+  const auto kind = Cell::Kind(r[at++]);
+  if (kind == Cell::Text) {
+    size_t n = 0;
+    for (int shift = 0;; shift += 7) {
+      uint8_t b = uint8_t(r[at++]);
+      n |= size_t(b & 0x7F) << shift;
+      if (!(b & 0x80)) break;
+    }
+    return at + n;
+  }
+  return kind == Cell::Number ? at + sizeof(Scaled) : at;
+}
+
 bool ListModel::cell(int row, int column, Cell& out) const {
   const Row& r = m_rows[size_t(row - 1)];
-  for (size_t at = 0, c = 1; at < r.size(); ++c) {
-    out = parse(r, at);
-    if (int(c) == column) return true;
-    at = out.end;
+  size_t at = 0;
+  for (int c = 1; at < r.size(); ++c) {
+    if (c == column) {
+      out = parse(r, at);
+      return true;
+    }
+    at = skip(r, at);
   }
   return false;
 }
@@ -168,6 +186,23 @@ void ListModel::setText(int row, int column, const QString& text) {
 }
 
 void ListModel::setTextUtf8(int row, int column, std::string_view text) {
+  // A list being loaded gets its cells in column order: each lands at the end of its row, packed
+  // there directly.
+  Row& r = m_rows[size_t(row - 1)];
+  int cells = 0;
+  for (size_t at = 0; at < r.size() && cells < column; ++cells) at = skip(r, at);
+  if (cells < column) {
+    r.append(size_t(column - 1 - cells), char(Cell::Empty));
+    if (text.empty()) {
+      r += char(Cell::Empty);
+    } else {
+      r += char(Cell::Text);
+      putLength(r, text.size());
+      r.append(text);
+    }
+    changed(row, column);
+    return;
+  }
   std::string packed;
   if (text.empty()) {
     packed += char(Cell::Empty);
@@ -181,14 +216,28 @@ void ListModel::setTextUtf8(int row, int column, std::string_view text) {
   changed(row, column);
 }
 
+namespace {
+
+bool ascii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
+// Plain ASCII is the same in UTF-8 and Windows-1252: most cells need no conversion.
 std::string ListModel::textCp1252(int row, int column) const {
   Cell c;
   if (!cell(row, column, c)) return {};
   if (c.kind == Cell::Number) return m_columns[size_t(column - 1)].mask.show(c.number, false);
-  return cp1252(c.text);
+  return ascii(c.text) ? std::string(c.text) : cp1252(c.text);
 }
 
-void ListModel::setTextCp1252(int row, int column, std::string_view text) { setTextUtf8(row, column, utf8(text)); }
+void ListModel::setTextCp1252(int row, int column, std::string_view text) {
+  if (ascii(text)) setTextUtf8(row, column, text);
+  else setTextUtf8(row, column, utf8(text));
+}
 
 Scaled ListModel::number(int row, int column) const {
   Cell c;

@@ -62,6 +62,7 @@ class ListModel : public QAbstractTableModel {
     size_t begin = 0, end = 0;  // where it lies in its row
   };
   static Cell parse(const Row& r, size_t at);
+  static size_t skip(const Row& r, size_t at);
   void setTextUtf8(int row, int column, std::string_view text);
   // False when the row holds no such cell.
   bool cell(int row, int column, Cell& out) const;

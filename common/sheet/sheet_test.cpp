@@ -505,6 +505,55 @@ TEST_F(SheetTest, RefusesHostileSheetParts) {
   EXPECT_NE(error.find("larger than"), std::string::npos) << error;
 }
 
+// The shared strings are read beside the sheet: the workbook opens, or is refused with the
+// reason, as when the table was read first, also when the sheet's first cells name its last texts.
+TEST_F(SheetTest, ReadsTheSharedTextsBesideTheSheetAsIfReadFirst) {
+  const int texts = 200000;
+  std::string table = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+  for (int i = 0; i < texts; ++i) table += "<si><t>texto " + std::to_string(i) + "</t></si>";
+  const std::string sound = table + "</sst>";
+  const std::string cut = table;  // the table's end missing
+  auto sheet = [](const std::string& cells) {
+    std::string part = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row r=\"1\">";
+    part += cells;
+    part += "</row></sheetData></worksheet>";
+    return part;
+  };
+  const std::string last = "<c r=\"A1\" t=\"s\"><v>" + std::to_string(texts - 1) + "</v></c>";
+  const std::string past = "<c r=\"B1\" t=\"s\"><v>" + std::to_string(texts) + "</v></c>";
+  const struct {
+    const char* what;
+    const std::string& shared;
+    std::string sheet;
+    const char* reason;  // nullptr: opens
+  } cases[] = {
+      {"the last text named first", sound, sheet(last), nullptr},
+      {"a text just past the table", sound, sheet(last + past), "shared text"},
+      {"a table cut short", cut, sheet(last), "sharedStrings"},
+      {"a table cut short and a sheet unsound", cut, sheet("<c r=\"A1\"><v>1,5</v></c>"), "sharedStrings"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string path = withSheet(root + "/shared" + std::to_string(++n) + ".xlsx", c.sheet);
+    int err = 0;
+    zip_t* z = zip_open(path.c_str(), 0, &err);
+    ASSERT_TRUE(z);
+    zip_source_t* src = zip_source_buffer(z, c.shared.data(), c.shared.size(), 0);
+    ASSERT_GE(zip_file_add(z, "xl/sharedStrings.xml", src, ZIP_FL_OVERWRITE), 0);
+    ASSERT_EQ(zip_close(z), 0);
+    std::string error;
+    auto wb = Workbook::open(path, 1, &error);
+    if (!c.reason) {
+      ASSERT_TRUE(wb) << error;
+      EXPECT_EQ(wb->cellText(1, 1), "texto " + std::to_string(texts - 1));
+    } else {
+      EXPECT_FALSE(wb);
+      EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+  }
+}
+
 // The sheet part as writers may put it, and as no sound writer would.
 std::string utf16le(const std::string& ascii) {
   std::string out = "\xFF\xFE";

@@ -63,10 +63,15 @@ bool before(const Cell& a, const Cell& b) { return a.row != b.row ? a.row < b.ro
 }  // namespace
 
 void SharedTexts::add(std::string_view utf8) {
-  m_bytes.append(cp1252(utf8));
-  std::string end;
-  put<uint64_t>(end, m_bytes.size());
-  m_ends.append(end);
+  // Plain ASCII is the same in Windows-1252: most texts go in without a converted copy.
+  bool ascii = true;
+  for (char c : utf8) ascii &= static_cast<unsigned char>(c) < 0x80;
+  if (ascii) m_bytes.append(utf8);
+  else m_bytes.append(cp1252(utf8));
+  char end[8];
+  uint64_t size = m_bytes.size();
+  std::memcpy(end, &size, sizeof end);
+  m_ends.append(std::string_view(end, sizeof end));
 }
 
 std::string_view SharedTexts::get(uint32_t id) const {

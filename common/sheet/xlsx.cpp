@@ -7,11 +7,20 @@
 #include <QString>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <charconv>
+#include <exception>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "common/sheet/numfmt.h"
@@ -61,12 +70,98 @@ class Zip {
   std::unordered_map<std::string, zip_int64_t> m_index;
 };
 
+// A part inflated on a thread of its own, a few chunks ahead of its reader, which meets what the
+// zip gave (bytes, the end, a failure) at the place it would have met it inflating itself.
+class ReadAhead {
+ public:
+  static constexpr size_t kChunk = 1 << 16;
+  explicit ReadAhead(zip_file_t* file) : m_file(file), m_thread([this] { run(); }) {}
+  ~ReadAhead() {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_stop = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+  }
+  // The next chunk in `to` (its first bytes); what zip_fread answered for it. `to` was the last one.
+  zip_int64_t next(std::string& to) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_ready > 0; });
+    Chunk c = std::move(m_ring[m_first]);
+    m_first = (m_first + 1) % kAhead;
+    --m_ready;
+    if (c.outOfMemory) throw std::bad_alloc();
+    m_free.push_back(std::move(to));
+    to = std::move(c.bytes);
+    lock.unlock();
+    m_changed.notify_all();
+    return c.n;
+  }
+
+ private:
+  struct Chunk {
+    std::string bytes;
+    zip_int64_t n = 0;
+    bool outOfMemory = false;
+  };
+  static constexpr size_t kAhead = 4;
+
+  void run() {
+    for (;;) {
+      Chunk c;
+      try {
+        {
+          std::lock_guard<std::mutex> lock(m_mutex);
+          if (!m_free.empty()) {
+            c.bytes = std::move(m_free.back());
+            m_free.pop_back();
+          }
+        }
+        c.bytes.resize(kChunk);
+        c.n = zip_fread(m_file, c.bytes.data(), kChunk);
+      } catch (const std::bad_alloc&) {
+        c.outOfMemory = true;
+      }
+      const bool last = c.n <= 0 || c.outOfMemory;
+      {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_stop || m_ready < kAhead; });
+        if (m_stop) return;
+        m_ring[(m_first + m_ready) % kAhead] = std::move(c);  // a ring: handing a chunk on allocates nothing
+        ++m_ready;
+      }
+      m_changed.notify_all();
+      if (last) return;
+    }
+  }
+
+  zip_file_t* m_file;
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::array<Chunk, kAhead> m_ring;
+  size_t m_first = 0, m_ready = 0;  // the chunks inflated and not yet taken, from m_first on
+  std::vector<std::string> m_free;
+  bool m_stop = false;
+  std::thread m_thread;  // last: it starts once the rest is made
+};
+
 // One XML part of the package, read token by token.
 class Part {
  public:
   Part(const Zip& zip, const std::string& name, uint64_t cap) : m_zip(zip), m_name(name), m_cap(cap) {}
   ~Part() {
+    m_ahead.reset();  // its thread reads the entry
     if (m_file) zip_fclose(m_file);
+  }
+  // The part is inflated ahead of its reading, on a thread of its own (after open).
+  void readAhead() {
+    if (!m_file || m_ahead) return;
+    try {
+      m_ahead = std::make_unique<ReadAhead>(m_file);
+    } catch (const std::system_error&) {
+      // no thread to be had: the part is inflated as it is read
+    }
   }
   bool exists() const { return m_zip.locate(m_name) >= 0; }
   bool open() {
@@ -102,10 +197,15 @@ class Part {
   }
   // Appends the next chunk of the part, screened, to `to` (nothing once at its end, see eof()).
   bool read(std::string& to) {
-    constexpr size_t kChunk = 1 << 16;
+    constexpr size_t kChunk = ReadAhead::kChunk;
     if (m_eof) return true;
-    m_raw.resize(kChunk);
-    zip_int64_t n = zip_fread(m_file, m_raw.data(), kChunk);
+    zip_int64_t n;
+    if (m_ahead) {
+      n = m_ahead->next(m_raw);
+    } else {
+      m_raw.resize(kChunk);
+      n = zip_fread(m_file, m_raw.data(), kChunk);
+    }
     if (n < 0) return damaged();
     if (n == 0) m_eof = true;
     m_read += uint64_t(n);
@@ -123,7 +223,7 @@ class Part {
   bool drain() {
     char sink[1 << 16];
     while (!m_eof) {
-      zip_int64_t n = zip_fread(m_file, sink, sizeof sink);
+      zip_int64_t n = m_ahead ? m_ahead->next(m_raw) : zip_fread(m_file, sink, sizeof sink);
       if (n < 0) return damaged();
       if (n == 0) m_eof = true;
       m_read += uint64_t(n);
@@ -283,6 +383,7 @@ class Part {
   std::string m_name;
   uint64_t m_cap;
   zip_file_t* m_file = nullptr;
+  std::unique_ptr<ReadAhead> m_ahead;
   QXmlStreamReader m_xml;
   std::string m_raw, m_held;
   In m_in = In::Text;
@@ -952,10 +1053,44 @@ bool Scanner::run(Sink& sink) {
   return true;
 }
 
+// How many shared texts have been read, told by the reader of the shared strings to the reader of
+// the sheet, which runs meanwhile: a cell naming a text not read yet waits until it is read or
+// the table has ended, so a cell is refused exactly as when the table was read first.
+class SharedCount {
+ public:
+  explicit SharedCount(size_t known = 0, bool ended = true) : m_count(known), m_ended(ended) {}
+  void grew(size_t count) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_count.store(count, std::memory_order_release);
+    if (m_waiting) m_grew.notify_all();
+  }
+  void end() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_ended = true;
+    m_grew.notify_all();
+  }
+  bool has(size_t index) {
+    // The count only grows: a text counted already needs no lock.
+    if (index < m_count.load(std::memory_order_acquire)) return true;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (index >= m_count.load(std::memory_order_relaxed) && !m_ended) {
+      m_waiting = true;
+      m_grew.wait(lock);
+    }
+    return index < m_count.load(std::memory_order_relaxed);
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_grew;
+  std::atomic<size_t> m_count;
+  bool m_ended, m_waiting = false;
+};
+
 class SheetParser {
  public:
-  SheetParser(Part& p, SheetData& out, const std::vector<uint32_t>& styleFormat, size_t sharedCount)
-      : m_part(p), m_out(out), m_styleFormat(styleFormat), m_shared(sharedCount) {}
+  SheetParser(Part& p, SheetData& out, const std::vector<uint32_t>& styleFormat, SharedCount& shared)
+      : m_part(p), m_out(out), m_styleFormat(styleFormat), m_shared(shared) {}
   bool start(std::string_view name, const std::vector<Attribute>& attrs);
   bool text(std::string_view s);
   bool end(std::string_view name);
@@ -968,7 +1103,7 @@ class SheetParser {
   Part& m_part;
   SheetData& m_out;
   const std::vector<uint32_t>& m_styleFormat;
-  size_t m_shared;
+  SharedCount& m_shared;
   int m_row = 0, m_column = 0;
   int m_cellRow = 0, m_cellColumn = 0;
   uint32_t m_format = 0;
@@ -1081,7 +1216,7 @@ bool SheetParser::commit() {
       case Type::Shared: {
         uint32_t index = 0;
         if (trimmed(m_value).empty()) return true;  // no index: an empty cell, as spreadsheet programs read it
-        if (!parseIndex(m_value, index) || index >= m_shared) return fail("shared text " + m_value + " missing");
+        if (!parseIndex(m_value, index) || !m_shared.has(index)) return fail("shared text " + m_value + " missing");
         ok = m_out.addShared(row, column, index);
         break;
       }
@@ -1137,7 +1272,7 @@ bool runStreaming(Part& p, Sink& sink) {
 // The shared texts, one per <si>: its runs joined, phonetic guides left out.
 class SharedStrings {
  public:
-  SharedStrings(Part& p, SheetData& out) : m_part(p), m_out(out) {}
+  SharedStrings(Part& p, SheetData& out, SharedCount& count) : m_part(p), m_out(out), m_count(count) {}
   bool start(std::string_view n, const std::vector<Attribute>&) {
     if (is(n, "si")) m_text.clear();
     else if (is(n, "rPh")) ++m_phonetic;
@@ -1157,6 +1292,7 @@ class SharedStrings {
       if (m_out.shared.size() >= kMaxCells)
         return m_part.fail("more than " + std::to_string(kMaxCells) + " shared texts");
       m_out.shared.add(unescaped(m_text, m_scratch));
+      if (m_out.shared.size() % 1024 == 0) m_count.grew(m_out.shared.size());
     }
     return true;
   }
@@ -1165,6 +1301,7 @@ class SharedStrings {
  private:
   Part& m_part;
   SheetData& m_out;
+  SharedCount& m_count;
   std::string m_text, m_scratch;
   bool m_inT = false;
   int m_phonetic = 0;
@@ -1175,7 +1312,9 @@ class SharedStrings {
 template <typename Sink>
 bool readBigPart(Part& p, Sink& sink, std::string& error) {
   Scanner scanner(p);
-  bool ok = p.open() && scanner.begin();
+  bool ok = p.open();
+  if (ok) p.readAhead();
+  ok = ok && scanner.begin();
   if (ok && scanner.utf8()) {
     ok = scanner.run(sink);
   } else if (ok) {
@@ -1187,17 +1326,68 @@ bool readBigPart(Part& p, Sink& sink, std::string& error) {
   return ok;
 }
 
-bool readSharedStrings(const Zip& zip, const std::string& part, SheetData& out, std::string& error) {
+bool readSharedStrings(const Zip& zip, const std::string& part, SheetData& out, SharedCount& count,
+                       std::string& error) {
   Part p(zip, part, kMaxPartBytes);
-  SharedStrings sink(p, out);
-  return readBigPart(p, sink, error);
+  SharedStrings sink(p, out, count);
+  bool ok = readBigPart(p, sink, error);
+  count.grew(out.shared.size());
+  return ok;
 }
 
 bool readSheet(const Zip& zip, const std::string& part, SheetData& out, const std::vector<uint32_t>& styleFormat,
-               size_t sharedCount, std::string& error) {
+               SharedCount& shared, std::string& error) {
   Part p(zip, part, kMaxPartBytes);
-  SheetParser parser(p, out, styleFormat, sharedCount);
+  SheetParser parser(p, out, styleFormat, shared);
   return readBigPart(p, parser, error);
+}
+
+// The shared strings and the sheet read side by side, each from its own handle on the package
+// (libzip reads one archive from one thread): the two big parts cost the longer of the two
+// instead of both. The outcome is the one of reading them one after the other: a failure of the
+// shared strings is the workbook's reason, whatever the sheet held.
+bool readSharedAndSheet(const std::string& path, const Zip& zip, const std::string& shared, const std::string& sheet,
+                        SheetData& out, const std::vector<uint32_t>& styleFormat, std::string& error) {
+  // The second handle opens the file this one has open (a name could meanwhile name another).
+  Zip own;
+  std::string unused;
+  if (path.rfind("/proc/self/fd/", 0) != 0 || !own.open(path, unused)) {  // one part after the other
+    SharedCount count;
+    if (!readSharedStrings(zip, shared, out, count, error)) return false;
+    return readSheet(zip, sheet, out, styleFormat, count, error);
+  }
+  SharedCount count(0, false);
+  bool sharedOk = false, sheetOk = false;
+  std::string sharedError;
+  std::exception_ptr sharedThrew, sheetThrew;
+  std::thread reader;
+  try {
+    reader = std::thread([&] {
+      try {
+        sharedOk = readSharedStrings(own, shared, out, count, sharedError);
+      } catch (...) {
+        sharedThrew = std::current_exception();
+      }
+      count.end();
+    });
+  } catch (const std::system_error&) {  // no thread to be had: one part after the other
+    SharedCount alone;
+    if (!readSharedStrings(zip, shared, out, alone, error)) return false;
+    return readSheet(zip, sheet, out, styleFormat, alone, error);
+  }
+  try {
+    sheetOk = readSheet(zip, sheet, out, styleFormat, count, error);
+  } catch (...) {
+    sheetThrew = std::current_exception();
+  }
+  reader.join();
+  if (sharedThrew) std::rethrow_exception(sharedThrew);
+  if (!sharedOk) {
+    error = sharedError;
+    return false;
+  }
+  if (sheetThrew) std::rethrow_exception(sheetThrew);
+  return sheetOk;
 }
 
 }  // namespace
@@ -1236,9 +1426,12 @@ bool readXlsx(const std::string& path, int sheet, SheetData& out, std::string& e
   std::string styles = targetOfType(wbRels, "/styles");
   if (!styles.empty() && !readStyles(zip, styles, out, styleFormat, error)) return false;
   std::string shared = targetOfType(wbRels, "/sharedStrings");
-  if (!shared.empty() && !readSharedStrings(zip, shared, out, error)) return false;
-  size_t sharedCount = out.shared.size();
-  if (!readSheet(zip, it->second.target, out, styleFormat, sharedCount, error)) return false;
+  if (shared.empty()) {
+    SharedCount none;
+    if (!readSheet(zip, it->second.target, out, styleFormat, none, error)) return false;
+  } else if (!readSharedAndSheet(path, zip, shared, it->second.target, out, styleFormat, error)) {
+    return false;
+  }
   return finishSheet(out, error);
 }
 

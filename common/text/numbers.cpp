@@ -22,7 +22,10 @@ u128 pow10(int n) {
 // The low `width` decimal digits of `v`, zero-filled.
 std::string digitsOf(u128 v, size_t width) {
   std::string out(width, '0');
-  for (size_t i = width; i-- > 0 && v != 0; v /= 10) out[i] = char('0' + int(v % 10));
+  size_t i = width;
+  for (; i > 0 && v > UINT64_MAX; v /= 10) out[--i] = char('0' + int(v % 10));
+  // The rest in 64 bits: a 128-bit division is a call, and every field of every record comes here.
+  for (uint64_t w = uint64_t(v); i > 0 && w != 0; w /= 10) out[--i] = char('0' + int(w % 10));
   return out;
 }
 

@@ -1,6 +1,8 @@
 #include "common/text/text.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <stdexcept>
 
 namespace vlm {
@@ -146,8 +148,10 @@ std::string upper(std::string_view s) {
 
 void putField(std::string& area, size_t offset, size_t width, std::string_view value) {
   if (!fits(area, offset, width)) throw std::out_of_range("field outside its record area");
-  std::string field = pad(value, width);
-  area.replace(offset, width, field);
+  // In place, without a padded copy between: records are filled field by field, row after row.
+  const size_t n = std::min(value.size(), width);
+  std::memmove(area.data() + offset, value.data(), n);  // the value may lie in the area itself
+  std::memset(area.data() + offset + n, ' ', width - n);
 }
 
 std::string_view getField(std::string_view area, size_t offset, size_t width) {

@@ -75,8 +75,9 @@ void SheetImport::CARREGA() {
       form().SheetClose("CmExcel");
       break;
     }
-    link.set(llink::TEXTO, kLoading + " " + zoned(row, 6));
+    // The progress text is made only when the panel is repainted: no row is slowed by it.
     if (progress.due()) {
+      link.set(llink::TEXTO, kLoading + " " + zoned(row, 6));
       form().Caption("Frm_Dsp", link.get(llink::TEXTO).substr(0, 42));
       form().Refresh("Frm_Dsp");
     }
