@@ -44,9 +44,11 @@ constexpr std::chrono::milliseconds kYield{2};
 // program has not used them for kIdle, whether or not it comes back to the file.
 constexpr std::chrono::milliseconds kIdle{2};
 // SQLite's page cache of one open (allocated as pages are read). A data file opened to be changed
-// keeps a run of writes in memory up to its commit: a smaller cache would spill it to the file
-// before, and a spill costs a disk flush. Reads and work files do with less.
-constexpr int kWriteCacheKiB = 256 * 1024;
+// keeps the changed pages of a run of writes in memory up to its commit, up to kSpillKiB: spilling
+// them to the file before costs a disk flush. The pages only read are kept up to the cache size, so
+// memory follows the run of writes, not the size of the file.
+constexpr int kWriteCacheKiB = 32 * 1024;
+constexpr int kSpillKiB = 256 * 1024;
 constexpr int kReadCacheKiB = 2 * 1024;
 
 // The page size of a new file: a run of writes in random key order changes nearly every page of
@@ -261,6 +263,7 @@ struct IndexedFile::Impl {
                                    : "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;";
     int cacheKiB = m == Mode::Input || def.work ? kReadCacheKiB : kWriteCacheKiB;
     pragmas += "PRAGMA cache_size=-" + std::to_string(cacheKiB) + ";";
+    if (cacheKiB == kWriteCacheKiB) pragmas += "PRAGMA cache_spill=-" + std::to_string(kSpillKiB) + ";";
     if (create) pragmas += "PRAGMA page_size=" + std::to_string(kNewPageSize) + ";";
     rc = exec(pragmas.c_str());
     if (rc != SQLITE_OK) {
