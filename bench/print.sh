@@ -24,7 +24,15 @@ cleanup() {
 trap cleanup EXIT
 git worktree add --detach "$work/ref" "$ref" >/dev/null 2>&1
 # The reference runs this same bench program, so both sides print the same reports the same way.
-cp bench/print.cpp bench/CMakeLists.txt "$work/ref/bench/"
+# Only its target: the other benches may not build against the reference's code.
+cp bench/print.cpp "$work/ref/bench/"
+# A header that the reference keeps elsewhere (the records lived in their modules) is included from there.
+for header in $(sed -n 's/^#include "\(common\/[^"]*\)"/\1/p' bench/print.cpp); do
+  [ -e "$work/ref/$header" ] && continue
+  there=$(git ls-tree -r --name-only "$ref" | grep "/$(basename "$header")\$" | head -n 1)
+  [ -n "$there" ] && sed -i "s#\"$header\"#\"$there\"#" "$work/ref/bench/print.cpp"
+done
+awk '/^# The product listing and the postings report/,/^endif\(\)/' bench/CMakeLists.txt >"$work/ref/bench/CMakeLists.txt"
 echo "building this tree and the reference $(git rev-parse --short "$ref") (Release) ..."
 build . build/bench
 build "$work/ref" "$work/ref-build"
