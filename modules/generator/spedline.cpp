@@ -29,10 +29,16 @@ std::string number(unsigned __int128 value, int decimals) {
   char buf[40];  // the 39 digits of the widest value
   char* end = buf + sizeof buf;
   char* p = end;
-  do {
+  // Digits past 64 bits by 128-bit division, the rest (all of most values) by the cheaper 64-bit one.
+  while (value > UINT64_MAX) {
     *--p = static_cast<char>('0' + static_cast<int>(value % 10));
     value /= 10;
-  } while (value != 0);
+  }
+  uint64_t low = static_cast<uint64_t>(value);
+  do {
+    *--p = static_cast<char>('0' + static_cast<int>(low % 10));
+    low /= 10;
+  } while (low != 0);
   std::string_view digits(p, static_cast<size_t>(end - p));
   if (decimals <= 0) return std::string(digits);
   const size_t d = static_cast<size_t>(decimals);
@@ -66,9 +72,13 @@ std::string layoutVersion(int year) {
   return zoned(std::clamp(year - 2006, 2, 999), 3);
 }
 
-Line::Line(std::string_view reg) : m_reg(reg) {
-  m_text += '|';
+Line::Line(std::string_view reg) { restart(reg); }
+
+Line& Line::restart(std::string_view reg) {
+  m_reg.assign(reg);
+  m_text.assign(1, '|');
   m_text += reg;
+  return *this;
 }
 
 Line& Line::field(std::string_view text) {
