@@ -28,23 +28,33 @@ bool inBlockK(std::string_view tipoprod) {
   return false;
 }
 
-sped::Line postingLine(std::string_view reg, const postings::PostingRecord& m) {
-  using sped::trimmedCode;
+// A stored field of the posting as a view of its record.
+std::string_view field(const postings::PostingRecord& m, size_t at, size_t width) {
+  return std::string_view(m.raw).substr(at, width);
+}
+
+// The posting's line, made in `l` (one line serves every posting of a pass, so its text keeps
+// its room).
+void postingLine(std::string_view reg, const postings::PostingRecord& m, sped::Line& l) {
   // Quantities keep three of their four decimals; the fourth is dropped.
   std::string qtd = sped::number(m.quantid() / 10, 3);
-  std::string date = sped::dmy(m.datamovText());
-  sped::Line l(reg);
+  std::string_view ymd = field(m, 0, 8);
+  const char date[8] = {ymd[6], ymd[7], ymd[4], ymd[5], ymd[0], ymd[1], ymd[2], ymd[3]};
+  std::string_view dmy(date, 8);
+  std::string_view codiprod = rtrim(field(m, 25, postings::PostingRecord::kCodeWidth));
+  l.restart(reg);
   if (reg == "K220") {
-    l.field(date).field(trimmedCode(m.codiprod())).field(trimmedCode(m.codides())).field(qtd).field(qtd);
+    std::string_view codides = rtrim(field(m, 45, postings::PostingRecord::kCodeWidth));
+    l.field(dmy).field(codiprod).field(codides).field(qtd).field(qtd);
   } else if (reg == "K230") {
     // An order still open has no end date.
-    l.field(date).field(m.datafin() == 0 ? "" : m.datafinText()).field(sped::nameField(m.numerop()));
-    l.field(trimmedCode(m.codiprod())).field(qtd);
+    std::string_view numerop = field(m, 10, postings::PostingRecord::kOpWidth);
+    l.field(dmy).field(m.datafin() == 0 ? std::string_view() : field(m, 76, 8));
+    l.field(numerop.substr(0, numerop.find("  "))).field(codiprod).field(qtd);
   } else {
-    l.field(date).field(trimmedCode(m.codiprod())).field(qtd);
+    l.field(dmy).field(codiprod).field(qtd);
     if (reg == "K235" || reg == "K255") l.empty();  // COD_INS_SUBST
   }
-  return l;
 }
 
 }  // namespace
@@ -97,12 +107,14 @@ void BlockKWriter::postingPass(std::string_view tipomov, std::string_view reg) {
   postings::PostingRecord m = postings::PostingRecord::dateKey(m_period.dtiniAmd);
   m.setTipomov(tipomov);
   if (!startAt(movimtn, m.raw, 0, postings::PostingRecord::kKeyWidth)) return;
+  sped::Line l(reg);
   for (;;) {
     Status st = readRecord(movimtn, [&] { return movimtn.ReadNext(m.raw); });
     if (stopped() || !st.ok() || m.datamov() > m_period.dtfinAmd) return;
-    std::string tipo = m.tipomov();
+    std::string_view tipo = field(m, 8, 2);
     if (tipo == tipomov) {
-      m_out->write(postingLine(reg, m));
+      postingLine(reg, m, l);
+      m_out->write(l);
       continue;
     }
     postings::PostingRecord at = postings::PostingRecord::dateKey(0);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -29,10 +31,15 @@ std::string number(unsigned __int128 value, int decimals) {
   char buf[40];  // the 39 digits of the widest value
   char* end = buf + sizeof buf;
   char* p = end;
-  do {
+  // The digits past 64 bits by 128-bit division, the rest (all of most values) in 64 bits.
+  while (value > UINT64_MAX) {
     *--p = static_cast<char>('0' + static_cast<int>(value % 10));
     value /= 10;
-  } while (value != 0);
+  }
+  char low[20];  // the digits of a 64-bit value
+  size_t lowDigits = static_cast<size_t>(std::to_chars(low, low + sizeof low, static_cast<uint64_t>(value)).ptr - low);
+  p -= lowDigits;
+  std::memcpy(p, low, lowDigits);
   std::string_view digits(p, static_cast<size_t>(end - p));
   if (decimals <= 0) return std::string(digits);
   const size_t d = static_cast<size_t>(decimals);
@@ -66,17 +73,22 @@ std::string layoutVersion(int year) {
   return zoned(std::clamp(year - 2006, 2, 999), 3);
 }
 
-Line::Line(std::string_view reg) : m_reg(reg) {
-  m_text += '|';
+Line::Line(std::string_view reg) { restart(reg); }
+
+Line& Line::restart(std::string_view reg) {
+  m_reg.assign(reg);
+  m_text.assign(1, '|');
   m_text += reg;
+  return *this;
 }
 
 Line& Line::field(std::string_view text) {
   m_text += '|';
   size_t at = m_text.size();
   m_text += text;
-  for (size_t i = at; i < m_text.size(); ++i)
-    if (m_text[i] == '|' || m_text[i] == '\r' || m_text[i] == '\n') m_text[i] = ' ';
+  // Through local pointers: a store of a char could alias the string's own size and data.
+  for (char *c = m_text.data() + at, *end = m_text.data() + m_text.size(); c != end; ++c)
+    if (*c == '|' || *c == '\r' || *c == '\n') *c = ' ';
   return *this;
 }
 

@@ -41,6 +41,8 @@ std::string layoutVersion(int year);
 class Line {
  public:
   explicit Line(std::string_view reg);
+  // Begins the line again, as a new line of `reg`.
+  Line& restart(std::string_view reg);
   Line& field(std::string_view text);
   // Several empty fields.
   Line& empty(int n = 1);

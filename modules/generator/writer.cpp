@@ -38,9 +38,7 @@ void BlockKWriter::failed(std::string_view action, std::string_view fileName, St
   if (m_failure.empty()) m_failure = "Erro " + status.str() + std::string(action) + std::string(fileName);
 }
 
-Status BlockKWriter::readRecord(IndexedFile& file, const std::function<Status()>& read) {
-  Status st = read();
-  while (st.locked() && m_host.tryAgain()) st = read();
+void BlockKWriter::afterRead(IndexedFile& file, Status st) {
   if (st.locked()) {
     m_prossegue = false;
   } else if (st.ok()) {
@@ -48,7 +46,6 @@ Status BlockKWriter::readRecord(IndexedFile& file, const std::function<Status()>
   } else if (!(st.atEnd() || st.notFound() || file.atEnd())) {
     failed(kReading, file.def().assignName + ".VLM", st);
   }
-  return st;
 }
 
 bool BlockKWriter::startAt(IndexedFile& file, const std::string& area, int key, size_t length, Rel rel) {

@@ -86,7 +86,15 @@ class BlockKWriter {
   // A read of a data or work file: the lock question while another workstation holds the record
   // (No stops the run), the lock released after a read that succeeded, and any status but "00",
   // "10" and "23" a failure that ends the run. Returns the final status.
-  Status readRecord(IndexedFile& file, const std::function<Status()>& read);
+  template <class Read>
+  Status readRecord(IndexedFile& file, Read read) {
+    Status st = read();
+    while (st.locked() && m_host.tryAgain()) st = read();
+    afterRead(file, st);
+    return st;
+  }
+  // The end of a read: a stop after No, the unlock after a read that succeeded, a failure.
+  void afterRead(IndexedFile& file, Status st);
   // START on the area's key (not less than it, unless said); false when no record qualifies or
   // the file failed.
   bool startAt(IndexedFile& file, const std::string& area, int key = 0, size_t length = 0, Rel rel = Rel::NotLess);
