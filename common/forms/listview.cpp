@@ -86,12 +86,12 @@ void ListModel::store(int row, int column, std::string_view packed) {
   size_t at = 0;
   int c = 1;
   for (; at < r.size(); ++c) {
-    Cell e = parse(r, at);
+    const size_t end = skip(r, at);
     if (c == column) {
-      r.replace(e.begin, e.end - e.begin, packed);
+      r.replace(at, end - at, packed);
       return;
     }
-    at = e.end;
+    at = end;
   }
   r.append(size_t(column - c), char(Cell::Empty));
   r.append(packed);
@@ -139,7 +139,11 @@ void ListModel::publish() {
 }
 
 int ListModel::addRow() {
+  // Rows of one list are mostly alike in length: room for the last one's cells saves the new
+  // row's growing step by step as they come.
+  const size_t room = m_rows.empty() ? 0 : m_rows.back().size();
   m_rows.emplace_back();
+  if (room > m_rows.back().capacity()) m_rows.back().reserve(room + 8);
   schedulePublish();
   return int(m_rows.size());
 }
