@@ -67,6 +67,19 @@ MaskShape shapeOf(std::string_view m) {
   return s;
 }
 
+// A list column or a report's field edits row after row with one mask: the last shape is kept.
+const MaskShape& lastShapeOf(std::string_view m) {
+  thread_local std::string mask;
+  thread_local MaskShape shape;
+  thread_local bool known = false;
+  if (!known || m != mask) {
+    mask.assign(m);
+    shape = shapeOf(mask);
+    known = true;
+  }
+  return shape;
+}
+
 }  // namespace
 
 int64_t zonedValue(std::string_view digits) {
@@ -151,7 +164,7 @@ bool fitsMask(int64_t value, int decimals, std::string_view mask) {
 
 std::string editNumber(int64_t value, int decimals, std::string_view mask) {
   if (decimals < 0) throw std::invalid_argument("negative decimals");
-  MaskShape s = shapeOf(mask);
+  const MaskShape& s = lastShapeOf(mask);
   if (s.integers + s.decimals == 0) throw std::invalid_argument("mask without digit positions: " + std::string(mask));
   if (s.integers + s.decimals > 36) throw std::invalid_argument("mask too long: " + std::string(mask));
 
