@@ -259,6 +259,32 @@ void ListModel::setNumber(int row, int column, Scaled value) {
   changed(row, column);
 }
 
+// The packing of setTextUtf8 and setNumber past the row's last cell, without stepping over
+// the cells before.
+void ListModel::appendTextCp1252(int row, int column, std::string_view text) {
+  Row& r = m_rows[size_t(row - 1)];
+  if (text.empty()) {
+    r += char(Cell::Empty);
+  } else if (ascii(text)) {
+    r += char(Cell::Text);
+    putLength(r, text.size());
+    r.append(text);
+  } else {
+    const std::string u = utf8(text);
+    r += char(Cell::Text);
+    putLength(r, u.size());
+    r.append(u);
+  }
+  changed(row, column);
+}
+
+void ListModel::appendNumber(int row, int column, Scaled value) {
+  Row& r = m_rows[size_t(row - 1)];
+  r += char(Cell::Number);
+  r.append(reinterpret_cast<const char*>(&value), sizeof value);
+  changed(row, column);
+}
+
 int ListModel::sort(int column, int order, int keep) {
   publish();
   const bool byNumber = m_columns[size_t(column - 1)].mask.numeric();
