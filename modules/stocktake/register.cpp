@@ -196,14 +196,11 @@ void StocktakeRegister::LERKEY() {
 }
 
 void StocktakeRegister::addLoadedRow(const InventoryRecord& inv, const ProductRecord* product) {
-  int row = form().ListAddRow(kList, 1, 1);
+  // The row with its six cells at once (ListAddRow, then SetCellText or SetCellNumber of each).
   // A record whose product is gone still shows its code, with no description.
-  form().SetCellText(kList, row, 1, product ? product->codiprod() : inv.codipro());
-  form().SetCellText(kList, row, 2, product ? product->descric() : "");
-  form().SetCellNumber(kList, row, 3, inv.quantid() * (kScale / 1000));
-  form().SetCellText(kList, row, 4, editValue(inv.valouni()));
-  form().SetCellText(kList, row, 5, inv.codpart());
-  form().SetCellText(kList, row, 6, "*");
+  form().ListAddRow(kList, {product ? product->codiprod() : inv.codipro(), product ? product->descric() : "",
+                            forms::Form::Cell::number(inv.quantid() * (kScale / 1000)), editValue(inv.valouni()),
+                            inv.codpart(), "*"});
 }
 
 void StocktakeRegister::CRIA_INVENTARIO() {
