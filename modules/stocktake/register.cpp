@@ -214,13 +214,7 @@ void StocktakeRegister::CRIA_INVENTARIO() {
       Status st = askWhileLocked([&] { return m_produtn.ReadNext(p.raw); });
       if (m_produtn.atEnd() || !st.ok()) break;
       m_produtn.UnlockRecord();
-      int row = form().ListAddRow(kList, 1, 1);
-      form().SetCellText(kList, row, 1, p.codiprod());
-      form().SetCellText(kList, row, 2, p.descric());
-      form().SetCellNumber(kList, row, 3, 0);
-      form().SetCellText(kList, row, 4, zero);
-      form().SetCellText(kList, row, 5, "");
-      form().SetCellText(kList, row, 6, "");
+      form().ListAddRow(kList, {p.codiprod(), p.descric(), forms::Form::Cell::number(0), zero, "", ""});
     }
   }
   form().Visible("Frm_Carrega", false);
