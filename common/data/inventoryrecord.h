@@ -37,6 +37,8 @@ struct InventoryRecord : FixedRecord<270> {
   void setReservaX(std::string_view v) { setText(170, 100, v); }
   // The primary key INV-CHAVE (47 bytes).
   std::string chave() const { return text(0, 47); }
+  // The same inventory: year, month and type, the head of INV-CHAVE.
+  bool sameInventory(const InventoryRecord& o) const { return raw.compare(0, 7, o.raw, 0, 7) == 0; }
 
   // A new record of that key: zero quantity and value, reserves as every writer fills them.
   static InventoryRecord fresh(int64_t ano, int64_t mes, std::string_view tipo, std::string_view codipro,

@@ -314,6 +314,20 @@ void Form::SetCellText(std::string_view list, int row, int column, std::string_v
   l.model().setTextCp1252(row, column, rtrim(text));
 }
 
+int Form::ListAddRow(std::string_view list, std::initializer_list<Cell> cells) {
+  ListControl& l = listOf(*m_impl, list, "ListAddRow");
+  if (cells.size() > 0) l.checkColumn(int(cells.size()));
+  ListModel& m = l.model();
+  const int row = m.addRow();
+  int column = 0;
+  for (const Cell& c : cells) {
+    ++column;
+    if (c.isNumber) m.appendNumber(row, column, c.value);
+    else m.appendTextCp1252(row, column, rtrim(c.text));
+  }
+  return row;
+}
+
 Scaled Form::GetCellNumber(std::string_view list, int row, int column) {
   ListControl& l = listOf(*m_impl, list, "GetCellNumber");
   l.checkRow(row);

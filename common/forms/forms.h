@@ -116,6 +116,23 @@ class Form {
   void SetCellText(std::string_view list, int row, int column, std::string_view text);
   Scaled GetCellNumber(std::string_view list, int row, int column);
   void SetCellNumber(std::string_view list, int row, int column, Scaled value);
+  // A row added with its cells from column 1 on: the list as ListAddRow and a SetCellText or
+  // SetCellNumber per cell, in column order, leave it. For a load of many rows.
+  struct Cell {
+    Cell(std::string_view t) : text(t) {}
+    Cell(const std::string& t) : text(t) {}
+    Cell(const char* t) : text(t) {}
+    static Cell number(Scaled v) {
+      Cell c("");
+      c.isNumber = true;
+      c.value = v;
+      return c;
+    }
+    std::string_view text;
+    bool isNumber = false;
+    Scaled value = 0;
+  };
+  int ListAddRow(std::string_view list, std::initializer_list<Cell> cells);
   void SortColumn(std::string_view list, int column);
   int SortColumn(std::string_view list);
   void SortOrder(std::string_view list, int order);  // 1 ascending, 2 descending

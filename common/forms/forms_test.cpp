@@ -380,6 +380,51 @@ TEST_F(FormsTest, CharactersOutsideWindows1252BecomeQuestionMarks) {
   EXPECT_TRUE(t.ok) << t.text();
 }
 
+TEST_F(FormsTest, ARowAddedWithItsCellsIsTheRowOfACallPerCell) {
+  Script s;
+  s.steps(kOpen);
+  s.step([](Form& f) {
+    const struct {
+      std::vector<std::string> texts;  // "#n": the number n (x 10,000) in that column
+    } cases[] = {
+        {{"P001", "#12345678", "Chave"}},
+        {{"\x80\xE7\xFF  ", "", "Chave \x81  "}},  // Windows-1252 outside ASCII, trailing blanks
+        {{"", "#0", ""}},
+        {{"   ", "1.234,5"}},  // fewer cells than columns; a text in a numeric column
+        {{}},
+    };
+    for (const auto& c : cases) {
+      const int one = f.ListAddRow("Lv_Itens");
+      for (size_t k = 0; k < c.texts.size(); ++k) {
+        const std::string& t = c.texts[k];
+        if (!t.empty() && t[0] == '#') f.SetCellNumber("Lv_Itens", one, int(k) + 1, std::stoll(t.substr(1)));
+        else f.SetCellText("Lv_Itens", one, int(k) + 1, t);
+      }
+      std::vector<Form::Cell> cells;
+      for (const std::string& t : c.texts)
+        cells.push_back(!t.empty() && t[0] == '#' ? Form::Cell::number(std::stoll(t.substr(1))) : Form::Cell(t));
+      int at = 0;
+      switch (cells.size()) {
+        case 0: at = f.ListAddRow("Lv_Itens", std::initializer_list<Form::Cell>{}); break;
+        case 2: at = f.ListAddRow("Lv_Itens", {cells[0], cells[1]}); break;
+        default: at = f.ListAddRow("Lv_Itens", {cells[0], cells[1], cells[2]}); break;
+      }
+      ASSERT_EQ(at, one + 1);
+      ASSERT_EQ(f.ListCount("Lv_Itens"), at);
+      for (int col = 1; col <= 3; ++col) {
+        EXPECT_EQ(f.GetCellText("Lv_Itens", at, col), f.GetCellText("Lv_Itens", one, col)) << one << " " << col;
+        EXPECT_EQ(f.GetCellNumber("Lv_Itens", at, col), f.GetCellNumber("Lv_Itens", one, col)) << one << " " << col;
+      }
+    }
+    // More cells than columns: refused before a row is added.
+    const int rows = f.ListCount("Lv_Itens");
+    EXPECT_THROW(f.ListAddRow("Lv_Itens", {"a", "b", "c", "d"}), FormError);
+    EXPECT_EQ(f.ListCount("Lv_Itens"), rows);
+  });
+  Transcript t = s.play();
+  EXPECT_TRUE(t.ok) << t.text();
+}
+
 TEST_F(FormsTest, AnUnknownControlIsAProgrammingError) {
   Transcript inProgram = testing::runScript(std::string(kOpen) + "click Bt_Erro\nshow Ds_RET");
   ASSERT_EQ(inProgram.lines.size(), 2u) << inProgram.text();

@@ -86,12 +86,12 @@ void ListModel::store(int row, int column, std::string_view packed) {
   size_t at = 0;
   int c = 1;
   for (; at < r.size(); ++c) {
-    Cell e = parse(r, at);
+    const size_t end = skip(r, at);
     if (c == column) {
-      r.replace(e.begin, e.end - e.begin, packed);
+      r.replace(at, end - at, packed);
       return;
     }
-    at = e.end;
+    at = end;
   }
   r.append(size_t(column - c), char(Cell::Empty));
   r.append(packed);
@@ -139,7 +139,11 @@ void ListModel::publish() {
 }
 
 int ListModel::addRow() {
+  // Rows of one list are mostly alike in length: room for the last one's cells saves the new
+  // row's growing step by step as they come.
+  const size_t room = m_rows.empty() ? 0 : m_rows.back().size();
   m_rows.emplace_back();
+  if (room > m_rows.back().capacity()) m_rows.back().reserve(room + 8);
   schedulePublish();
   return int(m_rows.size());
 }
@@ -252,6 +256,32 @@ void ListModel::setNumber(int row, int column, Scaled value) {
   packed[0] = char(Cell::Number);
   std::memcpy(packed + 1, &value, sizeof value);
   store(row, column, std::string_view(packed, sizeof packed));
+  changed(row, column);
+}
+
+// The packing of setTextUtf8 and setNumber past the row's last cell, without stepping over
+// the cells before.
+void ListModel::appendTextCp1252(int row, int column, std::string_view text) {
+  Row& r = m_rows[size_t(row - 1)];
+  if (text.empty()) {
+    r += char(Cell::Empty);
+  } else if (ascii(text)) {
+    r += char(Cell::Text);
+    putLength(r, text.size());
+    r.append(text);
+  } else {
+    const std::string u = utf8(text);
+    r += char(Cell::Text);
+    putLength(r, u.size());
+    r.append(u);
+  }
+  changed(row, column);
+}
+
+void ListModel::appendNumber(int row, int column, Scaled value) {
+  Row& r = m_rows[size_t(row - 1)];
+  r += char(Cell::Number);
+  r.append(reinterpret_cast<const char*>(&value), sizeof value);
   changed(row, column);
 }
 

@@ -44,6 +44,9 @@ class ListModel : public QAbstractTableModel {
   void setTextCp1252(int row, int column, std::string_view text);
   Scaled number(int row, int column) const;
   void setNumber(int row, int column, Scaled value);
+  // The cell of a row that holds the `column - 1` cells before it: as setTextCp1252 or setNumber.
+  void appendTextCp1252(int row, int column, std::string_view text);
+  void appendNumber(int row, int column, Scaled value);
   // Stable sort on a column (from 1), 1 ascending / 2 descending; numeric columns by value.
   // `keep` is a row (from 1) whose new position is returned.
   int sort(int column, int order, int keep);

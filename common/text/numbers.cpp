@@ -35,16 +35,26 @@ u128 rescale(u128 v, int from, int to) { return to >= from ? v * pow10(to - from
 bool isDigitPos(char c) { return c == '9' || c == 'Z'; }
 
 struct MaskShape {
-  std::string mask;  // expanded
+  std::string_view given;
+  std::string expanded;  // only when expanding may change the mask
+  bool isExpanded = false;
   int integers = 0, decimals = 0;
   bool hasSign = false, hasNine = false;
+  std::string_view mask() const { return isExpanded ? expanded : given; }
 };
 
+// Most masks are written out in full: they are read where they lie, not copied.
 MaskShape shapeOf(std::string_view m) {
   MaskShape s;
-  s.mask = expandMask(m);
+  s.given = m;
+  for (char c : m)
+    if (c == '(' || c == 'z') {
+      s.expanded = expandMask(m);
+      s.isExpanded = true;
+      break;
+    }
   bool afterPoint = false;
-  for (char c : s.mask) {
+  for (char c : s.mask()) {
     if (c == ',' || c == 'V') {
       afterPoint = true;
     } else if (isDigitPos(c)) {
@@ -55,6 +65,19 @@ MaskShape shapeOf(std::string_view m) {
     }
   }
   return s;
+}
+
+// A list column or a report's field edits row after row with one mask: the last shape is kept.
+const MaskShape& lastShapeOf(std::string_view m) {
+  thread_local std::string mask;
+  thread_local MaskShape shape;
+  thread_local bool known = false;
+  if (!known || m != mask) {
+    mask.assign(m);
+    shape = shapeOf(mask);
+    known = true;
+  }
+  return shape;
 }
 
 }  // namespace
@@ -141,27 +164,27 @@ bool fitsMask(int64_t value, int decimals, std::string_view mask) {
 
 std::string editNumber(int64_t value, int decimals, std::string_view mask) {
   if (decimals < 0) throw std::invalid_argument("negative decimals");
-  MaskShape s = shapeOf(mask);
+  const MaskShape& s = lastShapeOf(mask);
   if (s.integers + s.decimals == 0) throw std::invalid_argument("mask without digit positions: " + std::string(mask));
   if (s.integers + s.decimals > 36) throw std::invalid_argument("mask too long: " + std::string(mask));
 
   u128 shown = rescale(magnitude(value), decimals, s.decimals);
   if (shown >= pow10(s.integers + s.decimals)) {
     // Cutting the high digits would show another number: mark the field instead.
-    std::string out = s.mask;
+    std::string out(s.mask());
     for (char& c : out)
       if (isDigitPos(c) || c == '-' || c == '+') c = '*';
     return out;
   }
   bool negative = value < 0 && shown != 0;
-  if (shown == 0 && !s.hasNine) return std::string(s.mask.size(), ' ');
+  if (shown == 0 && !s.hasNine) return std::string(s.mask().size(), ' ');
 
   std::string digits = digitsOf(shown, size_t(s.integers + s.decimals));
   std::string out;
-  out.reserve(s.mask.size() + 1);
+  out.reserve(s.mask().size() + 1);
   size_t k = 0;
   bool suppressing = true, seenZ = false, afterPoint = false;
-  for (char c : s.mask) {
+  for (char c : s.mask()) {
     if (isDigitPos(c)) {
       char d = digits[k++];
       if (c == 'Z' && suppressing && !afterPoint && d == '0') {

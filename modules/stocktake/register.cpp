@@ -30,6 +30,7 @@ const std::string kBadValue = cp1252("Valor unitário inválido !!!");
 const std::string kCancelQuestion = cp1252("Deseja realmente cancelar os lançamentos ?");
 const std::string kNotThere = cp1252("*** Inexistente ***");
 const std::string kBeingUsed = cp1252("*** Sendo acessado ***");
+const std::string kZeros(100, '0');
 
 constexpr const char* kList = "Lv_Produtos";
 // Toolbar buttons.
@@ -75,14 +76,18 @@ class StocktakeRegister : public reg::RegisterProgram {
   void sortList(int column);
   void popup(const forms::Event& e);
   void addLoadedRow(const InventoryRecord& inv, const ProductRecord* product);
-  // The record of a row of the loaded inventory.
+  // The record of a row of the loaded inventory: the key's fresh record with the row's product
+  // and owner.
   InventoryRecord rowRecord(int row) {
-    return InventoryRecord::fresh(m_key.ano(), m_key.mes(), m_key.tipoinv(), pad(form().GetCellText(kList, row, 1), 20),
-                                  pad(form().GetCellText(kList, row, 5), 20));
+    InventoryRecord r = m_key;
+    r.setCodipro(form().GetCellText(kList, row, 1));
+    r.setCodpart(form().GetCellText(kList, row, 5));
+    return r;
   }
 
   IndexedFile m_produtn{files::PRODUTN()};
   // The key of the inventory loaded (W-ANO, W-MES, W-TIPOINV): the rows' records are its own.
+  // Always a fresh record, with no product or owner.
   InventoryRecord m_key = InventoryRecord::fresh(0, 0, " ", "", "");
   int m_coluna = 0;              // W-COLUNA
   int m_item = 0;                // W-ITEM
@@ -163,19 +168,21 @@ void StocktakeRegister::LERKEY() {
   // The key's records, along INV-CHAVE from the first of the month and type.
   IndexedFile& inventn = dataFile();
   InventoryRecord inv;
+  // A read by key looks at the key only: one area serves every row's product.
+  ProductRecord product = ProductRecord::key("");
   bool found = false;
   if (inventn.StartAt(m_key.raw, Rel::NotLess).ok()) {
     for (;;) {
       Status st = askWhileLocked([&] { return inventn.ReadNext(inv.raw); });
-      if (inventn.atEnd()) break;
+      if (st.atEnd()) break;
       if (st.locked()) {
         if (!found) return;  // given up before the key was found: still in key entry
         break;
       }
       if (!st.ok()) break;
       inventn.UnlockRecord();
-      if (inv.chave().compare(0, 7, m_key.chave(), 0, 7) != 0) break;
-      ProductRecord product = ProductRecord::key(inv.codipro());
+      if (!inv.sameInventory(m_key)) break;
+      product.setCodiprod(inv.codipro());
       Status ps = askWhileLocked([&] { return m_produtn.ReadByKey(product.raw); });
       if (ps.locked()) break;
       m_produtn.UnlockRecord();
@@ -189,14 +196,11 @@ void StocktakeRegister::LERKEY() {
 }
 
 void StocktakeRegister::addLoadedRow(const InventoryRecord& inv, const ProductRecord* product) {
-  int row = form().ListAddRow(kList, 1, 1);
+  // The row with its six cells at once (ListAddRow, then SetCellText or SetCellNumber of each).
   // A record whose product is gone still shows its code, with no description.
-  form().SetCellText(kList, row, 1, product ? product->codiprod() : inv.codipro());
-  form().SetCellText(kList, row, 2, product ? product->descric() : "");
-  form().SetCellNumber(kList, row, 3, inv.quantid() * (kScale / 1000));
-  form().SetCellText(kList, row, 4, editValue(inv.valouni()));
-  form().SetCellText(kList, row, 5, inv.codpart());
-  form().SetCellText(kList, row, 6, "*");
+  form().ListAddRow(kList, {product ? product->codiprod() : inv.codipro(), product ? product->descric() : "",
+                            forms::Form::Cell::number(inv.quantid() * (kScale / 1000)), editValue(inv.valouni()),
+                            inv.codpart(), "*"});
 }
 
 void StocktakeRegister::CRIA_INVENTARIO() {
@@ -210,13 +214,7 @@ void StocktakeRegister::CRIA_INVENTARIO() {
       Status st = askWhileLocked([&] { return m_produtn.ReadNext(p.raw); });
       if (m_produtn.atEnd() || !st.ok()) break;
       m_produtn.UnlockRecord();
-      int row = form().ListAddRow(kList, 1, 1);
-      form().SetCellText(kList, row, 1, p.codiprod());
-      form().SetCellText(kList, row, 2, p.descric());
-      form().SetCellNumber(kList, row, 3, 0);
-      form().SetCellText(kList, row, 4, zero);
-      form().SetCellText(kList, row, 5, "");
-      form().SetCellText(kList, row, 6, "");
+      form().ListAddRow(kList, {p.codiprod(), p.descric(), forms::Form::Cell::number(0), zero, "", ""});
     }
   }
   form().Visible("Frm_Carrega", false);
@@ -374,7 +372,7 @@ bool StocktakeRegister::GRAVA() {
     }
     inv.setQuantid(quantity / (kScale / 1000));
     inv.setValouni(valueOfEdited(form().GetCellText(kList, row, 4)));
-    inv.setReservaN(std::string(100, '0'));
+    inv.setReservaN(kZeros);
     tally.count(askWhileLocked([&] { return frame::addOrReplace(dataFile(), inv.raw); }), row);
   }
   dataFile().UnlockRecord();
