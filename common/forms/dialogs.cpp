@@ -22,13 +22,13 @@
 namespace vlm::forms {
 namespace {
 
-struct ButtonSpec {
+struct ButtonChoice {
   QMessageBox::StandardButton button;
   int answer;
   const char* text;  // UTF-8
 };
 
-std::vector<ButtonSpec> buttonsOf(int style) {
+std::vector<ButtonChoice> buttonsOf(int style) {
   switch (style & 0x0F) {
     case 1: return {{QMessageBox::Ok, mb::kOk, "OK"}, {QMessageBox::Cancel, mb::kCancel, "Cancelar"}};
     case 2: return {{QMessageBox::Abort, 3, "Anular"}, {QMessageBox::Retry, mb::kRetry, "Repetir"},
@@ -74,14 +74,14 @@ constexpr int kTitleBarButtons = 140;
 
 std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const QString& title, const QString& text, int style) {
   auto box = std::make_unique<QMessageBox>(iconOf(style), title, text, QMessageBox::NoButton, parent);
-  const auto specs = buttonsOf(style);
+  const auto choices = buttonsOf(style);
   const int defaultIndex = (style >> 8) & 0x03;
-  for (size_t i = 0; i < specs.size(); ++i) {
-    QPushButton* b = box->addButton(specs[i].button);
-    b->setText(QString::fromUtf8(specs[i].text));
+  for (size_t i = 0; i < choices.size(); ++i) {
+    QPushButton* b = box->addButton(choices[i].button);
+    b->setText(QString::fromUtf8(choices[i].text));
     if (int(i) == defaultIndex) box->setDefaultButton(b);
   }
-  box->setEscapeButton(box->button(specs.back().button));
+  box->setEscapeButton(box->button(choices.back().button));
   // The box is at least as wide as its title, which the window manager would otherwise cut.
   if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
     QFont titleFont = box->font();
@@ -103,12 +103,12 @@ int Runtime::messageBox(Form::Impl* form, const std::string& text, int style) {
   if (title.isEmpty()) title = "Tarnel";
   auto made = makeMessageBox(parent, title, toQt(shown), style);
   QMessageBox& box = *made;
-  const auto specs = buttonsOf(style);
+  const auto choices = buttonsOf(style);
   box.exec();
   QAbstractButton* clicked = box.clickedButton();
-  for (const auto& s : specs)
+  for (const auto& s : choices)
     if (box.button(s.button) == clicked) return s.answer;
-  return specs.size() == 1 ? specs[0].answer : mb::kCancel;
+  return choices.size() == 1 ? choices[0].answer : mb::kCancel;
 }
 
 bool openFileDialog(Form::Impl* form, std::string& name, std::string_view title, std::string_view filter) {

@@ -74,7 +74,7 @@ void keepOnlyRows(forms::Form& form, std::string_view list, const std::set<int>&
     if (!kept.count(row)) form.ListRemoveRow(list, row);
 }
 
-SheetImportProgram::SheetImportProgram(SheetImportSpec spec) : m_spec(std::move(spec)) {
+SheetImportProgram::SheetImportProgram(SheetImportSetup setup) : m_setup(std::move(setup)) {
   trackFocus({"Bt_Conf", "Bt_Sair", "Bt_IMP", "Bt_VOL"});
 }
 
@@ -92,21 +92,21 @@ void SheetImportProgram::handle(forms::Event& e) {
     IMPORTA();
   } else if (e.object == "Bt_VOL") {
     importButtons(false);
-    form().ListClear(m_spec.list);
+    form().ListClear(m_setup.list);
   } else if (e.object == "Bt_Sair") {
     form().CloseForm();
   } else if (e.object == "Bt_Info") {
-    if (m_spec.errorPanel) form().Visible("Frm_Erro", false);
+    if (m_setup.errorPanel) form().Visible("Frm_Erro", false);
     form().Visible("Frm_Info", true);
   } else if (e.object == "Bt_VOL1") {
     form().Visible("Frm_Info", false);
-  } else if (e.object == "Bt_VOL2" && m_spec.errorPanel) {
+  } else if (e.object == "Bt_VOL2" && m_setup.errorPanel) {
     form().Visible("Frm_Erro", false);
   }
 }
 
 void SheetImportProgram::chooseFile() {
-  if (m_spec.errorPanel) form().Visible("Frm_Erro", false);
+  if (m_setup.errorPanel) form().Visible("Frm_Erro", false);
   if (!form().OpenFileDialog(m_dialogName, "Abrir", "Arquivos Excel|*.xl*|", 2)) return;
   form().SetText("Ds_NOMEARQ", m_dialogName);
   m_fileName = m_dialogName;
@@ -117,19 +117,19 @@ void SheetImportProgram::importButtons(bool on) {
   // (whose focus blanks the chosen file).
   if (!on) {
     const std::string focus = form().GetFocus();
-    if (focus == "Bt_IMP" || focus == "Bt_VOL") form().SetFocus(m_spec.list);
+    if (focus == "Bt_IMP" || focus == "Bt_VOL") form().SetFocus(m_setup.list);
   }
   form().Enabled("Bt_IMP", on);
   form().Enabled("Bt_VOL", on);
 }
 
 bool SheetImportProgram::startLoad(std::string_view progress) {
-  if (m_spec.errorPanel) form().Visible("Frm_Erro", false);
+  if (m_setup.errorPanel) form().Visible("Frm_Erro", false);
   if (isBlank(form().GetText("Ds_NOMEARQ")) || isBlank(m_fileName)) return false;
-  if (!openWorkbook(form(), "CmExcel", m_fileName, m_spec.tellUnreadable)) return false;
+  if (!openWorkbook(form(), "CmExcel", m_fileName, m_setup.tellUnreadable)) return false;
   showProgress(form(), progress);
-  form().ListClear(m_spec.list);
-  if (m_spec.errorPanel) form().ListClear("Lv_Erros");
+  form().ListClear(m_setup.list);
+  if (m_setup.errorPanel) form().ListClear("Lv_Erros");
   return true;
 }
 
@@ -140,12 +140,12 @@ void SheetImportProgram::endLoad(bool listed, std::string_view nothingFound) {
     message(nothingFound, forms::mb::kWarning);
     return;
   }
-  if (m_spec.errorPanel && form().ListCount("Lv_Erros") != 0) form().Visible("Frm_Erro", true);
+  if (m_setup.errorPanel && form().ListCount("Lv_Erros") != 0) form().Visible("Frm_Erro", true);
 }
 
 void SheetImportProgram::endImport(const std::string& text, int style, const std::set<int>& kept) {
   message(text, style);
-  keepOnlyRows(form(), m_spec.list, kept);
+  keepOnlyRows(form(), m_setup.list, kept);
   if (kept.empty()) importButtons(false);
 }
 

@@ -72,7 +72,7 @@ class ImportTally {
 // The review list's rows that were stored leave it; the rows in `kept` stay for another try.
 void keepOnlyRows(forms::Form& form, std::string_view list, const std::set<int>& kept);
 
-struct SheetImportSpec {
+struct SheetImportSetup {
   std::string list;           // the review list, "Lv_Produtos"
   // The form has Frm_Erro with the rows the load set aside: the file choice, the load and the
   // format panel hide it.
@@ -84,7 +84,7 @@ struct SheetImportSpec {
 
 class SheetImportProgram : public ModuleProgram {
  public:
-  explicit SheetImportProgram(SheetImportSpec spec);
+  explicit SheetImportProgram(SheetImportSetup setup);
 
  protected:
   virtual void CARREGA() = 0;
@@ -107,12 +107,11 @@ class SheetImportProgram : public ModuleProgram {
 
   void importButtons(bool on);
   const std::string& fileName() const { return m_fileName; }
-  const SheetImportSpec& spec() const { return m_spec; }
 
  private:
   void chooseFile();
 
-  SheetImportSpec m_spec;
+  SheetImportSetup m_setup;
   std::string m_dialogName;  // the file dialog's name field, kept from one use to the next
   std::string m_fileName;    // the chosen workbook, whole (the box shows its first 200 characters)
 };

@@ -25,7 +25,7 @@ std::string fileErrorText(Status status, std::string_view action, std::string_vi
 
 // ---- what every register shares ----
 
-RegisterProgram::RegisterProgram(RegisterSpec setup) : m_setup(std::move(setup)), m_file(m_setup.file) {
+RegisterProgram::RegisterProgram(RegisterSetup setup) : m_setup(std::move(setup)), m_file(m_setup.file) {
   if (!m_setup.confirmButton.empty()) trackFocus({m_setup.confirmButton});
   const Buttons& b = m_setup.buttons;
   onToolbar(b.incluir, [this] {
@@ -139,7 +139,7 @@ void RegisterProgram::leaveImports(const std::string& program) {
 
 // ---- one record at a time ----
 
-RecordRegister::RecordRegister(RegisterSpec setup) : RegisterProgram(std::move(setup)) {
+RecordRegister::RecordRegister(RegisterSetup setup) : RegisterProgram(std::move(setup)) {
   const Buttons& b = this->setup().buttons;
   onToolbar(b.alterar, [this] {
     setMode(Mode::Alter);

@@ -49,7 +49,7 @@ struct ImportPanel {
   std::vector<std::pair<std::string, std::string>> buttons;
 };
 
-struct RegisterSpec {
+struct RegisterSetup {
   FileDef file;              // the register's data file, opened for update by ABRAR
   std::string fileName;      // "UNIDATN.VLM", as the write and delete messages name it
   // The key frame, where a new key is typed and confirmed with the confirm button; "" when the
@@ -87,7 +87,7 @@ std::string fileErrorText(Status status, std::string_view action, std::string_vi
 
 class RegisterProgram : public frame::ModuleProgram {
  public:
-  explicit RegisterProgram(RegisterSpec setup);
+  explicit RegisterProgram(RegisterSetup setup);
 
  protected:
   // What the register supplies.
@@ -123,7 +123,7 @@ class RegisterProgram : public frame::ModuleProgram {
   void onToolbar(int index, std::function<void()> procedure);
 
   IndexedFile& dataFile() { return m_file; }
-  const RegisterSpec& setup() const { return m_setup; }
+  const RegisterSetup& setup() const { return m_setup; }
   Mode mode() const { return m_mode; }
   void setMode(Mode mode) { m_mode = mode; }
   void focusKey();
@@ -134,7 +134,7 @@ class RegisterProgram : public frame::ModuleProgram {
   int lastButton() const;
   void leaveImports(const std::string& program);
 
-  RegisterSpec m_setup;
+  RegisterSetup m_setup;
   IndexedFile m_file;
   Mode m_mode = Mode::None;
   std::map<int, std::function<void()>> m_toolbar;
@@ -142,7 +142,7 @@ class RegisterProgram : public frame::ModuleProgram {
 
 class RecordRegister : public RegisterProgram {
  public:
-  explicit RecordRegister(RegisterSpec setup);
+  explicit RecordRegister(RegisterSetup setup);
 
  protected:
   // What the register supplies.

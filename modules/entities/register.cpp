@@ -37,8 +37,8 @@ const std::string kBadName = cp1252("Razão Social inválida !!!");
 const std::string kIbgeCommand =
     cp1252("cmd /c start \"Códigos de Municípios - IBGE\" \"https://www.ibge.gov.br/explica/codigos-dos-municipios.php\"");
 
-reg::RegisterSpec entitiesSpec() {
-  reg::RegisterSpec s;
+reg::RegisterSetup entitiesSetup() {
+  reg::RegisterSetup s;
   s.file = files::PARTITN();
   s.fileName = "PARTITN.VLM";
   s.keyFocus = kDocument;
@@ -53,7 +53,7 @@ reg::RegisterSpec entitiesSpec() {
 
 class EntitiesRegister : public reg::RecordRegister {
  public:
-  EntitiesRegister() : RecordRegister(entitiesSpec()) {}
+  EntitiesRegister() : RecordRegister(entitiesSetup()) {}
 
  protected:
   void ABRAR() override {

@@ -20,8 +20,8 @@ namespace mb = forms::mb;
 enum Button { kIncluir = 1, kAlterar, kExcluir, kAnterior, kProximo, kPesquisa, kImprimir, kImportar, kSalvar,
               kCancelar, kSair };
 
-reg::RegisterSpec itemsSpec() {
-  reg::RegisterSpec s;
+reg::RegisterSetup itemsSetup() {
+  reg::RegisterSetup s;
   s.file = files::PRODUTN();
   s.fileName = "PRODUTN.VLM";
   s.keyFocus = "Ed_CODIPRO";
@@ -38,7 +38,7 @@ reg::RegisterSpec itemsSpec() {
 
 class ItemsRegister : public reg::RecordRegister {
  public:
-  ItemsRegister() : RecordRegister(itemsSpec()) {}
+  ItemsRegister() : RecordRegister(itemsSetup()) {}
 
  protected:
   void ABRAR() override;

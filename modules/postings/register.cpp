@@ -50,8 +50,8 @@ bool usesDestination(int type) { return type == 1; }
 bool usesOp(int type) { return type >= 2 && type <= 5; }
 bool usesEndDate(int type) { return type == 2 || type == 4; }
 
-reg::RegisterSpec postingsSpec() {
-  reg::RegisterSpec s;
+reg::RegisterSetup postingsSetup() {
+  reg::RegisterSetup s;
   s.file = files::MOVIMTN();
   s.fileName = kFileName;
   s.keyFrame = "";  // the key is typed with the data
@@ -68,7 +68,7 @@ reg::RegisterSpec postingsSpec() {
 
 class PostingsRegister : public reg::RecordRegister {
  public:
-  PostingsRegister() : RecordRegister(postingsSpec()) { trackFocus({"Bt_PesqPro", "Bt_PesqPro1"}); }
+  PostingsRegister() : RecordRegister(postingsSetup()) { trackFocus({"Bt_PesqPro", "Bt_PesqPro1"}); }
 
  protected:
   void ABRAR() override;

@@ -21,8 +21,8 @@ enum Button { kIncluir = 1, kAlterar, kExcluir, kAnterior, kProximo, kPesquisa, 
               kCancelar, kSair };
 constexpr const char* kKeyBox = "Ed_EST-CODIPRO";
 
-reg::RegisterSpec recipesSpec() {
-  reg::RegisterSpec s;
+reg::RegisterSetup recipesSetup() {
+  reg::RegisterSetup s;
   s.file = files::ESTRUTN();
   s.fileName = "ESTRUTN.VLM";
   s.dataFrame = "Frm_Dados2";
@@ -41,7 +41,7 @@ reg::RegisterSpec recipesSpec() {
 
 }  // namespace
 
-RecipesRegister::RecipesRegister() : RecordRegister(recipesSpec()) {
+RecipesRegister::RecipesRegister() : RecordRegister(recipesSetup()) {
   trackFocus({"Lv_Consulta", "Bt_PesqPro", "Bt_CarEst", "Bt_PesqBus", "Bt_Confirma", "Bt_Excitem"});
 }
 

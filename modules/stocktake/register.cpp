@@ -36,8 +36,8 @@ constexpr const char* kList = "Lv_Produtos";
 // Toolbar buttons.
 constexpr int kInventarios = 1, kImprimir = 2, kImportar = 3, kExportar = 4, kSalvar = 5, kCancelar = 6, kSair = 7;
 
-reg::RegisterSpec stocktakeSpec() {
-  reg::RegisterSpec s;
+reg::RegisterSetup stocktakeSetup() {
+  reg::RegisterSetup s;
   s.file = files::INVENTN();
   s.fileName = "INVENTN.VLM";
   s.keyFocus = "Ed_MESANOI";
@@ -50,7 +50,7 @@ reg::RegisterSpec stocktakeSpec() {
 
 class StocktakeRegister : public reg::RegisterProgram {
  public:
-  StocktakeRegister() : RegisterProgram(stocktakeSpec()) { trackFocus({"Bt_Confirma1", "Bt_Excitem", kList}); }
+  StocktakeRegister() : RegisterProgram(stocktakeSetup()) { trackFocus({"Bt_Confirma1", "Bt_Excitem", kList}); }
 
  protected:
   void ABRAR() override;

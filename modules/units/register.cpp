@@ -16,8 +16,8 @@ const std::string kInvalidUnit = cp1252("Unidade inválida !!!");
 constexpr const char* kCode = "Ed_CODIUNI";
 constexpr const char* kDescription = "Ed_DESCRIC";
 
-reg::RegisterSpec unitsSpec() {
-  reg::RegisterSpec s;
+reg::RegisterSetup unitsSetup() {
+  reg::RegisterSetup s;
   s.file = files::UNIDATN();
   s.fileName = "UNIDATN.VLM";
   s.keyFocus = kCode;
@@ -31,7 +31,7 @@ reg::RegisterSpec unitsSpec() {
 
 class UnitsProgram : public reg::RecordRegister {
  public:
-  UnitsProgram() : RecordRegister(unitsSpec()) {}
+  UnitsProgram() : RecordRegister(unitsSetup()) {}
 
  protected:
   void ABRAR() override {
