@@ -27,6 +27,7 @@
 #include "common/data/datafiles.h"
 #include "common/records/paths.h"
 #include "common/records/records.h"
+#include "bench/support.h"
 #include "common/testing/script.h"
 #include "common/text/text.h"
 #include "modules/generator/spedline.h"
@@ -35,15 +36,8 @@
 namespace {
 
 using namespace vlm;
-using Clock = std::chrono::steady_clock;
+using namespace vlm::bench;
 
-double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
-
-double peakMiB() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_maxrss) / 1024.0;
-}
 
 constexpr int64_t kAno = 2025, kMes = 7, kDays = 31;
 constexpr int64_t kConsumptionDay = 20250715;
@@ -65,20 +59,6 @@ std::string code(const char* prefix, int64_t n, int digits) { return std::string
 std::string productCode(int i) { return code("P", i, 7); }
 int64_t cnpjOf(int i) { return 10000000000100 + int64_t(i) * 10000; }
 
-// Writes the records, in the order given, through a file opened as the programs open it.
-void writeFile(const FileDef& def, const std::vector<std::string>& records) {
-  IndexedFile f(def);
-  Status st = f.OpenOutput();
-  f.CloseFile();
-  if (st.ok()) st = f.OpenUpdate();
-  for (const std::string& r : records)
-    if (st.ok()) st = f.WriteRecord(r);
-  if (st.ok()) st = f.CloseFile();
-  if (!st.ok()) {
-    std::fprintf(stderr, "%s: status %s\n", def.assignName.c_str(), st.str().c_str());
-    _exit(1);
-  }
-}
 
 template <class T>
 void shuffle(std::vector<T>& v, unsigned seed) {
@@ -213,20 +193,6 @@ void buildConsumptionDay(const Month& m) {
   writeFile(files::MOVIMTN(), postings);
 }
 
-// Runs `work` in a child, so that its memory does not count in this process's peak.
-void inChild(const std::function<void()>& work) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    work();
-    flushRecordFiles();
-    _exit(0);
-  }
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "building the data failed\n");
-    std::exit(1);
-  }
-}
 
 uint64_t fnv(const std::string& bytes, uint64_t h = 1469598103934665603ull) {
   for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;

@@ -20,31 +20,19 @@
 #include "common/data/datafiles.h"
 #include "common/records/paths.h"
 #include "common/records/records.h"
+#include "bench/support.h"
 #include "common/testing/script.h"
 #include "common/text/text.h"
 
 namespace {
 
 using namespace vlm;
-using Clock = std::chrono::steady_clock;
-
-double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+using namespace vlm::bench;
 
 constexpr int64_t kAno = 2025, kMes = 7;
 
 std::string productCode(int i) { return std::string("P").append(zoned(i, 9)); }
 
-void writeFile(const FileDef& def, const std::vector<std::string>& records) {
-  IndexedFile f(def);
-  Status st = f.OpenOutput();
-  for (const std::string& r : records)
-    if (st.ok()) st = f.WriteRecord(r);
-  if (st.ok()) st = f.CloseFile();
-  if (!st.ok()) {
-    std::fprintf(stderr, "%s: status %s\n", def.assignName.c_str(), st.str().c_str());
-    _exit(1);
-  }
-}
 
 stocktake::InventoryRecord inventoryRow(int64_t mes, const char* tipo, int i) {
   stocktake::InventoryRecord r = stocktake::InventoryRecord::fresh(kAno, mes, tipo, productCode(i), "");
@@ -79,19 +67,6 @@ void build(int rows) {
   writeFile(files::INVENTN(), inventory);
 }
 
-void inChild(const std::function<void()>& work) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    work();
-    flushRecordFiles();
-    _exit(0);
-  }
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "building the data failed\n");
-    std::exit(1);
-  }
-}
 
 struct Register {
   double open = 0, save = 0;
