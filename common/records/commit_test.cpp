@@ -8,51 +8,15 @@
 #include <set>
 #include <vector>
 
+#include "common/records/faultfile.h"
 #include "common/records/faultvfs.h"
 #include "common/records/records.h"
 
 namespace vlm {
 namespace {
 
-namespace fs = std::filesystem;
 
-class CommitTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    faults::installShim();
-    char tmpl[] = "/tmp/vlm-commit-XXXXXX";
-    root = mkdtemp(tmpl);
-    setenv("VELMOR_DRIVE", root.c_str(), 1);
-    fs::create_directories(root + "/VelmorInformatica/Tarnel/Arquivos");
-    IndexedFile f(def());
-    ASSERT_EQ(f.OpenOutput().str(), "00");
-    ASSERT_EQ(f.CloseFile().str(), "00");
-  }
-  void TearDown() override {
-    faults::stopFailing();
-    fs::remove_all(root);
-  }
-  static FileDef def() { return FileDef{"PRODUTN", 303, {0, 20}, {{20, 60, true}}}; }
-  static std::string code(int i) { return "P" + std::to_string(100000 + i); }
-  static std::string product(int i) {
-    std::string r(303, ' ');
-    r.replace(0, 7, code(i));
-    r.replace(20, 9, "PRODUTO " + std::to_string(i % 7));
-    return r;
-  }
-  std::set<std::string> codesOnFile() {
-    std::set<std::string> codes;
-    sqlite3* db = nullptr;
-    sqlite3_open((root + "/VelmorInformatica/Tarnel/Arquivos/PRODUTN.VLM").c_str(), &db);
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, "SELECT substr(pk, 1, 7) FROM records", -1, &s, nullptr);
-    while (sqlite3_step(s) == SQLITE_ROW) codes.insert(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-    return codes;
-  }
-  std::string root;
-};
+using CommitTest = FaultFile;
 
 TEST_F(CommitTest, CommitAnswersForEveryChangeAnsweredBefore) {
   IndexedFile f(def());

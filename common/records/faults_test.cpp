@@ -7,54 +7,15 @@
 #include <filesystem>
 #include <iostream>
 
+#include "common/records/faultfile.h"
 #include "common/records/faultvfs.h"
 #include "common/records/records.h"
 
 namespace vlm {
 namespace {
 
-namespace fs = std::filesystem;
 
-class FullDisk : public ::testing::Test {
- protected:
-  void SetUp() override {
-    faults::installShim();
-    char tmpl[] = "/tmp/vlm-faults-XXXXXX";
-    root = mkdtemp(tmpl);
-    setenv("VELMOR_DRIVE", root.c_str(), 1);
-    fs::create_directories(root + "/VelmorInformatica/Tarnel/Arquivos");
-    IndexedFile f(def());
-    ASSERT_EQ(f.OpenOutput().str(), "00");
-    ASSERT_EQ(f.CloseFile().str(), "00");
-  }
-  void TearDown() override {
-    faults::stopFailing();
-    fs::remove_all(root);
-  }
-  static FileDef def() { return FileDef{"PRODUTN", 303, {0, 20}, {{20, 60, true}}}; }
-  static std::string product(int i) {
-    std::string r(303, ' ');
-    std::string code = "P" + std::to_string(100000 + i);
-    r.replace(0, code.size(), code);
-    r.replace(20, 9, "PRODUTO " + std::to_string(i % 7));
-    return r;
-  }
-  // Records on file, counted by plain SQLite.
-  int onFile() {
-    sqlite3* db = nullptr;
-    int n = -1;
-    if (sqlite3_open((root + "/VelmorInformatica/Tarnel/Arquivos/PRODUTN.VLM").c_str(), &db) == SQLITE_OK) {
-      sqlite3_stmt* s = nullptr;
-      if (sqlite3_prepare_v2(db, "SELECT count(*) FROM records", -1, &s, nullptr) == SQLITE_OK &&
-          sqlite3_step(s) == SQLITE_ROW)
-        n = sqlite3_column_int(s, 0);
-      sqlite3_finalize(s);
-    }
-    sqlite3_close(db);
-    return n;
-  }
-  std::string root;
-};
+using FullDisk = FaultFile;
 
 // As an import does: every row written, then the message box, before which the form runtime
 // flushes the record files. Whatever the flush lost must be answered to a later operation.
