@@ -15,7 +15,6 @@
 namespace vlm {
 namespace {
 
-
 using CommitTest = FaultFile;
 
 TEST_F(CommitTest, CommitAnswersForEveryChangeAnsweredBefore) {

@@ -14,7 +14,6 @@
 namespace vlm {
 namespace {
 
-
 using FullDisk = FaultFile;
 
 // As an import does: every row written, then the message box, before which the form runtime
