@@ -37,12 +37,6 @@ struct StructureRecord : FixedRecord<3883> {
 
   bool slotUsed(int i) const { return !isBlank(codiprs(i)); }
   void freeSlot(int i) { setSlot(i, kFreeSlot()); }
-  // Used slots, counted from slot 1 up to the first free one.
-  int usedSlots() const {
-    int n = 0;
-    while (n < kSlots && slotUsed(n + 1)) ++n;
-    return n;
-  }
 
   std::string reservaN() const { return text(3683, 100); }
   void setReservaN(std::string_view v) { setText(3683, 100, v); }

@@ -34,9 +34,10 @@ class ConsumptionProgram : public frame::ModuleProgram {
   // The load and the generation.
   enum class Load { Done, Nothing, Failed };
   void CARREGA();
-  Load selectPostings();
-  Load explode(const postings::PostingRecord& posting, const std::string& tipoInsumo);
-  Load writeSums(Load selected);
+  // The load's sums by their ARQSOR key, written to ARQSOR in key order once the selection ends.
+  using Sums = std::map<std::string, int64_t>;
+  Load selectPostings(Sums& sums);
+  Load writeSums(const Sums& sums, Load selected);
   Load listSums();
   Load readFailed(Status st, const char* file);
   void GERAMOV();
@@ -50,8 +51,6 @@ class ConsumptionProgram : public frame::ModuleProgram {
   std::string m_numerop;   // the production-order filter of the load, blank for none
   bool m_opTicked = false, m_indTicked = false;
   bool m_loaded = false;   // a component quantity has been summed
-  // The load's sums by their ARQSOR key, written to ARQSOR in key order once the selection ends.
-  std::map<std::string, int64_t> m_sums;
 };
 
 }  // namespace vlm::consumption

@@ -64,8 +64,9 @@ void ConsumptionProgram::CARREGA() {
     return;
   }
 
-  m_sums.clear();
-  Load result = writeSums(selectPostings());
+  Sums sums;
+  Load result = selectPostings(sums);
+  result = writeSums(sums, result);
   if (result == Load::Done) result = m_loaded ? listSums() : Load::Nothing;
   m_arqsor.CloseFile();
 
@@ -86,7 +87,7 @@ void ConsumptionProgram::CARREGA() {
 
 // The "02" and "04" postings of the chosen date that pass the boxes and the order filter, each
 // with a registered product and a structure, listed and exploded.
-ConsumptionProgram::Load ConsumptionProgram::selectPostings() {
+ConsumptionProgram::Load ConsumptionProgram::selectPostings(Sums& sums) {
   PostingRecord start = PostingRecord::dateKey(m_datamov);
   start.setTipomov("02");
   Status st = m_movimtn.StartAt(start.raw, Rel::NotLess);
@@ -138,13 +139,13 @@ ConsumptionProgram::Load ConsumptionProgram::selectPostings() {
 
     for (int slot = 1; slot <= recipes::StructureRecord::kSlots && structure.slotUsed(slot); ++slot) {
       InsumoRecord sum = InsumoRecord::key(structure.codiprs(slot), tipoInsumo);
-      auto [summed, fresh] = m_sums.try_emplace(sum.raw.substr(0, 22), 0);
+      auto [summed, fresh] = sums.try_emplace(sum.raw.substr(0, 22), 0);
       int64_t total = summed->second + consumptionOf(posting.quantid(), structure.quantid(slot));
       if (total > InsumoRecord::kMaxQuantid) {
         message(cp1252("Consumo do insumo ") + std::string(rtrim(sum.codiprs())) + " (" + tipoInsumo +
                     cp1252(") passa de 9.999.999,9999 !!!"),
                 mb::kWarning);
-        if (fresh) m_sums.erase(summed);  // a sum that was never stored
+        if (fresh) sums.erase(summed);  // a sum that was never stored
         return Load::Failed;
       }
       summed->second = total;
@@ -154,8 +155,8 @@ ConsumptionProgram::Load ConsumptionProgram::selectPostings() {
 
 // The sums go to ARQSOR in key order (as they stood also when the selection stopped short), one
 // write each instead of a read and a rewrite per component of every posting.
-ConsumptionProgram::Load ConsumptionProgram::writeSums(Load selected) {
-  for (const auto& [key, total] : m_sums) {
+ConsumptionProgram::Load ConsumptionProgram::writeSums(const Sums& sums, Load selected) {
+  for (const auto& [key, total] : sums) {
     InsumoRecord sum;
     sum.raw.replace(0, key.size(), key);
     sum.setQuantid(total);
@@ -167,7 +168,6 @@ ConsumptionProgram::Load ConsumptionProgram::writeSums(Load selected) {
     }
     m_loaded = true;
   }
-  m_sums.clear();
   return selected;
 }
 
