@@ -84,18 +84,6 @@ uint64_t LockFile::slotOf(std::string_view key) {
   return h & kSlotMask;  // a positive offset with room for the bytes after it
 }
 
-LockFile::Take LockFile::tryLock(std::string_view key) {
-  if (m_fd < 0) return Take::Taken;  // a work file: nobody else opens it
-  if (!m_writable) return Take::Failed;
-  uint64_t slot = slotOf(key);
-  if (m_held.count(slot)) return Take::Taken;
-  if (!setLock(m_fd, off_t(slot), F_WRLCK, F_OFD_SETLK))
-    return errno == EAGAIN || errno == EACCES ? Take::Busy : Take::Failed;
-  m_held.insert(slot);
-  m_epoch->fetch_add(1, std::memory_order_relaxed);
-  return Take::Taken;
-}
-
 bool LockFile::note(std::string_view key) {
   if (m_fd < 0) return true;
   if (!m_writable) return false;

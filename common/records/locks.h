@@ -21,7 +21,6 @@ namespace vlm {
 
 class LockFile {
  public:
-  enum class Take { Taken, Busy, Failed };
 
   LockFile() = default;
   ~LockFile();
@@ -37,9 +36,6 @@ class LockFile {
   bool isOpen() const { return m_fd >= 0; }
 
   static uint64_t slotOf(std::string_view key);
-  // Takes the lock of `key` for this open: Busy when another open holds it, Failed when the
-  // lock file refuses locks (not open for writing, no lock left in the system).
-  Take tryLock(std::string_view key);
   // Notes the lock of `key` for this open, free of others (the caller has tested that, and no
   // other open can take it before takeNoted). False when the lock file takes no locks.
   bool note(std::string_view key);
