@@ -21,7 +21,6 @@ namespace vlm {
 
 class LockFile {
  public:
-
   LockFile() = default;
   ~LockFile();
   LockFile(const LockFile&) = delete;
