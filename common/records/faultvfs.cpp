@@ -12,7 +12,6 @@ namespace {
 std::atomic<bool> g_armed{false};
 std::atomic<int64_t> g_budget{0};
 std::atomic<int64_t> g_written{0};
-std::atomic<int64_t> g_refused{0};
 std::atomic<int> g_fault{SQLITE_FULL};
 
 sqlite3_vfs* g_real = nullptr;
@@ -45,7 +44,6 @@ int shimWrite(sqlite3_file* f, const void* buf, int amt, sqlite3_int64 off) {
   if (g_armed.load() && need > 0) {
     if (g_written.fetch_add(need) + need > g_budget.load()) {
       g_written.fetch_sub(need);
-      g_refused.fetch_add(1);
       return g_fault.load();
     }
   } else {
@@ -136,14 +134,10 @@ void failWritesAfter(int64_t bytes, Fault fault) {
   installShim();
   g_fault = fault == Fault::DiskFull ? SQLITE_FULL : SQLITE_IOERR_WRITE;
   g_written = 0;
-  g_refused = 0;
   g_budget = bytes;
   g_armed = true;
 }
 
 void stopFailing() { g_armed = false; }
-
-int64_t bytesWritten() { return g_written.load(); }
-int64_t writesRefused() { return g_refused.load(); }
 
 }  // namespace vlm::faults

@@ -22,10 +22,6 @@ enum class Fault { DiskFull, IoError };
 void failWritesAfter(int64_t bytes, Fault fault = Fault::DiskFull);
 void stopFailing();
 void installShim();
-// Bytes counted against the budget since the last failWritesAfter (or since the shim was installed).
-int64_t bytesWritten();
-// Writes refused since the last failWritesAfter.
-int64_t writesRefused();
 
 // Arms for the life of a scope.
 class FailWritesAfter {
