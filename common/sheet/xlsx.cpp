@@ -1348,14 +1348,14 @@ bool readSheet(const Zip& zip, const std::string& part, SheetData& out, const st
 // shared strings is the workbook's reason, whatever the sheet held.
 bool readSharedAndSheet(const std::string& path, const Zip& zip, const std::string& shared, const std::string& sheet,
                         SheetData& out, const std::vector<uint32_t>& styleFormat, std::string& error) {
+  auto oneAfterTheOther = [&] {
+    SharedCount count;
+    return readSharedStrings(zip, shared, out, count, error) && readSheet(zip, sheet, out, styleFormat, count, error);
+  };
   // The second handle opens the file this one has open (a name could meanwhile name another).
   Zip own;
   std::string unused;
-  if (path.rfind("/proc/self/fd/", 0) != 0 || !own.open(path, unused)) {  // one part after the other
-    SharedCount count;
-    if (!readSharedStrings(zip, shared, out, count, error)) return false;
-    return readSheet(zip, sheet, out, styleFormat, count, error);
-  }
+  if (path.rfind("/proc/self/fd/", 0) != 0 || !own.open(path, unused)) return oneAfterTheOther();
   SharedCount count(0, false);
   bool sharedOk = false, sheetOk = false;
   std::string sharedError;
@@ -1370,10 +1370,8 @@ bool readSharedAndSheet(const std::string& path, const Zip& zip, const std::stri
       }
       count.end();
     });
-  } catch (const std::system_error&) {  // no thread to be had: one part after the other
-    SharedCount alone;
-    if (!readSharedStrings(zip, shared, out, alone, error)) return false;
-    return readSheet(zip, sheet, out, styleFormat, alone, error);
+  } catch (const std::system_error&) {  // no thread to be had
+    return oneAfterTheOther();
   }
   try {
     sheetOk = readSheet(zip, sheet, out, styleFormat, count, error);
