@@ -194,6 +194,49 @@ TEST_F(Locking, AReadWithLockGetsItsTurnBetweenAnotherProcesssRunsOfWrites) {
   std::cout << "longest wait of a read with lock: " << longest << " s\n";
 }
 
+// A program that reads without pause and without returning to an event (a generation) shares one
+// read transaction and one answer that nobody holds a lock; both still end in time: a lock that
+// another process takes meanwhile shows, and that process's change gets its turn well within its
+// busy timeout.
+TEST_F(Locking, AReaderWithoutPauseSeesNewLocksAndLetsAChangeIn) {
+  std::atomic<int>& step = shared[0];
+  std::atomic<int>& done = shared[1];
+  child([&] {
+    IndexedFile f(def());
+    if (!(f.OpenUpdate() == "00")) _exit(2);
+    waitFor(step, 1);
+    std::string area = rec("K2");
+    if (!(f.ReadByKey(area) == "00")) _exit(3);
+    done = 1;
+    waitFor(step, 2);
+    if (!(f.RewriteRecord(rec("K2", "changed")) == "00") || !(f.Commit() == "00")) _exit(4);
+    done = 2;
+    waitFor(step, 3);
+  });
+  IndexedFile reader(def());
+  ASSERT_EQ(reader.OpenInput().str(), "00");
+  auto read = [&](const char* key) {
+    std::string area = rec(key);
+    Status s = reader.ReadByKey(area);
+    reader.UnlockRecord();
+    return s;
+  };
+  ASSERT_EQ(read("K2").str(), "00");
+  step = 1;
+  const auto giveUp = Clock::now() + std::chrono::seconds(5);
+  Status seen = read("K2");
+  while (!seen.locked() && Clock::now() < giveUp) seen = read("K2");
+  EXPECT_EQ(seen.str(), "99") << "the lock taken meanwhile never showed";
+  step = 2;
+  while (done.load() < 2 && Clock::now() < giveUp) static_cast<void>(read("K1"));
+  EXPECT_EQ(done.load(), 2) << "the change waited for the reader";
+  step = 3;
+  int status = 0;
+  waitpid(children.back(), &status, 0);
+  children.pop_back();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the changing process failed: " << status;
+}
+
 // Runs `body` as a user without the right to override file permissions (the tests may run as
 // root); its exit status is the test's answer.
 int asUser(const std::function<int()>& body) {

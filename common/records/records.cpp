@@ -131,6 +131,7 @@ struct Keeper {
   std::condition_variable wake;
   bool running = false;  // the thread of this process has started
   bool holds = false;    // an open may hold a read: the thread looks after it
+  std::chrono::steady_clock::time_point wakeAt = std::chrono::steady_clock::time_point::max();  // its next look
 };
 Keeper* g_keeper = new Keeper;
 
@@ -183,12 +184,14 @@ struct IndexedFile::Impl {
   bool liveForward = true;
   Clock::time_point liveSince;
 
-  // Reads without lock share one read transaction (BEGIN) for at most kScanTime.
+  // Reads without lock share one read transaction (BEGIN) for at most kScanTime (the keeper ends
+  // it, or the next read when no keeper looks after it).
   bool inRead = false;
   Clock::time_point readSince;
 
   // Reads without lock test the whole lock file at most every kNoLocksFor while no one holds a
-  // lock; a lock taken in this process (epoch) or a new start ends the answer at once.
+  // lock; a lock taken in this process (epoch) or a new start ends the answer at once. The keeper
+  // ends it at its time ({} once ended), so a read that it looks after reads no clock.
   Clock::time_point noLocksUntil;
   uint64_t noLocksEpoch = 0;
   // A run of writes tests it once per write transaction (see othersMayHoldLocks).
@@ -213,10 +216,16 @@ struct IndexedFile::Impl {
   int lostInFailure = 0;
   int lostReported = 0;
 
+  // Room kept between reads by key: the key read and the record found.
+  std::string keyBuf, found;
+
   std::shared_ptr<PathShare> share;
-  // The start of the operation in progress (one clock reading serves its time checks), and of
-  // the last one, from which the keeper counts kIdle.
-  Clock::time_point opNow, lastUse;
+  // The operation in progress reads the clock once, if one of its checks needs it (see now()).
+  Clock::time_point opNow;
+  bool opTimed = false;
+  // Operations so far; the keeper counts kIdle from the look at which it last saw the count change.
+  uint64_t uses = 0, seenUses = 0;
+  Clock::time_point seenAt;
 
   static std::map<std::string, std::weak_ptr<PathShare>>& shares() {
     static auto* table = new std::map<std::string, std::weak_ptr<PathShare>>;
@@ -242,6 +251,16 @@ struct IndexedFile::Impl {
   }
 
   Status set(Status s) { return status = s; }
+  Clock::time_point now() {
+    if (!opTimed) {
+      opNow = Clock::now();
+      opTimed = true;
+    }
+    return opNow;
+  }
+  // The keeper looks after this open's hold, and so ends its read transaction and its answer
+  // of no locks in time.
+  bool kept() const { return g_keeper->running && g_keeper->holds && holding(); }
   int exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
   // --- connection ----------------------------------------------------------------------
@@ -427,12 +446,11 @@ struct IndexedFile::Impl {
   // transaction, begun again once it has lasted kScanTime so that writers get their turn.
   void beginRead() {
     if (inWrite) return;
-    auto now = opNow;
-    if (inRead && !sqlite3_get_autocommit(db) && now - readSince < kScanTime) return;
+    if (inRead && !sqlite3_get_autocommit(db) && (kept() || now() - readSince < kScanTime)) return;
     endRead();
     if (exec("BEGIN") == SQLITE_OK) {
       inRead = true;
-      readSince = now;
+      readSince = now();
     }
   }
 
@@ -461,22 +479,40 @@ struct IndexedFile::Impl {
   // transaction of reads with lock only.
   bool holding() const { return inRead || live || (inWrite && writeOps == 0); }
 
-  // For the keeper: ends such a hold once unused for kIdle; when to look again.
+  // For the keeper: ends such a hold once it has seen it unused for kIdle, a read transaction
+  // that has lasted kScanTime and an answer of no locks at its time; when to look again.
   Clock::time_point keep(Clock::time_point now) {
-    if (!holding()) return Clock::time_point::max();
-    if (now < lastUse + kIdle) return lastUse + kIdle;
-    endScan();
-    endReadOnlyTransaction();
-    return Clock::time_point::max();
+    if (holding() && uses == seenUses && now >= seenAt + kIdle) {
+      endScan();
+      endReadOnlyTransaction();
+    }
+    if (uses != seenUses) {
+      seenUses = uses;
+      seenAt = now;
+    }
+    if (inRead && now - readSince >= kScanTime) endRead();
+    if (!holding()) {
+      noLocksUntil = {};  // the next read tests the lock file again, as it would after the time
+      return Clock::time_point::max();
+    }
+    Clock::time_point next = seenAt + kIdle;
+    if (inRead) next = std::min(next, readSince + kScanTime);
+    if (noLocksUntil != Clock::time_point{}) {
+      if (now >= noLocksUntil)
+        noLocksUntil = {};
+      else
+        next = std::min(next, noLocksUntil);
+    }
+    return next;
   }
 
   // Every public operation runs as one Use.
   struct Use {
     Impl& f;
     std::lock_guard<std::mutex> lock{g_keeper->mutex};
-    explicit Use(Impl& file) : f(file) { f.opNow = Clock::now(); }
+    explicit Use(Impl& file) : f(file) { f.opTimed = false; }
     ~Use() {
-      f.lastUse = f.opNow;
+      ++f.uses;
       if (!f.holding() || g_keeper->holds) return;
       g_keeper->holds = true;
       if (g_keeper->running) {
@@ -491,6 +527,14 @@ struct IndexedFile::Impl {
         }
       }
     }
+  };
+
+  // An operation that neither reads nor changes the file: it needs the mutex but is no use of
+  // a read (the keeper's idle count goes on) and reads no clock.
+  struct Touch {
+    Impl& f;
+    std::lock_guard<std::mutex> lock{g_keeper->mutex};
+    explicit Touch(Impl& file) : f(file) {}
   };
 
   void endRun() {
@@ -637,7 +681,7 @@ struct IndexedFile::Impl {
   // next change (see Commit).
   Status lockedBegin() {
     if (inWrite) {
-      auto now = opNow;
+      auto now = this->now();
       bool expired = now - writeSince >= kScanTime;
       bool waits = false;
       if (!expired && writeOps == 0 && now - waitCheckAt >= kWaitCheck) {
@@ -662,7 +706,7 @@ struct IndexedFile::Impl {
       return s;
     }
     ++writeOps;
-    auto now = opNow;
+    auto now = this->now();
     bool readerWaits = false;
     if (now - waitCheckAt >= kWaitCheck) {
       waitCheckAt = now;
@@ -839,14 +883,15 @@ struct IndexedFile::Impl {
   // tested at most every kNoLocksFor while no one holds one, each record's byte once someone
   // does. A read cannot change a record, so a lock taken a moment ago may be missed here.
   bool mayBeLocked() {
-    auto now = opNow;
-    if (now < noLocksUntil && noLocksEpoch == locks.epoch()) return false;
+    if (noLocksUntil != Clock::time_point{} && noLocksEpoch == locks.epoch() && (kept() || now() < noLocksUntil))
+      return false;
     if (locks.anyLockedByOther()) {
       noLocksUntil = {};
       return true;
     }
-    noLocksUntil = now + kNoLocksFor;
+    noLocksUntil = now() + kNoLocksFor;
     noLocksEpoch = locks.epoch();
+    if (kept() && g_keeper->wakeAt > noLocksUntil) g_keeper->wake.notify_one();
     return false;
   }
 
@@ -855,7 +900,8 @@ struct IndexedFile::Impl {
     if (mode != Mode::Input && mode != Mode::Update) return set(st::kWrongModeRead);
     claim();
     endScan();
-    std::string pk = keyOf(area, 0);
+    std::string& pk = keyBuf;
+    pk.assign(area, def.primary.offset, def.primary.length);
     Status s;
     if (lockable()) {
       bool had = false, pending = false;
@@ -867,12 +913,17 @@ struct IndexedFile::Impl {
       if (!(s == st::kOk)) readFailed(pk, had, pending);
     } else {
       beginRead();
-      std::string found;
       s = fetch(pk, found);
       if (s == st::kOk && mayBeLocked() && locks.lockedByOther(pk)) s = st::kLocked;
-      if (s == st::kOk) area = std::move(found);
+      if (s == st::kOk) area.swap(found);  // both keep their room for the next read
     }
-    if (s == st::kOk) cur = Cursor{true, 0, pk, 0, false};
+    if (s == st::kOk) {
+      cur.valid = true;
+      cur.key = 0;
+      cur.value.assign(pk);
+      cur.rowid = 0;
+      cur.inclusive = false;
+    }
     return set(s);
   }
 
@@ -916,13 +967,13 @@ struct IndexedFile::Impl {
   // Steps to the next row in `forward` order from the cursor; the statement stays live on a row
   // while the transaction that it reads in lasts.
   int stepFromCursor(bool forward, sqlite3_stmt** out) {
-    bool reuse = live && liveForward == forward && (inRead || inWrite || Clock::now() - liveSince < kScanTime);
+    bool reuse = live && liveForward == forward && (inRead || inWrite || now() - liveSince < kScanTime);
     if (!reuse) {
       endScan();
       Dir d = forward ? (cur.inclusive ? kFwdIncl : kFwdExcl) : (cur.inclusive ? kBackIncl : kBackExcl);
       live = nav[size_t(cur.key)][d].s;
       liveForward = forward;
-      liveSince = Clock::now();
+      liveSince = now();
       bindBlob(live, 1, cur.value);
       if (ordered(cur.key)) sqlite3_bind_int64(live, 2, cur.rowid);
     }
@@ -1178,19 +1229,23 @@ Status IndexedFile::StartAt(const std::string& area, Rel rel, int key, size_t le
 }
 Status IndexedFile::ReadNext(std::string& area) { return Use(*m_impl).f.readSeq(area, true); }
 Status IndexedFile::ReadPrevious(std::string& area) { return Use(*m_impl).f.readSeq(area, false); }
-bool IndexedFile::atEnd() const { return Use(*m_impl).f.atEnd; }
+bool IndexedFile::atEnd() const { return Impl::Touch(*m_impl).f.atEnd; }
 Status IndexedFile::WriteRecord(const std::string& area) { return Use(*m_impl).f.write(area); }
 Status IndexedFile::RewriteRecord(const std::string& area) { return Use(*m_impl).f.rewrite(area); }
 Status IndexedFile::DeleteRecord(const std::string& area) { return Use(*m_impl).f.remove(area); }
-Status IndexedFile::UnlockRecord() { return Use(*m_impl).f.unlockAll(); }
+Status IndexedFile::UnlockRecord() {
+  // An open that takes no locks has none to end; the keeper never looks at its status.
+  if (!m_impl->lockable() && m_impl->mode != Impl::Mode::Closed) return m_impl->set(st::kOk);
+  return Impl::Touch(*m_impl).f.unlockAll();
+}
 Status IndexedFile::Commit() { return Use(*m_impl).f.commitNow(); }
 int IndexedFile::lostChanges() const { return Use(*m_impl).f.lostReported; }
 int IndexedFile::pendingChanges() const {
   Use use(*m_impl);
   return m_impl->inWrite ? m_impl->runChanges : 0;
 }
-Status IndexedFile::status() const { return Use(*m_impl).f.status; }
-bool IndexedFile::isOpen() const { return Use(*m_impl).f.mode != Impl::Mode::Closed; }
+Status IndexedFile::status() const { return Impl::Touch(*m_impl).f.status; }
+bool IndexedFile::isOpen() const { return Impl::Touch(*m_impl).f.mode != Impl::Mode::Closed; }
 const FileDef& IndexedFile::def() const { return m_impl->def; }
 const std::string& IndexedFile::path() const { return m_impl->local; }
 
@@ -1206,16 +1261,19 @@ void keepReads(Keeper* k) {
   std::unique_lock<std::mutex> lock(k->mutex);
   for (;;) {
     if (!k->holds) {
+      k->wakeAt = Clock::time_point::max();
       k->wake.wait(lock);
       continue;
     }
     auto next = Clock::time_point::max();
     auto now = Clock::now();
     for (IndexedFile::Impl* f : IndexedFile::Impl::openFiles()) next = std::min(next, f->keep(now));
-    if (next == Clock::time_point::max())
+    if (next == Clock::time_point::max()) {
       k->holds = false;
-    else
+    } else {
+      k->wakeAt = next;
       k->wake.wait_until(lock, next);
+    }
   }
 }
 
