@@ -1,9 +1,9 @@
 // Block 0 registers from the work files: 0150 participants, 0190 units, 0200 items each
 // followed by the 0210 lines of its product structure.
-#include "common/text/text.h"
-#include "modules/generator/writer.h"
 #include "common/data/productrecord.h"
 #include "common/data/structurerecord.h"
+#include "common/text/text.h"
+#include "modules/generator/writer.h"
 
 namespace vlm::generator {
 namespace {
@@ -45,6 +45,7 @@ void BlockKWriter::GERA_0200() {
   ItemRecord r;
   if (!startAt(m_arqsor1, r.raw)) return;
   m_host.progress(k0200);
+  sped::Line l("0200");  // one line for every 0200 and 0210 line, so its text keeps its room
   while (readRecord(m_arqsor1, [&] { return m_arqsor1.ReadNext(r.raw); }).ok()) {
     std::string code = r.codigo().substr(0, 20);
     // The product is read again only so that a record held by another workstation is waited for.
@@ -52,8 +53,10 @@ void BlockKWriter::GERA_0200() {
     readRecord(m_files.produtn, [&] { return m_files.produtn.ReadByKey(p.raw); });
     if (stopped()) return;
 
-    sped::Line l("0200");
-    l.field(sped::trimmedCode(r.codigo())).field(nameField(r.descric())).empty(2);  // COD_BARRA, COD_ANT_ITEM
+    l.restart("0200")
+        .field(sped::trimmedCode(r.codigo()))
+        .field(nameField(r.descric()))
+        .empty(2);                                                                      // COD_BARRA, COD_ANT_ITEM
     l.field(codeField(r.unidade())).field(r.tipo()).field(codeField(r.ncm())).empty();  // EX_IPI
     l.field(codeField(r.codgen())).empty().field(codeField(r.aliqicm())).field(codeField(r.cest()));  // COD_LST
     m_out->write(l);
@@ -64,7 +67,7 @@ void BlockKWriter::GERA_0200() {
     if (stopped()) return;
     if (!st.ok()) continue;
     for (int slot = 1; slot <= recipes::StructureRecord::kSlots && est.slotUsed(slot); ++slot) {
-      m_out->write(sped::Line("0210")
+      m_out->write(l.restart("0210")
                        .field(sped::trimmedCode(est.codiprs(slot)))
                        .field(sped::number(est.quantid(slot), 6))
                        .field(sped::number(est.percper(slot), 2)));

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include "common/records/paths.h"
@@ -75,33 +76,48 @@ std::string layoutVersion(int year) {
 
 Line::Line(std::string_view reg) { restart(reg); }
 
+char* Line::grow(size_t n) {
+  size_t need = m_size + n + kEnd.size();
+  if (need > m_room.size()) m_room.resize(std::max(need + 64, 2 * m_room.size()));
+  char* at = m_room.data() + m_size;
+  m_size += n;
+  return at;
+}
+
+void Line::close() { std::memcpy(m_room.data() + m_size, kEnd.data(), kEnd.size()); }
+
 Line& Line::restart(std::string_view reg) {
   m_reg.assign(reg);
-  m_text.assign(1, '|');
-  m_text += reg;
+  m_size = 0;
+  char* out = grow(1 + reg.size());
+  *out = '|';
+  std::memcpy(out + 1, reg.data(), reg.size());
+  close();
   return *this;
 }
 
 Line& Line::field(std::string_view text) {
-  m_text += '|';
-  size_t at = m_text.size();
-  m_text += text;
-  // Through local pointers: a store of a char could alias the string's own size and data.
-  for (char *c = m_text.data() + at, *end = m_text.data() + m_text.size(); c != end; ++c)
-    if (*c == '|' || *c == '\r' || *c == '\n') *c = ' ';
+  // A text inside the line's own room would move as the room grows.
+  std::less<const char*> before;
+  if (!text.empty() && !before(text.data(), m_room.data()) && before(text.data(), m_room.data() + m_room.size()))
+    return field(std::string(text));
+  char* out = grow(1 + text.size());
+  *out++ = '|';
+  for (char c : text) *out++ = c == '|' || c == '\r' || c == '\n' ? ' ' : c;
+  close();
   return *this;
 }
 
 Line& Line::empty(int n) {
-  m_text.append(static_cast<size_t>(n), '|');
+  size_t count = static_cast<size_t>(std::max(n, 0));
+  std::memset(grow(count), '|', count);
+  close();
   return *this;
 }
 
 void LineSink::write(const Line& line) {
-  // One buffer for every line, and the count of the register before (lines come in runs of one).
-  m_bytes.assign(line.text());
-  m_bytes += "|\r\n";
-  put(m_bytes);
+  // The count of the register before is kept at hand: lines come in runs of one register.
+  put(line.bytes());
   if (!m_last || line.reg() != m_lastReg) {
     m_lastReg = line.reg();
     m_last = &m_counts[m_lastReg];
@@ -138,7 +154,7 @@ Status SpedFile::open(std::string_view systemPath) {
   return s;
 }
 
-void SpedFile::put(const std::string& bytes) {
+void SpedFile::put(std::string_view bytes) {
   Status s = m_file.WriteBytes(bytes);
   if (!s.ok() && m_error.ok()) m_error = s;
 }

@@ -47,13 +47,20 @@ class Line {
   // Several empty fields.
   Line& empty(int n = 1);
   const std::string& reg() const { return m_reg; }
-  // The line without its closing "|" CR LF.
-  const std::string& text() const { return m_text; }
-  std::string bytes() const { return m_text + "|\r\n"; }
+  // The line without its closing "|" CR LF, and with it.
+  std::string_view text() const { return {m_room.data(), m_size}; }
+  std::string_view bytes() const { return {m_room.data(), m_size + kEnd.size()}; }
 
  private:
+  static constexpr std::string_view kEnd = "|\r\n";
+  // Room for `n` more bytes of the line and its closing bytes; where they go.
+  char* grow(size_t n);
+  // Puts the closing bytes after the line (they are always there, so bytes() is a view).
+  void close();
+
   std::string m_reg;
-  std::string m_text;
+  std::string m_room;  // the line is its first m_size bytes; a line that is made again keeps the room
+  size_t m_size = 0;
 };
 
 // Where the lines of a run go; counts them per register type and per block as they pass, for
@@ -72,7 +79,7 @@ class LineSink {
   int64_t lines() const { return m_lines; }
 
  protected:
-  virtual void put(const std::string& bytes) = 0;
+  virtual void put(std::string_view bytes) = 0;
   void resetCounts();
 
  private:
@@ -81,7 +88,6 @@ class LineSink {
   int64_t* m_last = nullptr;  // the count of m_lastReg
   std::array<int64_t, 256> m_blocks{};
   int64_t m_lines = 0;
-  std::string m_bytes;
 };
 
 // The lines kept in memory, each as its bytes (CR LF included).
@@ -90,7 +96,7 @@ class LineList : public LineSink {
   const std::vector<std::string>& written() const { return m_written; }
 
  protected:
-  void put(const std::string& bytes) override { m_written.push_back(bytes); }
+  void put(std::string_view bytes) override { m_written.emplace_back(bytes); }
 
  private:
   std::vector<std::string> m_written;
@@ -117,7 +123,7 @@ class SpedFile : public LineSink {
   const std::string& path() const { return m_path; }
 
  protected:
-  void put(const std::string& bytes) override;
+  void put(std::string_view bytes) override;
 
  private:
   ByteFile m_file;

@@ -150,8 +150,8 @@ TEST(StockLines, LinesGivenWhenCompleteAreTheLinesOfTheWholeMonth) {
     return std::tie(a.tipo, a.stored, a.owner) < std::tie(b.tipo, b.stored, b.owner);
   });
   std::vector<std::string> givenK, givenH;
-  generator::K200Lines wholeK, streamK("31072025", [&](const Line& l) { givenK.push_back(l.bytes()); });
-  generator::H010Lines wholeH, streamH([&](const Line& l) { givenH.push_back(l.bytes()); });
+  generator::K200Lines wholeK, streamK("31072025", [&](const Line& l) { givenK.emplace_back(l.bytes()); });
+  generator::H010Lines wholeH, streamH([&](const Line& l) { givenH.emplace_back(l.bytes()); });
   for (const Row& r : rows) {
     std::string codItem(rtrim(r.stored));
     wholeK.add(codItem, r.tipo, r.owner, r.qtd);
@@ -163,8 +163,8 @@ TEST(StockLines, LinesGivenWhenCompleteAreTheLinesOfTheWholeMonth) {
   streamK.finish();
   streamH.finish();
   std::vector<std::string> k, h;
-  for (const Line& l : wholeK.lines("31072025")) k.push_back(l.bytes());
-  for (const Line& l : wholeH.lines()) h.push_back(l.bytes());
+  for (const Line& l : wholeK.lines("31072025")) k.emplace_back(l.bytes());
+  for (const Line& l : wholeH.lines()) h.emplace_back(l.bytes());
   EXPECT_EQ(givenK, k);
   EXPECT_EQ(givenH, h);
   EXPECT_LT(k.size(), rows.size());  // some keys merged
@@ -172,7 +172,7 @@ TEST(StockLines, LinesGivenWhenCompleteAreTheLinesOfTheWholeMonth) {
 
 TEST(StockLines, OnlyTheLinesOfTheProductBeingReadAreHeld) {
   std::vector<std::string> given;
-  generator::K200Lines k("31072025", [&](const Line& l) { given.push_back(l.bytes()); });
+  generator::K200Lines k("31072025", [&](const Line& l) { given.emplace_back(l.bytes()); });
   size_t most = 0;
   for (int p = 0; p < 1000; ++p)
     for (const char* owner : {"10095028000103", "10200000000100", "12345678909"}) {
