@@ -362,6 +362,7 @@ int main(int argc, char** argv) {
 
   Clock::time_point t0 = Clock::now();
   inChild([&] { buildMonth(m); });
+  sync();  // the month's files reach the disk before the clock starts, as a month's data has long since
   std::printf("month x%d: %d products, %d structures, %d postings, %d inventory rows, built in %.1f s\n", times,
               m.products, m.structures, m.postings, m.inventory, seconds(t0));
 
@@ -370,22 +371,34 @@ int main(int argc, char** argv) {
     double before = peakMiB();
     Generation g = generate();
     double peak = peakMiB();
-    // The reference is the middle of three reads, so that one slow read does not flatter the ratio.
+    // Each figure is the middle of three runs, so that one slow run flatters neither side; the
+    // runs after the first find the month's file and the work files of the run before, as a
+    // month generated again does.
+    std::string bytes = fileBytes(g.file);
+    double runs[] = {g.seconds, 0, 0};
+    bool same = true;
+    for (int i = 1; i < 3; ++i) {
+      Generation again = generate();
+      runs[i] = again.seconds;
+      same = same && again.outcome.problems == g.outcome.problems && fileBytes(again.file) == bytes;
+    }
+    std::sort(std::begin(runs), std::end(runs));
     int64_t rows = 0;
     double reads[] = {rawRead(rows), rawRead(rows), rawRead(rows)};
     std::sort(std::begin(reads), std::end(reads));
     double raw = reads[1];
-    std::string bytes = fileBytes(g.file);
     uint64_t problems = 1469598103934665603ull;
     for (const std::string& p : g.outcome.problems) problems = fnv(p + "\n", problems);
-    std::printf("generation: %.3f s, %s, %zu bytes (fnv %016llx), %zu problems (fnv %016llx)\n", g.seconds,
-                g.outcome.end == generator::Outcome::End::Complete ? "complete" : "NOT complete", bytes.size(),
-                static_cast<unsigned long long>(fnv(bytes)), g.outcome.problems.size(),
-                static_cast<unsigned long long>(problems));
-    std::printf("raw read of the seven files: %.3f s (%lld rows; middle of three)\n", raw, static_cast<long long>(rows));
-    std::printf("generation / raw read = %.1f (aim: at most 3)\n", g.seconds / raw);
+    std::printf("generation: %.3f s (middle of three; first %.3f s), %s, %zu bytes (fnv %016llx), %zu problems "
+                "(fnv %016llx)%s\n",
+                runs[1], g.seconds, g.outcome.end == generator::Outcome::End::Complete ? "complete" : "NOT complete",
+                bytes.size(), static_cast<unsigned long long>(fnv(bytes)), g.outcome.problems.size(),
+                static_cast<unsigned long long>(problems), same ? "" : ", the runs DIFFER");
+    std::printf("raw read of the seven files: %.3f s (%lld rows; middle of three)\n", raw,
+                static_cast<long long>(rows));
+    std::printf("generation / raw read = %.1f (aim: at most 3)\n", runs[1] / raw);
     std::printf("peak memory of the generation: %.1f MiB (%.1f MiB before it)\n", peak, before);
-    generated = g.outcome.end == generator::Outcome::End::Complete;
+    generated = g.outcome.end == generator::Outcome::End::Complete && same;
   }
   if (only == "generation") return generated ? 0 : 1;
 
