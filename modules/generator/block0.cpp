@@ -69,8 +69,8 @@ void BlockKWriter::GERA_0200() {
     for (int slot = 1; slot <= recipes::StructureRecord::kSlots && est.slotUsed(slot); ++slot) {
       m_out->write(l.restart("0210")
                        .field(sped::trimmedCode(est.codiprs(slot)))
-                       .field(sped::number(est.quantid(slot), 6))
-                       .field(sped::number(est.percper(slot), 2)));
+                       .number(est.quantid(slot), 6)
+                       .number(est.percper(slot), 2));
     }
   }
 }

@@ -43,7 +43,7 @@ void BlockKWriter::GERA_H() {
     LLink link;
     link.set(llink::TEXTO, m_options.motInv);
     std::string reason = link.get(llink::TEXTO).substr(0, 2);
-    m_out->write(sped::Line("H005").field(m_period.dtfin).field(sped::number(total, 2)).field(reason));
+    m_out->write(sped::Line("H005").field(m_period.dtfin).number(total, 2).field(reason));
 
     H010Lines items([&](const sped::Line& l) { m_out->write(l); });
     inv = start;

@@ -37,7 +37,7 @@ std::string_view field(const postings::PostingRecord& m, size_t at, size_t width
 // its room).
 void postingLine(std::string_view reg, const postings::PostingRecord& m, sped::Line& l) {
   // Quantities keep three of their four decimals; the fourth is dropped.
-  std::string qtd = sped::number(m.quantid() / 10, 3);
+  const int64_t qtd = m.quantid() / 10;
   std::string_view ymd = field(m, 0, 8);
   const char date[8] = {ymd[6], ymd[7], ymd[4], ymd[5], ymd[0], ymd[1], ymd[2], ymd[3]};
   std::string_view dmy(date, 8);
@@ -45,14 +45,14 @@ void postingLine(std::string_view reg, const postings::PostingRecord& m, sped::L
   l.restart(reg);
   if (reg == "K220") {
     std::string_view codides = rtrim(field(m, 45, postings::PostingRecord::kCodeWidth));
-    l.field(dmy).field(codiprod).field(codides).field(qtd).field(qtd);
+    l.field(dmy).field(codiprod).field(codides).number(qtd, 3).number(qtd, 3);
   } else if (reg == "K230") {
     // An order still open has no end date.
     std::string_view numerop = field(m, 10, postings::PostingRecord::kOpWidth);
     l.field(dmy).field(m.datafin() == 0 ? std::string_view() : field(m, 76, 8));
-    l.field(numerop.substr(0, numerop.find("  "))).field(codiprod).field(qtd);
+    l.field(numerop.substr(0, numerop.find("  "))).field(codiprod).number(qtd, 3);
   } else {
-    l.field(dmy).field(codiprod).field(qtd);
+    l.field(dmy).field(codiprod).number(qtd, 3);
     if (reg == "K235" || reg == "K255") l.empty();  // COD_INS_SUBST
   }
 }

@@ -28,9 +28,11 @@ std::string clean(std::string_view text) {
   return out;
 }
 
-std::string number(unsigned __int128 value, int decimals) {
-  char buf[40];  // the 39 digits of the widest value
-  char* end = buf + sizeof buf;
+namespace {
+
+// The decimal digits of `value`, in `buf`.
+std::string_view digitsOf(unsigned __int128 value, char (&buf)[40]) {
+  char* end = buf + sizeof buf;  // the 39 digits of the widest value
   char* p = end;
   // The digits past 64 bits by 128-bit division, the rest (all of most values) in 64 bits.
   while (value > UINT64_MAX) {
@@ -41,21 +43,43 @@ std::string number(unsigned __int128 value, int decimals) {
   size_t lowDigits = static_cast<size_t>(std::to_chars(low, low + sizeof low, static_cast<uint64_t>(value)).ptr - low);
   p -= lowDigits;
   std::memcpy(p, low, lowDigits);
-  std::string_view digits(p, static_cast<size_t>(end - p));
-  if (decimals <= 0) return std::string(digits);
+  return std::string_view(p, static_cast<size_t>(end - p));
+}
+
+// The length of number()'s text of these digits.
+size_t numberLength(std::string_view digits, int decimals) {
+  if (decimals <= 0) return digits.size();
   const size_t d = static_cast<size_t>(decimals);
-  std::string out;
-  if (digits.size() <= d) {
-    out.reserve(d + 2);
-    out += "0,";
-    out.append(d - digits.size(), '0');
-  } else {
-    out.reserve(digits.size() + 1);
-    out += digits.substr(0, digits.size() - d);
-    out += ',';
-    digits.remove_prefix(digits.size() - d);
+  return digits.size() <= d ? d + 2 : digits.size() + 1;
+}
+
+// number()'s text of these digits, numberLength() bytes at `out`.
+void putNumber(std::string_view digits, int decimals, char* out) {
+  if (decimals > 0) {
+    const size_t d = static_cast<size_t>(decimals);
+    if (digits.size() <= d) {
+      *out++ = '0';
+      *out++ = ',';
+      std::memset(out, '0', d - digits.size());
+      out += d - digits.size();
+    } else {
+      size_t whole = digits.size() - d;
+      std::memcpy(out, digits.data(), whole);
+      out += whole;
+      *out++ = ',';
+      digits.remove_prefix(whole);
+    }
   }
-  out += digits;
+  std::memcpy(out, digits.data(), digits.size());
+}
+
+}  // namespace
+
+std::string number(unsigned __int128 value, int decimals) {
+  char buf[40];
+  std::string_view digits = digitsOf(value, buf);
+  std::string out(numberLength(digits, decimals), '0');
+  putNumber(digits, decimals, out.data());
   return out;
 }
 
@@ -76,16 +100,6 @@ std::string layoutVersion(int year) {
 
 Line::Line(std::string_view reg) { restart(reg); }
 
-char* Line::grow(size_t n) {
-  size_t need = m_size + n + kEnd.size();
-  if (need > m_room.size()) m_room.resize(std::max(need + 64, 2 * m_room.size()));
-  char* at = m_room.data() + m_size;
-  m_size += n;
-  return at;
-}
-
-void Line::close() { std::memcpy(m_room.data() + m_size, kEnd.data(), kEnd.size()); }
-
 Line& Line::restart(std::string_view reg) {
   m_reg.assign(reg);
   m_size = 0;
@@ -104,6 +118,17 @@ Line& Line::field(std::string_view text) {
   char* out = grow(1 + text.size());
   *out++ = '|';
   for (char c : text) *out++ = c == '|' || c == '\r' || c == '\n' ? ' ' : c;
+  close();
+  return *this;
+}
+
+Line& Line::number(unsigned __int128 value, int decimals) {
+  char buf[40];
+  std::string_view digits = digitsOf(value, buf);
+  size_t length = numberLength(digits, decimals);
+  char* out = grow(1 + length);
+  *out = '|';
+  putNumber(digits, decimals, out + 1);
   close();
   return *this;
 }

@@ -4,8 +4,10 @@
 // when the run completes.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <string_view>
@@ -44,6 +46,11 @@ class Line {
   // Begins the line again, as a new line of `reg`.
   Line& restart(std::string_view reg);
   Line& field(std::string_view text);
+  // A number field, as number() writes it.
+  Line& number(unsigned __int128 value, int decimals);
+  Line& number(int64_t value, int decimals) {
+    return number(static_cast<unsigned __int128>(value < 0 ? 0 : value), decimals);
+  }
   // Several empty fields.
   Line& empty(int n = 1);
   const std::string& reg() const { return m_reg; }
@@ -54,9 +61,15 @@ class Line {
  private:
   static constexpr std::string_view kEnd = "|\r\n";
   // Room for `n` more bytes of the line and its closing bytes; where they go.
-  char* grow(size_t n);
+  char* grow(size_t n) {
+    size_t need = m_size + n + kEnd.size();
+    if (need > m_room.size()) m_room.resize(std::max(need + 64, 2 * m_room.size()));
+    char* at = m_room.data() + m_size;
+    m_size += n;
+    return at;
+  }
   // Puts the closing bytes after the line (they are always there, so bytes() is a view).
-  void close();
+  void close() { std::memcpy(m_room.data() + m_size, kEnd.data(), kEnd.size()); }
 
   std::string m_reg;
   std::string m_room;  // the line is its first m_size bytes; a line that is made again keeps the room

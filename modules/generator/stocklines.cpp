@@ -35,7 +35,7 @@ void K200Lines::add(std::string_view codItem, std::string_view indEst, std::stri
 
 sped::Line K200Lines::line(const Row& r, std::string_view dtEst) {
   sped::Line l("K200");
-  l.field(dtEst).field(r.codItem).field(sped::number(r.qtd, 3)).field(r.indEst).field(r.codPart);
+  l.field(dtEst).field(r.codItem).number(r.qtd, 3).field(r.indEst).field(r.codPart);
   return l;
 }
 
@@ -73,8 +73,8 @@ sped::Line H010Lines::line(const Row& r) {
                              : r.qtd == 0 ? 0
                                           : r.vlItem * 10000000 / r.qtd;
   sped::Line l("H010");
-  l.field(r.codItem).field(r.unid).field(sped::number(r.qtd, 3)).field(sped::number(vlUnit, 6));
-  l.field(sped::number(r.vlItem, 2)).field(r.indProp).field(r.codPart).empty(3);  // TXT_COMPL, COD_CTA, VL_ITEM_IR
+  l.field(r.codItem).field(r.unid).number(r.qtd, 3).number(vlUnit, 6);
+  l.number(r.vlItem, 2).field(r.indProp).field(r.codPart).empty(3);  // TXT_COMPL, COD_CTA, VL_ITEM_IR
   return l;
 }
 

@@ -32,10 +32,16 @@ TEST(SpedNumber, KeepsEveryDecimalAndDropsLeadingZeros) {
       {1000, 2, "10,00"},      {100000, 3, "100,000"},    {1000001, 3, "1000,001"},
       {123456, 2, "1234,56"},  {12345678900, 6, "12345,678900"}, {12345678912, 2, "123456789,12"},
       {1, 6, "0,000001"},      {99999999999999, 2, "999999999999,99"},  // wider than 9 integer digits: whole
+      {42, 0, "42"},           {-5, 2, "0,00"},
   };
-  for (const Case& c : cases) EXPECT_EQ(number(c.value, c.decimals), c.text) << c.value;
+  // A line writes its number fields with the same text.
+  for (const Case& c : cases) {
+    EXPECT_EQ(number(c.value, c.decimals), c.text) << c.value;
+    EXPECT_EQ(Line("K200").number(c.value, c.decimals).text(), std::string("|K200|") + c.text) << c.value;
+  }
   unsigned __int128 wide = static_cast<unsigned __int128>(99999999999999999ULL) * 1000;
   EXPECT_EQ(number(wide, 2), "999999999999999990,00");
+  EXPECT_EQ(Line("H010").number(wide, 2).bytes(), "|H010|999999999999999990,00|\r\n");
 }
 
 TEST(SpedText, CodeNameAndTrimmedRules) {
