@@ -11,6 +11,7 @@
 #include <climits>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <pthread.h>
@@ -849,7 +850,10 @@ struct IndexedFile::Impl {
       if (data.size() != def.recordLength) {
         result = st::kDamaged;
       } else {
-        area.assign(data);
+        if (area.size() == data.size())
+          std::memcpy(area.data(), data.data(), data.size());
+        else
+          area.assign(data);
         result = st::kOk;
       }
     } else if (rc != SQLITE_DONE) {
@@ -1027,7 +1031,7 @@ struct IndexedFile::Impl {
       endScan();  // the position stays before this record
       return set(st::kLocked);
     }
-    area.assign(data);
+    std::memcpy(area.data(), data.data(), data.size());  // both are a record long
     cur.value.assign(cur.key == 0 ? pk : blobView(s, 3));
     cur.rowid = cur.key == 0 ? 0 : sqlite3_column_int64(s, 2);
     cur.inclusive = false;
