@@ -46,10 +46,13 @@ void BlockKWriter::GERA_0200() {
   if (!startAt(m_arqsor1, r.raw)) return;
   m_host.progress(k0200);
   sped::Line l("0200");  // one line for every 0200 and 0210 line, so its text keeps its room
+  // One area for every product and structure read: only its key counts until a read fills it.
+  items::ProductRecord p;
+  recipes::StructureRecord est;
   while (readRecord(m_arqsor1, [&] { return m_arqsor1.ReadNext(r.raw); }).ok()) {
     std::string code = r.codigo().substr(0, 20);
     // The product is read again only so that a record held by another workstation is waited for.
-    items::ProductRecord p = items::ProductRecord::key(code);
+    p.setCodiprod(code);
     readRecord(m_files.produtn, [&] { return m_files.produtn.ReadByKey(p.raw); });
     if (stopped()) return;
 
@@ -62,7 +65,7 @@ void BlockKWriter::GERA_0200() {
     m_out->write(l);
     if (!m_options.reg0210) continue;
 
-    recipes::StructureRecord est = recipes::StructureRecord::key(code);
+    est.setCodiprod(code);
     Status st = readRecord(m_files.estrutn, [&] { return m_files.estrutn.ReadByKey(est.raw); });
     if (stopped()) return;
     if (!st.ok()) continue;

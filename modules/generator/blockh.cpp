@@ -47,12 +47,13 @@ void BlockKWriter::GERA_H() {
 
     H010Lines items([&](const sped::Line& l) { m_out->write(l); });
     inv = start;
+    items::ProductRecord p;  // one area for every product read: only its key counts until a read fills it
     if (startAt(m_files.inventn, inv.raw, 0, 47)) {
       for (;;) {
         Status st = readRecord(m_files.inventn, [&] { return m_files.inventn.ReadNext(inv.raw); });
         if (stopped()) return;
         if (!st.ok() || inv.ano() != m_period.ano || inv.mes() != m_period.mes) break;
-        items::ProductRecord p = items::ProductRecord::key(inv.codipro());
+        p.setCodiprod(inv.codipro());
         st = readRecord(m_files.produtn, [&] { return m_files.produtn.ReadByKey(p.raw); });
         if (stopped()) return;
         if (st.notFound()) {
