@@ -371,20 +371,20 @@ int main(int argc, char** argv) {
     double before = peakMiB();
     Generation g = generate();
     double peak = peakMiB();
-    // Each figure is the middle of three runs, so that one slow run flatters neither side; the
-    // runs after the first find the month's file and the work files of the run before, as a
-    // month generated again does.
+    // Each figure is the middle of three runs, the two sides taking turns, so that a slow spell of
+    // the machine flatters neither; the generations after the first find the month's file and the
+    // work files of the run before, as a month generated again does.
     std::string bytes = fileBytes(g.file);
-    double runs[] = {g.seconds, 0, 0};
+    int64_t rows = 0;
+    double runs[] = {g.seconds, 0, 0}, reads[] = {rawRead(rows), 0, 0};
     bool same = true;
     for (int i = 1; i < 3; ++i) {
       Generation again = generate();
       runs[i] = again.seconds;
       same = same && again.outcome.problems == g.outcome.problems && fileBytes(again.file) == bytes;
+      reads[i] = rawRead(rows);
     }
     std::sort(std::begin(runs), std::end(runs));
-    int64_t rows = 0;
-    double reads[] = {rawRead(rows), rawRead(rows), rawRead(rows)};
     std::sort(std::begin(reads), std::end(reads));
     double raw = reads[1];
     uint64_t problems = 1469598103934665603ull;
