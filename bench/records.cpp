@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/plainfile.h"
 #include "common/records/records.h"
 
 namespace {
@@ -75,27 +76,16 @@ Figures ours(const std::vector<int>& order) {
 
 Figures plain(const std::string& path, const std::vector<int>& order) {
   Figures f{};
-  sqlite3* db = nullptr;
-  sqlite3_open(path.c_str(), &db);
-  sqlite3_exec(db,
-               "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;"
-               "CREATE TABLE records(pk BLOB PRIMARY KEY NOT NULL, ak1 BLOB NOT NULL, data BLOB NOT NULL);"
-               "CREATE INDEX records_ak1 ON records(ak1);",
-               nullptr, nullptr, nullptr);
+  vlm::bench::PlainFile file(path);
+  sqlite3* db = file.db();
   auto t = Clock::now();
-  sqlite3_stmt* ins = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO records VALUES(?1, ?2, ?3)", -1, &ins, nullptr);
-  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  file.begin();
   for (int i = 0; i < kCount; ++i) {
     std::string r = record(i);
-    sqlite3_bind_blob(ins, 1, r.data(), 20, SQLITE_TRANSIENT);
-    sqlite3_bind_blob(ins, 2, r.data() + 20, 60, SQLITE_TRANSIENT);
-    sqlite3_bind_blob(ins, 3, r.data(), 303, SQLITE_TRANSIENT);
-    sqlite3_step(ins);
-    sqlite3_reset(ins);
+    std::string_view v = r;
+    file.put(v.substr(0, 20), v.substr(20, 60), v);
   }
-  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  sqlite3_finalize(ins);
+  file.commit();
   f.write = seconds(t);
 
   t = Clock::now();
@@ -119,7 +109,6 @@ Figures plain(const std::string& path, const std::vector<int>& order) {
   }
   sqlite3_finalize(get);
   f.lookup = seconds(t);
-  sqlite3_close(db);
   return f;
 }
 

@@ -20,6 +20,7 @@
 #include "common/data/datafiles.h"
 #include "common/records/paths.h"
 #include "common/records/records.h"
+#include "bench/plainfile.h"
 #include "bench/support.h"
 #include "common/testing/script.h"
 #include "common/text/text.h"
@@ -138,26 +139,15 @@ double plainWrite(int rows) {
   std::vector<std::string> records;
   for (int i = 1; i <= rows; ++i) records.push_back(inventoryRow(kMes, "0", i).raw);
   Clock::time_point t0 = Clock::now();
-  sqlite3* db = nullptr;
-  sqlite3_open(path.c_str(), &db);
-  sqlite3_exec(db,
-               "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;"
-               "CREATE TABLE records(pk BLOB PRIMARY KEY NOT NULL, ak1 BLOB NOT NULL, data BLOB NOT NULL);"
-               "CREATE INDEX records_ak1 ON records(ak1);",
-               nullptr, nullptr, nullptr);
-  sqlite3_stmt* ins = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO records VALUES(?1, ?2, ?3)", -1, &ins, nullptr);
-  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  for (const std::string& r : records) {
-    sqlite3_bind_blob(ins, 1, r.data(), 47, SQLITE_STATIC);
-    sqlite3_bind_blob(ins, 2, r.data() + 7, 20, SQLITE_STATIC);
-    sqlite3_bind_blob(ins, 3, r.data(), int(r.size()), SQLITE_STATIC);
-    sqlite3_step(ins);
-    sqlite3_reset(ins);
+  {
+    PlainFile file(path);
+    file.begin();
+    for (const std::string& r : records) {
+      std::string_view v = r;
+      file.put(v.substr(0, 47), v.substr(7, 20), v);
+    }
+    file.commit();
   }
-  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  sqlite3_finalize(ins);
-  sqlite3_close(db);
   return seconds(t0);
 }
 

@@ -1,5 +1,6 @@
-// The test fixture of the record tests that fail writes: a drive of its own with an empty
-// PRODUTN, the fault-injecting SQLite shim installed, and what is on file read by plain SQLite.
+// The test fixtures of the record tests that fail writes: a drive of its own with the
+// fault-injecting SQLite shim installed; with an empty PRODUTN, and what is on file read by plain
+// SQLite.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,21 +16,30 @@
 
 namespace vlm {
 
-class FaultFile : public ::testing::Test {
+class FaultDrive : public ::testing::Test {
  protected:
   void SetUp() override {
     faults::installShim();
     char tmpl[] = "/tmp/vlm-faults-XXXXXX";
     root = mkdtemp(tmpl);
     setenv("VELMOR_DRIVE", root.c_str(), 1);
-    std::filesystem::create_directories(root + "/VelmorInformatica/Tarnel/Arquivos");
-    IndexedFile f(def());
-    ASSERT_EQ(f.OpenOutput().str(), "00");
-    ASSERT_EQ(f.CloseFile().str(), "00");
+    std::filesystem::create_directories(dataFolder());
   }
   void TearDown() override {
     faults::stopFailing();
     std::filesystem::remove_all(root);
+  }
+  std::string dataFolder() const { return root + "/VelmorInformatica/Tarnel/Arquivos"; }
+  std::string root;
+};
+
+class FaultFile : public FaultDrive {
+ protected:
+  void SetUp() override {
+    FaultDrive::SetUp();
+    IndexedFile f(def());
+    ASSERT_EQ(f.OpenOutput().str(), "00");
+    ASSERT_EQ(f.CloseFile().str(), "00");
   }
   static FileDef def() { return FileDef{"PRODUTN", 303, {0, 20}, {{20, 60, true}}}; }
   static std::string code(int i) { return "P" + std::to_string(100000 + i); }
@@ -39,7 +49,7 @@ class FaultFile : public ::testing::Test {
     r.replace(20, 9, "PRODUTO " + std::to_string(i % 7));
     return r;
   }
-  std::string filePath() const { return root + "/VelmorInformatica/Tarnel/Arquivos/PRODUTN.VLM"; }
+  std::string filePath() const { return dataFolder() + "/PRODUTN.VLM"; }
   // Records on file (-1 when the file cannot be read).
   int onFile() const {
     sqlite3* db = nullptr;
@@ -65,7 +75,6 @@ class FaultFile : public ::testing::Test {
     sqlite3_close(db);
     return codes;
   }
-  std::string root;
 };
 
 }  // namespace vlm

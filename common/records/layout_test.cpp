@@ -14,7 +14,7 @@
 #include <iostream>
 #include <optional>
 
-#include "common/records/faultvfs.h"
+#include "common/records/faultfile.h"
 #include "common/records/records.h"
 
 namespace vlm {
@@ -54,20 +54,9 @@ const Orders kBefore{{"K10", "K20", "K30", "K40", "K50", "K60"},
 // After a write of K70 on AAAA and a rewrite moving K20 onto AAAA: both after the AAAA on file.
 const Keys kAlternateAfter{"K40", "K10", "K60", "K70", "K20", "K30", "K50"};
 
-class FirstLayout : public ::testing::Test {
+class FirstLayout : public FaultDrive {
  protected:
-  void SetUp() override {
-    faults::installShim();
-    char tmpl[] = "/tmp/vlm-layout-XXXXXX";
-    root = mkdtemp(tmpl);
-    setenv("VELMOR_DRIVE", root.c_str(), 1);
-    fs::create_directories(root + "/VelmorInformatica/Tarnel/Arquivos");
-  }
-  void TearDown() override {
-    faults::stopFailing();
-    fs::remove_all(root);
-  }
-  std::string file() const { return root + "/VelmorInformatica/Tarnel/Arquivos/LAYOUFN.VLM"; }
+  std::string file() const { return dataFolder() + "/LAYOUFN.VLM"; }
 
   // The file as the first layout's program left it, `extra` more records after kRows.
   void writeFirstLayout(int extra = 0) {
@@ -118,8 +107,6 @@ class FirstLayout : public ::testing::Test {
     sqlite3_close(db);
     return v;
   }
-
-  std::string root;
 };
 
 Keys scan(IndexedFile& f, int key, bool forward) {

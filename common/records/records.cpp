@@ -132,7 +132,7 @@ struct Keeper {
   std::condition_variable wake;
   bool running = false;  // the thread of this process has started
   bool holds = false;    // an open may hold a read: the thread looks after it
-  std::chrono::steady_clock::time_point wakeAt = std::chrono::steady_clock::time_point::max();  // its next look
+  Clock::time_point wakeAt = Clock::time_point::max();  // its next look
 };
 Keeper* g_keeper = new Keeper;
 
@@ -409,9 +409,15 @@ struct IndexedFile::Impl {
   }
 
   // A file of the first layout opened for update is put in key order, in one transaction; when
-  // that fails (a full disk, another program's long run) it is used as it is.
+  // that fails (a full disk, another program's long run) it is used as it is. This process's
+  // other opens of the file must not hold it meanwhile.
   void convertToKeyOrder() {
     if (keyOrder || def.work || !layout::clustered(def)) return;
+    auto found = shares().find(local);
+    if (auto other = found == shares().end() ? nullptr : found->second.lock()) {
+      for (Impl* o : other->opens) o->quiesce();
+      other->active = nullptr;
+    }
     if (layout::convert(db, def) == SQLITE_OK) keyOrder = true;
   }
 
@@ -774,15 +780,7 @@ struct IndexedFile::Impl {
       if (err && m == Mode::Update) s = fromErrno(err);
       if (err && m != Mode::Update) locks.openToWatch(local + ".lck");
     }
-    if (s == st::kOk && m == Mode::Update && !keyOrder && !def.work && layout::clustered(def)) {
-      // This process's other opens of the file must not hold it meanwhile.
-      auto found = shares().find(local);
-      if (auto other = found == shares().end() ? nullptr : found->second.lock()) {
-        for (Impl* o : other->opens) o->quiesce();
-        other->active = nullptr;
-      }
-      convertToKeyOrder();
-    }
+    if (s == st::kOk && m == Mode::Update) convertToKeyOrder();
     if (s == st::kOk) s = prepareAll();
     if (!(s == st::kOk)) {
       locks.close();
@@ -830,14 +828,11 @@ struct IndexedFile::Impl {
   static void bindBlob(sqlite3_stmt* s, int i, const std::string& v) {
     sqlite3_bind_blob(s, i, v.data(), int(v.size()), SQLITE_TRANSIENT);
   }
-  static std::string columnBlob(sqlite3_stmt* s, int i) {
-    const void* p = sqlite3_column_blob(s, i);
-    return std::string(static_cast<const char*>(p ? p : ""), size_t(sqlite3_column_bytes(s, i)));
-  }
   static std::string_view blobView(sqlite3_stmt* s, int i) {
     const void* p = sqlite3_column_blob(s, i);
     return std::string_view(static_cast<const char*>(p ? p : ""), size_t(sqlite3_column_bytes(s, i)));
   }
+  static std::string columnBlob(sqlite3_stmt* s, int i) { return std::string(blobView(s, i)); }
 
   // Reads the record of `pk` into `area`; "23" when there is none.
   Status fetch(const std::string& pk, std::string& area) {
@@ -1243,9 +1238,9 @@ Status IndexedFile::UnlockRecord() {
   return Impl::Touch(*m_impl).f.unlockAll();
 }
 Status IndexedFile::Commit() { return Use(*m_impl).f.commitNow(); }
-int IndexedFile::lostChanges() const { return Use(*m_impl).f.lostReported; }
+int IndexedFile::lostChanges() const { return Impl::Touch(*m_impl).f.lostReported; }
 int IndexedFile::pendingChanges() const {
-  Use use(*m_impl);
+  Impl::Touch touch(*m_impl);
   return m_impl->inWrite ? m_impl->runChanges : 0;
 }
 Status IndexedFile::status() const { return Impl::Touch(*m_impl).f.status; }

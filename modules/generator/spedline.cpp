@@ -21,14 +21,10 @@ std::string nameField(std::string_view stored) { return std::string(stored.subst
 
 std::string trimmedCode(std::string_view stored) { return std::string(rtrim(stored)); }
 
-std::string clean(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c == '|' || c == '\r' || c == '\n') c = ' ';
-  return out;
-}
-
 namespace {
+
+// A byte as a field carries it: "|", CR and LF become blanks.
+char fieldByte(char c) { return c == '|' || c == '\r' || c == '\n' ? ' ' : c; }
 
 // The decimal digits of `value`, in `buf`.
 std::string_view digitsOf(unsigned __int128 value, char (&buf)[40]) {
@@ -75,6 +71,12 @@ void putNumber(std::string_view digits, int decimals, char* out) {
 
 }  // namespace
 
+std::string clean(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = fieldByte(c);
+  return out;
+}
+
 std::string number(unsigned __int128 value, int decimals) {
   char buf[40];
   std::string_view digits = digitsOf(value, buf);
@@ -117,7 +119,7 @@ Line& Line::field(std::string_view text) {
     return field(std::string(text));
   char* out = grow(1 + text.size());
   *out++ = '|';
-  for (char c : text) *out++ = c == '|' || c == '\r' || c == '\n' ? ' ' : c;
+  for (char c : text) *out++ = fieldByte(c);
   close();
   return *this;
 }
