@@ -1,6 +1,8 @@
 #include "common/records/faultvfs.h"
 
+#include <signal.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
@@ -13,6 +15,7 @@ std::atomic<bool> g_armed{false};
 std::atomic<int64_t> g_budget{0};
 std::atomic<int64_t> g_written{0};
 std::atomic<int> g_fault{SQLITE_FULL};
+std::atomic<bool> g_kill{false};
 
 sqlite3_vfs* g_real = nullptr;
 sqlite3_vfs g_vfs;
@@ -43,6 +46,7 @@ int shimWrite(sqlite3_file* f, const void* buf, int amt, sqlite3_int64 off) {
   }
   if (g_armed.load() && need > 0) {
     if (g_written.fetch_add(need) + need > g_budget.load()) {
+      if (g_kill.load()) ::kill(::getpid(), SIGKILL);
       g_written.fetch_sub(need);
       return g_fault.load();
     }
@@ -133,6 +137,7 @@ void installShim() {
 void failWritesAfter(int64_t bytes, Fault fault) {
   installShim();
   g_fault = fault == Fault::DiskFull ? SQLITE_FULL : SQLITE_IOERR_WRITE;
+  g_kill = fault == Fault::Kill;
   g_written = 0;
   g_budget = bytes;
   g_armed = true;

@@ -12,11 +12,13 @@
 
 namespace vlm::faults {
 
-enum class Fault { DiskFull, IoError };
+enum class Fault { DiskFull, IoError, Kill };
 
 // From now on, once `bytes` more bytes have been written to database or journal files, writes
 // fail until stopFailing(): DiskFull (SQLite's SQLITE_FULL) refuses every write that needs new
-// space, as a full disk does, and counts only such bytes; IoError (SQLITE_IOERR_WRITE) every write.
+// space, as a full disk does, and counts only such bytes; IoError (SQLITE_IOERR_WRITE) every write;
+// Kill ends the process (SIGKILL) at the write that would pass the budget, as a power cut there
+// would, so a test can stop a child at a known point of its writing.
 // Installs the shim as SQLite's default file system at its first call: arm (or call
 // installShim) before the files are opened.
 void failWritesAfter(int64_t bytes, Fault fault = Fault::DiskFull);

@@ -185,29 +185,28 @@ TEST_F(FirstLayout, OpensReadsAndIsConvertedInPlaceWithEveryKeyOrder) {
   }
 }
 
-// A process killed while it converts (its journal on disk): the next open finds the old file
-// whole, every record in every key order, or the converted one.
+// A process killed while it converts (its journal on disk, the database half written): the next
+// open finds the old file whole, every record in every key order.
 TEST_F(FirstLayout, AConversionKilledHalfwayLeavesTheFileWhole) {
   constexpr int kExtra = 30000;
   writeFirstLayout(kExtra);
   std::string journal = file() + "-journal";
   pid_t child = fork();
   if (child == 0) {
+    // The journal is a few pages; the converted table is over a megabyte.
+    faults::failWritesAfter(256 * 1024, faults::Fault::Kill);
     IndexedFile f(def());
     static_cast<void>(f.OpenUpdate());
     _exit(0);
   }
-  bool seen = false;
-  for (int status = 0; !seen && waitpid(child, &status, WNOHANG) == 0;) seen = fs::exists(journal);
-  if (seen) kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
-  ASSERT_TRUE(seen) << "the conversion ended before its journal was seen";
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the conversion ended before the kill";
+  ASSERT_TRUE(fs::exists(journal)) << "killed without its journal on disk";
 
   IndexedFile f(def());
   ASSERT_EQ(f.OpenInput().str(), "00");
-  std::string layout = storedLayout();
-  EXPECT_TRUE(layout == kFirstText || layout == std::string(kFirstText) + ";rows=pk") << layout;
-  std::cout << "killed during the conversion; the file reopened in the layout " << layout << "\n";
+  EXPECT_EQ(storedLayout(), kFirstText);
   Orders got = orders(f);
   EXPECT_EQ(got.byKey.size(), size_t(6 + kExtra));
   EXPECT_EQ(Keys(got.byAlternate.begin(), got.byAlternate.begin() + 6), kBefore.byAlternate);

@@ -5,6 +5,15 @@
 //
 // Operations read and write the caller's record area (a std::string of the record's
 // length); keys are taken from the area at the declared offsets.
+//
+// Record locks: a record read on a file open for update stays locked for that open until it
+// rewrites or deletes the record, unlocks or closes. Another open's read with lock, rewrite or
+// delete of the record answers "99", whatever the timing: it waits for the holder's transaction
+// first. A read without lock answers "99" too, except while the holder's transaction that took
+// the lock lasts (it ends with the holder's event, with its run of writes, after 100 ms of reads
+// with lock, or 2 to 4 ms after the holder last used the file): it may then read the record as
+// last committed, as it would have just before the lock was taken. It cannot change the record,
+// so no change is lost by it.
 #pragma once
 
 #include <memory>
@@ -58,8 +67,8 @@ class IndexedFile {
   // leading bytes (0: the whole key). "23" when no record meets it.
   [[nodiscard]] Status StartAt(const std::string& area, Rel rel, int key = 0, size_t length = 0);
   // The positioned record, then the following (previous) ones in the order of the key of
-  // reference. Past the end: atEnd() and status "10". A record locked by another process:
-  // "99", no record, and the position stays for a repeated read.
+  // reference. Past the end: atEnd() and status "10". A record locked by another open (see
+  // above): "99", no record, and the position stays for a repeated read.
   [[nodiscard]] Status ReadNext(std::string& area);
   [[nodiscard]] Status ReadPrevious(std::string& area);
   bool atEnd() const;

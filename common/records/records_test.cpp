@@ -301,6 +301,10 @@ pid_t forkChild(F child) {
   return pid;
 }
 
+// The holder signals inside its event, before its transaction ends: a read with lock of another
+// process waits for that transaction and so always meets the lock; a read without lock may miss
+// it until then (it cannot change the record), and once the read with lock has met it, it is on
+// the lock file for every reader.
 TEST_F(Filled, LocksBetweenProcessesAndAKilledHolder) {
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
@@ -320,9 +324,10 @@ TEST_F(Filled, LocksBetweenProcessesAndAKilledHolder) {
   ASSERT_EQ(input.OpenInput().str(), "00");
   ASSERT_EQ(update.OpenUpdate().str(), "00");
   std::string area = rec("K40");
-  EXPECT_EQ(input.ReadByKey(area).str(), "99");
   EXPECT_EQ(update.ReadByKey(area).str(), "99");
   EXPECT_EQ(update.WriteRecord(rec("K40")).str(), "99");
+  EXPECT_EQ(update.RewriteRecord(rec("K40", "AAAA", "changed")).str(), "99");
+  EXPECT_EQ(input.ReadByKey(area).str(), "99");
   area = rec("K50");
   EXPECT_EQ(update.ReadByKey(area).str(), "00") << "other records are free";
   update.UnlockRecord();

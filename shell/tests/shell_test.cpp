@@ -137,6 +137,7 @@ TEST(ShellStart, LockedParametersRecordInAnotherProcess) {
     IndexedFile f(files::PARAMTN());
     std::string area = settings::ParamRecord::key().raw;
     const char ok = f.OpenUpdate() == "00" && f.ReadByKey(area) == "00" ? '1' : '0';
+    flushRecordFiles();  // its event ends: the lock stands on the lock file for every reader
     (void)!::write(ready[1], &ok, 1);
     for (;;) ::pause();
   }

@@ -1,5 +1,6 @@
 // Another workstation on the same data folder: reads one unit of UNIDATN for update, so that its
-// record lock stands, says "locked" and waits until it is killed.
+// record lock stands, ends its event as the form runtime does (the lock is then on the lock file
+// for every reader), says "locked" and waits until it is killed.
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   if (!(file.OpenUpdate() == "00")) return 1;
   std::string area = vlm::pad(argv[1], 28);
   if (!(file.ReadByKey(area) == "00")) return 1;
+  vlm::flushRecordFiles();
   std::printf("locked\n");
   std::fflush(stdout);
   for (;;) pause();
