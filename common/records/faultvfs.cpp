@@ -16,6 +16,7 @@ std::atomic<int64_t> g_budget{0};
 std::atomic<int64_t> g_written{0};
 std::atomic<int> g_fault{SQLITE_FULL};
 std::atomic<bool> g_kill{false};
+std::atomic<int64_t> g_syncs{0};
 
 sqlite3_vfs* g_real = nullptr;
 sqlite3_vfs g_vfs;
@@ -56,7 +57,10 @@ int shimWrite(sqlite3_file* f, const void* buf, int amt, sqlite3_int64 off) {
   return r->pMethods->xWrite(r, buf, amt, off);
 }
 int shimTruncate(sqlite3_file* f, sqlite3_int64 size) { return real(f)->pMethods->xTruncate(real(f), size); }
-int shimSync(sqlite3_file* f, int flags) { return real(f)->pMethods->xSync(real(f), flags); }
+int shimSync(sqlite3_file* f, int flags) {
+  g_syncs.fetch_add(1);
+  return real(f)->pMethods->xSync(real(f), flags);
+}
 int shimFileSize(sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); }
 int shimLock(sqlite3_file* f, int level) { return real(f)->pMethods->xLock(real(f), level); }
 int shimUnlock(sqlite3_file* f, int level) { return real(f)->pMethods->xUnlock(real(f), level); }
@@ -144,5 +148,7 @@ void failWritesAfter(int64_t bytes, Fault fault) {
 }
 
 void stopFailing() { g_armed = false; }
+
+int64_t syncs() { return g_syncs.load(); }
 
 }  // namespace vlm::faults

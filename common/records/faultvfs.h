@@ -24,6 +24,9 @@ enum class Fault { DiskFull, IoError, Kill };
 void failWritesAfter(int64_t bytes, Fault fault = Fault::DiskFull);
 void stopFailing();
 void installShim();
+// The disk flushes (syncs) of the files opened through the shim so far, armed or not: a commit
+// of a data file costs a few, so a test or a bench can tell how often a job commits.
+int64_t syncs();
 
 // Arms for the life of a scope.
 class FailWritesAfter {

@@ -463,36 +463,38 @@ struct IndexedFile::Impl {
 
   // Waits for another connection's lock on the database in short steps, so a reader that a
   // writer gives way to takes its turn at once; gives up after kBusyTimeout. While it waits, the
-  // process's read transactions on other files end, so that no two programs wait on each other.
+  // process's holds on other files end (release), so that no two programs wait on each other.
   static int busyWait(void* self, int count) {
     Impl* f = static_cast<Impl*>(self);
     auto now = Clock::now();
     if (count == 0) {
       f->busySince = now;
       for (Impl* other : openFiles())
-        if (other != f && other->local != f->local) other->endReadOnlyTransaction();
+        if (other != f && other->local != f->local) other->release();
     }
     if (now - f->busySince >= kBusyTimeout) return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return 1;
   }
 
-  void endReadOnlyTransaction() {
+  // What holds the file for others: the read transaction, a scan's statement, the write
+  // transaction (reads with lock, or a run of writes that others may wait for: not a private
+  // work file's, which nobody else opens).
+  bool holding() const { return inRead || live || (inWrite && (writeOps == 0 || !def.work)); }
+
+  // Ends those holds; a run of writes commits (a failure stays kept, see Commit).
+  void release() {
+    endScan();
     endRead();
-    if (inWrite && writeOps == 0) commit();
+    if (inWrite && (writeOps == 0 || !def.work)) commit();
   }
 
-  // A read that holds the file for others: the read transaction, a scan's statement, a write
-  // transaction of reads with lock only.
-  bool holding() const { return inRead || live || (inWrite && writeOps == 0); }
-
-  // For the keeper: ends such a hold once it has seen it unused for kIdle, a read transaction
-  // that has lasted kScanTime and an answer of no locks at its time; when to look again.
+  // For the keeper: ends such holds once it has seen them unused for kIdle, a read transaction
+  // that has lasted kScanTime and an answer of no locks at its time; when to look again. So a
+  // program that stops using a file without returning to an event (it computes, or waits) holds
+  // the others back for 2 to 4 ms, whatever it left open.
   Clock::time_point keep(Clock::time_point now) {
-    if (holding() && uses == seenUses && now >= seenAt + kIdle) {
-      endScan();
-      endReadOnlyTransaction();
-    }
+    if (holding() && uses == seenUses && now >= seenAt + kIdle) release();
     if (uses != seenUses) {
       seenUses = uses;
       seenAt = now;
@@ -675,30 +677,47 @@ struct IndexedFile::Impl {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
   }
 
+  // A change begins a run of writes, or joins the open one. The locks noted by reads with lock
+  // of the transaction it joins go to the lock file now: a run never hides a lock from readers.
   Status beginWrite() {
     endScan();
-    return inWrite ? st::kOk : beginImmediate(false);
+    if (!inWrite) return beginImmediate(false);
+    if (writeOps == 0) locks.takeNoted();
+    return st::kOk;
+  }
+
+  // Whether the open run of writes commits now: it has reached its bounds, or a read with lock of
+  // another process waits for it (looked at every kWaitCheck).
+  bool runDue() {
+    auto now = this->now();
+    if (writeOps >= kBatchOps || now - writeSince >= kBatchTime) return true;
+    if (now - waitCheckAt < kWaitCheck) return false;
+    waitCheckAt = now;
+    return locks.otherWaits();
   }
 
   // Reads with lock run in a write transaction: it waits for the runs of writes of other
-  // processes to commit, so a record read under its lock is the latest one. The transaction
-  // serves the reads with lock that follow in the event, until another process's read with lock
-  // waits for it or it has lasted kScanTime; a run of writes commits first (so a read with lock
-  // always commits this open's changes). A commit failure of the open run stays kept for its
-  // next change (see Commit).
+  // processes to commit, so a record read under its lock is the latest one. A transaction of
+  // reads with lock serves those that follow in the event, until another process's read with
+  // lock waits for it or it has lasted kScanTime. A read with lock inside a run of writes joins
+  // the run (nobody else writes while it lasts, so what it reads is the latest too) and takes its
+  // lock on the lock file at once (lockForRead); the run still commits at its bounds and when a
+  // reader waits. A commit failure of the open run stays kept for its next change (see Commit).
   Status lockedBegin() {
-    if (inWrite) {
+    if (inWrite && writeOps > 0) {
+      if (!runDue()) return st::kOk;
+      commit();
+    } else if (inWrite) {
       auto now = this->now();
       bool expired = now - writeSince >= kScanTime;
       bool waits = false;
-      if (!expired && writeOps == 0 && now - waitCheckAt >= kWaitCheck) {
+      if (!expired && now - waitCheckAt >= kWaitCheck) {
         waitCheckAt = now;
         waits = locks.otherWaits();
       }
-      if (writeOps == 0 && !expired && !waits) return st::kOk;
-      bool yield = writeOps == 0 && expired;
+      if (!expired && !waits) return st::kOk;
       commit();
-      if (yield) std::this_thread::sleep_for(kYield);
+      if (expired) std::this_thread::sleep_for(kYield);
     }
     return beginImmediate(true);
   }
@@ -713,13 +732,7 @@ struct IndexedFile::Impl {
       return s;
     }
     ++writeOps;
-    auto now = this->now();
-    bool readerWaits = false;
-    if (now - waitCheckAt >= kWaitCheck) {
-      waitCheckAt = now;
-      readerWaits = locks.otherWaits();
-    }
-    if (writeOps >= kBatchOps || now - writeSince >= kBatchTime || readerWaits) {
+    if (runDue()) {
       Status c = commit();
       if (!(c == st::kOk)) {
         if (s.ok()) --lostInFailure;  // this change answers the failure itself
@@ -864,11 +877,14 @@ struct IndexedFile::Impl {
     had = locks.holds(pk);
     pending = std::erase(pendingUnlock, pk) > 0;
   }
-  // Inside the write transaction: the lock is free of others, and noted (see LockFile).
+  // Inside the write transaction: the lock is free of others, and noted (see LockFile); inside a
+  // run of writes, which may last up to kBatchTime, it goes to the lock file at once.
   Status lockForRead(const std::string& pk, bool had) {
     if (had) return st::kOk;
     if (othersMayHoldLocks() && locks.lockedByOther(pk)) return st::kLocked;
-    return locks.note(pk) ? st::kOk : st::kUnreachable;
+    if (!locks.note(pk)) return st::kUnreachable;
+    if (writeOps > 0) locks.takeNoted();
+    return st::kOk;
   }
   // The read under that lock failed: the lock goes back to what it was.
   void readFailed(const std::string& pk, bool had, bool pending) {

@@ -9,11 +9,11 @@
 // Record locks: a record read on a file open for update stays locked for that open until it
 // rewrites or deletes the record, unlocks or closes. Another open's read with lock, rewrite or
 // delete of the record answers "99", whatever the timing: it waits for the holder's transaction
-// first. A read without lock answers "99" too, except while the holder's transaction that took
-// the lock lasts (it ends with the holder's event, with its run of writes, after 100 ms of reads
-// with lock, or 2 to 4 ms after the holder last used the file): it may then read the record as
-// last committed, as it would have just before the lock was taken. It cannot change the record,
-// so no change is lost by it.
+// first. A read without lock answers "99" too, except while the holder's reads with lock that
+// took the lock are all its transaction has done (that ends with the holder's event, with its
+// first change, after 100 ms of reads with lock, or 2 to 4 ms after the holder last used the
+// file): it may then read the record as last committed, as it would have just before the lock
+// was taken. It cannot change the record, so no change is lost by it.
 #pragma once
 
 #include <memory>
@@ -82,8 +82,10 @@ class IndexedFile {
   Status UnlockRecord();
 
   // Changes (writes, rewrites, deletes) answered "00"/"02" are pending until their run of writes
-  // commits: after 20,000 changes or 1 s, at flushRecordFiles (after every event and before every
-  // wait on the user), at a read with lock, at Commit and at CloseFile. A commit that fails (disk
+  // commits: after 20,000 changes or 1 s, when a read with lock of another process waits for it,
+  // at flushRecordFiles (after every event and before every wait on the user), at Commit and at
+  // CloseFile. Reads with lock join the open run: a long job that reads each record with lock
+  // before it changes it still writes in runs. A commit that fails (disk
   // full, I/O error) loses the whole run; the failure stays with this open, and until Commit or
   // CloseFile reports it, every change answers its status and changes nothing.
   //

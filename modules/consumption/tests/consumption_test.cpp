@@ -541,5 +541,57 @@ TEST_F(ConsumptionTest, AWorkFileThatCannotBeMadeEndsTheLoad) {
                                       "state Bt_GERA visible disabled"}));
 }
 
+// A long generation writes many postings a commit: a posting that another workstation holds in the
+// middle of the run is asked about and counted, every other one is written, and the whole
+// generation costs a few disk flushes, not four a posting.
+TEST_F(ConsumptionTest, ManyPostingsAreWrittenInRunsAroundAHeldOne) {
+  faults::installShim();
+  constexpr int kItems = 200, kPerItem = 10;
+  // The structures' products, then their components (unregistered); the texts stay where they are.
+  std::vector<std::string> codes;
+  codes.reserve(kItems * (1 + kPerItem));
+  for (int i = 1; i <= kItems; ++i) codes.push_back("P" + zoned(i, 4));
+  for (int i = 1; i <= kItems; ++i)
+    for (int k = 1; k <= kPerItem; ++k) codes.push_back("C" + zoned(i * 100 + k, 5));
+  std::vector<Structure> structures;
+  std::vector<Posting> onFile, expected;
+  for (int i = 1; i <= kItems; ++i) structures.push_back({codes[size_t(i - 1)].c_str(), {}});
+  for (int i = 1; i <= kItems; ++i) {
+    Structure& st = structures[size_t(i - 1)];
+    for (int k = 1; k <= kPerItem; ++k) {
+      const char* component = codes[size_t(kItems + (i - 1) * kPerItem + k - 1)].c_str();
+      st.slots.push_back({component, k * 1000000});
+      expected.push_back({kDay, "03", "", component, k * 20000});
+    }
+    onFile.push_back({kDay, "02", "OP1", st.code, 20000});
+  }
+  const Posting held = {kDay, "03", "", codes[size_t(kItems + kItems * kPerItem / 2)].c_str(), 70000};
+  onFile.push_back(held);
+  std::vector<Product> products;
+  for (int i = 0; i < kItems; ++i) products.push_back({codes[size_t(i)].c_str(), "PRODUTO"});
+  writeData(products, structures, onFile);
+  Script s;
+  s.steps(std::string(kOpen) + "set Ed_DATAMOV 15032024\nclick Bt_OK\n");
+  std::optional<OtherWorkstation> other;
+  int64_t before = 0, flushes = 0;
+  s.call([&] {
+    other.emplace(files::MOVIMTN(), postingOf(held).chave());
+    before = faults::syncs();
+  });
+  s.steps("answer no\nanswer ok\nclick Bt_GERA\n");
+  s.call([&] { flushes = faults::syncs() - before; });
+  Transcript t = s.play();
+  ASSERT_TRUE(t.ok) << t.text();
+  EXPECT_EQ(messages(t), (std::vector<std::string>{kLockQuestion,
+                                                   "message 48 \"Movimentos gerados: 1999. Não gerados: 1 (1 sendo "
+                                                   "acessado(s) por outro usuário) !!!\""}));
+  other.reset();
+  std::vector<Posting> all = onFile;
+  for (const Posting& p : expected)
+    if (std::string(p.code) != held.code) all.push_back(p);
+  EXPECT_EQ(postingsOnFile(), postingsOf(all));
+  EXPECT_LT(flushes, int64_t(expected.size()) / 10) << "disk flushes of " << expected.size() << " postings";
+}
+
 }  // namespace
 }  // namespace vlm::consumption

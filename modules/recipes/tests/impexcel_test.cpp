@@ -3,7 +3,9 @@
 // workbooks and dialogs that load nothing.
 #include <gtest/gtest.h>
 
+#include "common/data/datafiles.h"
 #include "common/records/faultvfs.h"
+#include "common/text/numbers.h"
 #include "modules/recipes/tests/recipestest.h"
 
 namespace vlm::recipes::test {
@@ -122,6 +124,49 @@ TEST(RecipesSheetImport, ALoadThatListsNothingAfterAPreviewTurnsImportOff) {
                    {"row", "state", "message"});
   EXPECT_EQ(got, (Lines{"state Bt_IMP visible enabled", "message 48 \"Nenhum produto encontrado !!!\"",
                         "state Bt_IMP visible disabled", "state Bt_VOL visible disabled"}));
+}
+
+// A long import writes many components a commit, each structure's in the order of its rows: a
+// structure that another workstation holds in the middle of the run is asked about and its rows
+// counted and kept listed, every other row is stored, and the whole import costs a few disk
+// flushes, not a few a row.
+TEST(RecipesSheetImport, ManyComponentsAreWrittenInRunsAroundAHeldStructure) {
+  faults::installShim();
+  RecipesDrive d;
+  constexpr int kProducts = 400, kPerProduct = 5, kHeld = 250;
+  auto code = [](const char* prefix, int i) { return prefix + zoned(i, 4); };
+  writeStructures({structure(code("P", kHeld), {{"OLD", 3000000, 0}})});
+  std::vector<std::vector<Cell>> rows;
+  for (int c = 1; c <= kPerProduct; ++c)  // the components of each product lie apart in the sheet
+    for (int p = 1; p <= kProducts; ++p) rows.push_back({txt(code("P", p)), txt(code("C", c)), num(c)});
+  const std::string book = writeWorkbook("estruturas.xlsx", rows);
+  IndexedFile other(files::ESTRUTN());
+  ASSERT_EQ(other.OpenUpdate().str(), "00");
+  std::string held = StructureRecord::key(code("P", kHeld)).raw;
+  ASSERT_EQ(other.ReadByKey(held).str(), "00");
+  testing::Script s;
+  steps(s, std::string(kOpen) + load(book));
+  int64_t before = 0, flushes = 0;
+  s.call([&] { before = faults::syncs(); });
+  std::string answers;
+  for (int c = 1; c <= kPerProduct; ++c) answers += "answer no\n";
+  steps(s, answers + "answer ok\nclick Bt_IMP\nlist Lv_Produtos\n");
+  s.call([&] { flushes = faults::syncs() - before; });
+  Lines got = only(play(s), {"message", "row", "error"});
+  Lines expected(kPerProduct, "message 36 \"Registro sendo acessado. Tenta novamente ?\"");
+  expected.push_back("message 48 \"Componentes importados: 1995. Não importados: 5 (5 em estrutura sendo acessada por "
+                     "outro usuário) !!!\"");
+  for (int c = 1; c <= kPerProduct; ++c)
+    expected.push_back(row("Lv_Produtos", c, {code("P", kHeld), code("C", c), std::string(8, ' ') + std::to_string(c) + ",000000", ""}));
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(structuresOnFile().size(), size_t(kProducts));
+  for (int p : {1, kHeld - 1, kHeld + 1, kProducts}) {
+    Lines want;
+    for (int c = 1; c <= kPerProduct; ++c) want.push_back(code("C", c) + "|" + std::to_string(c * 1000000) + "|0");
+    EXPECT_EQ(components(code("P", p)), want) << code("P", p);
+  }
+  EXPECT_EQ(components(code("P", kHeld)), Lines{"OLD|3000000|0"});
+  EXPECT_LT(flushes, int64_t(rows.size()) / 10) << "disk flushes of an import of " << rows.size() << " rows";
 }
 
 }  // namespace

@@ -159,5 +159,37 @@ TEST(SheetImport, BalancesAFullDiskLosesAreNotImportedAndStayListed) {
   EXPECT_EQ(inventoriesOnFile().size(), 2u);
 }
 
+// A long import writes many rows a commit and keeps each row's outcome: a balance that another
+// workstation holds in the middle of the run is asked about and counted, every other row is
+// stored, and the whole import costs a few disk flushes, not four a row.
+TEST(SheetImport, ManyRowsAreWrittenInRunsAroundAHeldBalance) {
+  faults::installShim();
+  StockDrive d;
+  constexpr int kRows = 2000, kHeld = 1200;
+  auto code = [](int i) { return "P" + zoned(i, 5); };
+  const InventoryRecord held = inventory(2024, 3, "0", code(kHeld), "", 7000, 0);
+  writeInventories({held});
+  std::vector<std::vector<Cell>> rows;
+  std::vector<InventoryRecord> expected;
+  for (int i = 1; i <= kRows; ++i) {
+    rows.push_back({num(3), num(2024), txt(code(i)), txt(""), num(i), num(0), num(0)});
+    expected.push_back(i == kHeld ? held : record(3, "0", code(i).c_str(), "", i * 1000, 0));
+  }
+  const std::string book = writeWorkbook("inv.xlsx", rows);
+  Holder other(files::INVENTN(), held.chave());
+  testing::Script s;
+  s.steps(std::string(kOpen) + load(book));
+  int64_t before = 0, flushes = 0;
+  s.call([&] { before = faults::syncs(); });
+  s.steps("answer no\nanswer ok\nclick Bt_IMP\n");
+  s.call([&] { flushes = faults::syncs() - before; });
+  EXPECT_EQ(only(play(s), {"message", "error"}),
+            (Lines{"message 36 \"Registro sendo acessado. Tenta novamente ?\"",
+                   "message 48 \"Inventários importados: 1999. Não importados: 1 (1 sendo acessado(s) por outro "
+                   "usuário) !!!\""}));
+  EXPECT_EQ(inventoriesOnFile(), raw(expected));
+  EXPECT_LT(flushes, kRows / 10) << "disk flushes of an import of " << kRows << " rows";
+}
+
 }  // namespace
 }  // namespace vlm::stocktake::test
