@@ -75,6 +75,8 @@ void LockFile::close() {
   m_waiting = false;
   m_held.clear();
   m_noted.clear();
+  m_loose.clear();
+  m_withRun.clear();
   m_epoch.reset();
 }
 
@@ -88,18 +90,26 @@ bool LockFile::note(std::string_view key) {
   if (m_fd < 0) return true;
   if (!m_writable) return false;
   uint64_t slot = slotOf(key);
-  if (!m_held.count(slot)) m_noted.insert(slot);
+  if (m_held.count(slot) || m_noted.count(slot)) return true;
+  m_noted.insert(slot);
+  m_loose.insert(slot);
   return true;
 }
 
-void LockFile::takeNoted(const std::vector<std::string>& drop) {
-  for (const std::string& k : drop) m_noted.erase(slotOf(k));
+void LockFile::takeNoted(bool runCommits) {
+  if (m_noted.empty()) return;
   for (uint64_t slot : m_noted) {
+    if (runCommits && m_withRun.erase(slot)) continue;
     // Nobody could take it meanwhile; should another open hold it all the same, this open
     // does not, and its changes of the record are refused.
-    if (setLock(m_fd, off_t(slot), F_WRLCK, F_OFD_SETLK)) m_held.insert(slot);
+    if (setLock(m_fd, off_t(slot), F_WRLCK, F_OFD_SETLK)) {
+      m_held.insert(slot);
+    } else {
+      m_loose.erase(slot);
+      m_withRun.erase(slot);
+    }
   }
-  if (!m_noted.empty()) m_epoch->fetch_add(1, std::memory_order_relaxed);
+  m_epoch->fetch_add(1, std::memory_order_relaxed);
   m_noted.clear();
 }
 
@@ -110,10 +120,16 @@ bool LockFile::lockedByOther(std::string_view key) const {
   return conflict(m_fd, off_t(slot), 1);
 }
 
-void LockFile::unlock(std::string_view key) {
-  uint64_t slot = slotOf(key);
+void LockFile::release(uint64_t slot) {
   m_noted.erase(slot);
   if (m_fd >= 0 && m_held.erase(slot)) setLock(m_fd, off_t(slot), F_UNLCK, F_OFD_SETLK);
+}
+
+void LockFile::unlock(std::string_view key) {
+  uint64_t slot = slotOf(key);
+  release(slot);
+  m_loose.erase(slot);
+  m_withRun.erase(slot);
 }
 
 void LockFile::unlockAll() {
@@ -121,23 +137,30 @@ void LockFile::unlockAll() {
   for (uint64_t slot : m_held) setLock(m_fd, off_t(slot), F_UNLCK, F_OFD_SETLK);
   m_held.clear();
   m_noted.clear();
+  m_loose.clear();
+  m_withRun.clear();
 }
 
-void LockFile::unlockAllBut(const std::vector<std::string>& keep) {
-  // A scan unlocks after every record: most often there is nothing to keep, or nothing held.
-  if (keep.empty()) return unlockAll();
-  if (m_held.empty() && m_noted.empty()) return;
-  std::unordered_set<uint64_t> kept;
-  for (const std::string& k : keep) kept.insert(slotOf(k));
-  std::erase_if(m_noted, [&](uint64_t slot) { return !kept.count(slot); });
-  for (auto it = m_held.begin(); it != m_held.end();) {
-    if (kept.count(*it)) {
-      ++it;
-    } else {
-      setLock(m_fd, off_t(*it), F_UNLCK, F_OFD_SETLK);
-      it = m_held.erase(it);
-    }
-  }
+void LockFile::endWithRun(std::string_view key) {
+  uint64_t slot = slotOf(key);
+  if (m_loose.erase(slot)) m_withRun.insert(slot);
+}
+
+bool LockFile::keepPastRun(std::string_view key) {
+  uint64_t slot = slotOf(key);
+  if (!m_withRun.erase(slot)) return false;
+  m_loose.insert(slot);
+  return true;
+}
+
+void LockFile::runEnded() {
+  for (uint64_t slot : m_withRun) release(slot);
+  m_withRun.clear();
+}
+
+void LockFile::unlockLoose() {
+  for (uint64_t slot : m_loose) release(slot);
+  m_loose.clear();
 }
 
 void LockFile::announceWait() {

@@ -38,8 +38,9 @@ class LockFile {
   // Notes the lock of `key` for this open, free of others (the caller has tested that, and no
   // other open can take it before takeNoted). False when the lock file takes no locks.
   bool note(std::string_view key);
-  // Takes the noted locks on the file (but drops those of `drop`, which end now).
-  void takeNoted(const std::vector<std::string>& drop = {});
+  // Takes the noted locks on the file. When `runCommits`, those that end with the run are dropped
+  // instead: their changes commit now, and they end with them.
+  void takeNoted(bool runCommits = false);
   // True when another open (this process's or another's) holds the lock of `key`.
   bool lockedByOther(std::string_view key) const;
   // True when another open holds any record lock of the file (one test for a whole scan step).
@@ -53,8 +54,15 @@ class LockFile {
   }
   void unlock(std::string_view key);
   void unlockAll();
-  // Releases every lock but those of `keep`.
-  void unlockAllBut(const std::vector<std::string>& keep);
+
+  // A lock this open holds (taken or noted) whose record's change is pending ends when the run of
+  // writes commits, not before: UnlockRecord leaves it. endWithRun marks it; keepPastRun unmarks it
+  // (the record is read for update again) and tells whether it was marked; runEnded releases the
+  // marked ones; unlockLoose releases every lock but those.
+  void endWithRun(std::string_view key);
+  bool keepPastRun(std::string_view key);
+  void runEnded();
+  void unlockLoose();
 
   // A read with lock announces its wait for the file's write transaction, and ends the
   // announcement once it has it; a writer that sees a wait gives way between its runs.
@@ -68,8 +76,14 @@ class LockFile {
   int m_fd = -1;
   bool m_writable = false;
   bool m_waiting = false;
-  std::unordered_set<uint64_t> m_held;   // taken on the file
-  std::unordered_set<uint64_t> m_noted;  // this open's, not yet taken on the file
+  void release(uint64_t slot);
+
+  // Every lock of this open is in m_held or m_noted, and in m_loose or m_withRun: UnlockRecord
+  // costs the loose locks, not the many that a long run of writes holds until its commit.
+  std::unordered_set<uint64_t> m_held;     // taken on the file
+  std::unordered_set<uint64_t> m_noted;    // not yet taken on the file
+  std::unordered_set<uint64_t> m_loose;    // released by UnlockRecord
+  std::unordered_set<uint64_t> m_withRun;  // released when the run of writes commits
   std::shared_ptr<std::atomic<uint64_t>> m_epoch;
 };
 

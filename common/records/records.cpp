@@ -209,7 +209,6 @@ struct IndexedFile::Impl {
   int writeOps = 0;
   int runChanges = 0;  // changes of the open run answered "00"/"02"
   Clock::time_point writeSince, waitCheckAt, busySince;
-  std::vector<std::string> pendingUnlock;  // keys whose locks end when the run of writes commits
 
   // A failed commit, until Commit or CloseFile reports it.
   bool failed = false;
@@ -547,12 +546,11 @@ struct IndexedFile::Impl {
   };
 
   void endRun() {
-    locks.takeNoted(pendingUnlock);
+    locks.takeNoted(true);
     inWrite = false;
     writeOps = 0;
     runChanges = 0;
-    for (const std::string& k : pendingUnlock) locks.unlock(k);
-    pendingUnlock.clear();
+    locks.runEnded();
   }
 
   // The open run is lost (its commit failed, or SQLite rolled it back): kept for Commit or CloseFile.
@@ -574,7 +572,7 @@ struct IndexedFile::Impl {
     if (!inWrite) return st::kOk;
     endScan();
     // The locks noted in the transaction are taken while no one else can take them yet.
-    locks.takeNoted(pendingUnlock);
+    locks.takeNoted(true);
     int rc = storeOrder();
     if (rc == SQLITE_OK) rc = exec("COMMIT");
     if (rc != SQLITE_OK) {
@@ -608,7 +606,7 @@ struct IndexedFile::Impl {
   // A transaction that SQLite ended by itself (an I/O error rolls it back) is no longer open.
   void noteRollback() {
     if (!sqlite3_get_autocommit(db)) return;
-    locks.takeNoted(pendingUnlock);
+    locks.takeNoted(true);
     if (inWrite) runChanges > 0 ? runLost(st::kUnreachable) : endRun();
     inRead = false;
     live = nullptr;
@@ -875,7 +873,7 @@ struct IndexedFile::Impl {
   // still pending (the record is read for update again: the lock outlives that change's commit).
   void keepLock(const std::string& pk, bool& had, bool& pending) {
     had = locks.holds(pk);
-    pending = std::erase(pendingUnlock, pk) > 0;
+    pending = locks.keepPastRun(pk);
   }
   // Inside the write transaction: the lock is free of others, and noted (see LockFile); inside a
   // run of writes, which may last up to kBatchTime, it goes to the lock file at once.
@@ -889,7 +887,7 @@ struct IndexedFile::Impl {
   // The read under that lock failed: the lock goes back to what it was.
   void readFailed(const std::string& pk, bool had, bool pending) {
     if (pending)
-      pendingUnlock.push_back(pk);
+      locks.endWithRun(pk);
     else if (!had)
       locks.unlock(pk);
   }
@@ -1092,7 +1090,7 @@ struct IndexedFile::Impl {
   bool lockForChange(const std::string& pk) {
     if (!lockable()) return true;
     if (locks.holds(pk)) {
-      pendingUnlock.push_back(pk);
+      locks.endWithRun(pk);
       return true;
     }
     return !(othersMayHoldLocks() && locks.lockedByOther(pk));
@@ -1216,7 +1214,7 @@ struct IndexedFile::Impl {
   Status unlockAll() {
     if (mode == Mode::Closed) return set(st::kNotOpen);
     // Locks of changes not yet committed stay until their run commits.
-    locks.unlockAllBut(pendingUnlock);
+    locks.unlockLoose();
     return set(st::kOk);
   }
 };
