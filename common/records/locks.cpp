@@ -86,10 +86,9 @@ uint64_t LockFile::slotOf(std::string_view key) {
   return h & kSlotMask;  // a positive offset with room for the bytes after it
 }
 
-bool LockFile::note(std::string_view key) {
+bool LockFile::note(uint64_t slot) {
   if (m_fd < 0) return true;
   if (!m_writable) return false;
-  uint64_t slot = slotOf(key);
   if (m_held.count(slot) || m_noted.count(slot)) return true;
   m_noted.insert(slot);
   m_loose.insert(slot);
@@ -113,9 +112,8 @@ void LockFile::takeNoted(bool runCommits) {
   m_noted.clear();
 }
 
-bool LockFile::lockedByOther(std::string_view key) const {
+bool LockFile::lockedByOther(uint64_t slot) const {
   if (m_fd < 0) return false;
-  uint64_t slot = slotOf(key);
   if (m_held.count(slot) || m_noted.count(slot)) return false;
   return conflict(m_fd, off_t(slot), 1);
 }
@@ -125,8 +123,7 @@ void LockFile::release(uint64_t slot) {
   if (m_fd >= 0 && m_held.erase(slot)) setLock(m_fd, off_t(slot), F_UNLCK, F_OFD_SETLK);
 }
 
-void LockFile::unlock(std::string_view key) {
-  uint64_t slot = slotOf(key);
+void LockFile::unlock(uint64_t slot) {
   release(slot);
   m_loose.erase(slot);
   m_withRun.erase(slot);
@@ -141,13 +138,11 @@ void LockFile::unlockAll() {
   m_withRun.clear();
 }
 
-void LockFile::endWithRun(std::string_view key) {
-  uint64_t slot = slotOf(key);
+void LockFile::endWithRun(uint64_t slot) {
   if (m_loose.erase(slot)) m_withRun.insert(slot);
 }
 
-bool LockFile::keepPastRun(std::string_view key) {
-  uint64_t slot = slotOf(key);
+bool LockFile::keepPastRun(uint64_t slot) {
   if (!m_withRun.erase(slot)) return false;
   m_loose.insert(slot);
   return true;

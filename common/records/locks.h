@@ -34,33 +34,31 @@ class LockFile {
   void close();
   bool isOpen() const { return m_fd >= 0; }
 
+  // The byte of a key's lock: the calls below take it, so that an operation hashes its key once.
   static uint64_t slotOf(std::string_view key);
-  // Notes the lock of `key` for this open, free of others (the caller has tested that, and no
+  // Notes the lock of `slot` for this open, free of others (the caller has tested that, and no
   // other open can take it before takeNoted). False when the lock file takes no locks.
-  bool note(std::string_view key);
+  bool note(uint64_t slot);
   // Takes the noted locks on the file. When `runCommits`, those that end with the run are dropped
   // instead: their changes commit now, and they end with them.
   void takeNoted(bool runCommits = false);
-  // True when another open (this process's or another's) holds the lock of `key`.
-  bool lockedByOther(std::string_view key) const;
+  // True when another open (this process's or another's) holds the lock of `slot`.
+  bool lockedByOther(uint64_t slot) const;
   // True when another open holds any record lock of the file (one test for a whole scan step).
   bool anyLockedByOther() const;
   // Counts the locks taken on this file in this process, so a cached "no locks" answer can
   // tell it is old.
   uint64_t epoch() const { return m_epoch ? m_epoch->load(std::memory_order_relaxed) : 0; }
-  bool holds(std::string_view key) const {
-    uint64_t slot = slotOf(key);
-    return m_held.count(slot) != 0 || m_noted.count(slot) != 0;
-  }
-  void unlock(std::string_view key);
+  bool holds(uint64_t slot) const { return m_held.count(slot) != 0 || m_noted.count(slot) != 0; }
+  void unlock(uint64_t slot);
   void unlockAll();
 
   // A lock this open holds (taken or noted) whose record's change is pending ends when the run of
   // writes commits, not before: UnlockRecord leaves it. endWithRun marks it; keepPastRun unmarks it
   // (the record is read for update again) and tells whether it was marked; runEnded releases the
   // marked ones; unlockLoose releases every lock but those.
-  void endWithRun(std::string_view key);
-  bool keepPastRun(std::string_view key);
+  void endWithRun(uint64_t slot);
+  bool keepPastRun(uint64_t slot);
   void runEnded();
   void unlockLoose();
 

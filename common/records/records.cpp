@@ -44,6 +44,9 @@ constexpr std::chrono::milliseconds kYield{2};
 // A read transaction, a scan's statement or the reads with lock of an event end once the
 // program has not used them for kIdle, whether or not it comes back to the file.
 constexpr std::chrono::milliseconds kIdle{2};
+// A run of writes left unused commits after kRunIdle: a long job keeps the file busy anyway, and
+// the keeper's looks at it take the mutex from the job.
+constexpr std::chrono::milliseconds kRunIdle{20};
 // SQLite's page cache of one open (allocated as pages are read). A data file opened to be changed
 // keeps the changed pages of a run of writes in memory up to its commit, up to kSpillKiB: spilling
 // them to the file before costs a disk flush. The pages only read are kept up to the cache size, so
@@ -240,9 +243,10 @@ struct IndexedFile::Impl {
   size_t keyCount() const { return 1 + def.alternates.size(); }
   const KeyDef& keyDef(int key) const { return key == 0 ? def.primary : def.alternates[size_t(key) - 1]; }
   bool ordered(int key) const { return key != 0 && keyDef(key).duplicates; }
-  std::string keyOf(const std::string& area, int key) const {
+  // A key's bytes in the record area (which outlives every statement step it is bound to).
+  std::string_view keyOf(const std::string& area, int key) const {
     const KeyDef& k = keyDef(key);
-    return area.substr(k.offset, k.length);
+    return std::string_view(area).substr(k.offset, k.length);
   }
   void checkArea(const std::string& area) const {
     if (area.size() != def.recordLength)
@@ -488,12 +492,13 @@ struct IndexedFile::Impl {
     if (inWrite && (writeOps == 0 || !def.work)) commit();
   }
 
-  // For the keeper: ends such holds once it has seen them unused for kIdle, a read transaction
-  // that has lasted kScanTime and an answer of no locks at its time; when to look again. So a
-  // program that stops using a file without returning to an event (it computes, or waits) holds
-  // the others back for 2 to 4 ms, whatever it left open.
+  // For the keeper: ends such holds once it has seen them unused for kIdle (a run of writes for
+  // kRunIdle), a read transaction that has lasted kScanTime and an answer of no locks at its time;
+  // when to look again. So a program that stops using a file without returning to an event (it
+  // computes, or waits) holds the others back for 2 to 4 ms, or 20 to 40 ms behind its run.
   Clock::time_point keep(Clock::time_point now) {
-    if (holding() && uses == seenUses && now >= seenAt + kIdle) release();
+    const auto idle = inWrite && writeOps > 0 ? kRunIdle : kIdle;
+    if (holding() && uses == seenUses && now >= seenAt + idle) release();
     if (uses != seenUses) {
       seenUses = uses;
       seenAt = now;
@@ -503,7 +508,7 @@ struct IndexedFile::Impl {
       noLocksUntil = {};  // the next read tests the lock file again, as it would after the time
       return Clock::time_point::max();
     }
-    Clock::time_point next = seenAt + kIdle;
+    Clock::time_point next = seenAt + (inWrite && writeOps > 0 ? kRunIdle : kIdle);
     if (inRead) next = std::min(next, readSince + kScanTime);
     if (noLocksUntil != Clock::time_point{}) {
       if (now >= noLocksUntil)
@@ -675,13 +680,9 @@ struct IndexedFile::Impl {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
   }
 
-  // A change begins a run of writes, or joins the open one. The locks noted by reads with lock
-  // of the transaction it joins go to the lock file now: a run never hides a lock from readers.
   Status beginWrite() {
     endScan();
-    if (!inWrite) return beginImmediate(false);
-    if (writeOps == 0) locks.takeNoted();
-    return st::kOk;
+    return inWrite ? st::kOk : beginImmediate(false);
   }
 
   // Whether the open run of writes commits now: it has reached its bounds, or a read with lock of
@@ -698,9 +699,9 @@ struct IndexedFile::Impl {
   // processes to commit, so a record read under its lock is the latest one. A transaction of
   // reads with lock serves those that follow in the event, until another process's read with
   // lock waits for it or it has lasted kScanTime. A read with lock inside a run of writes joins
-  // the run (nobody else writes while it lasts, so what it reads is the latest too) and takes its
-  // lock on the lock file at once (lockForRead); the run still commits at its bounds and when a
-  // reader waits. A commit failure of the open run stays kept for its next change (see Commit).
+  // the run (nobody else writes while it lasts, so what it reads is the latest too); the run still
+  // commits at its bounds and when a reader waits. A commit failure of the open run stays kept for
+  // its next change (see Commit).
   Status lockedBegin() {
     if (inWrite && writeOps > 0) {
       if (!runDue()) return st::kOk;
@@ -836,8 +837,13 @@ struct IndexedFile::Impl {
 
   // --- reading ------------------------------------------------------------------------
 
+  // A scan's statement keeps its own copy of the key it starts from (the cursor changes while it
+  // steps); every other statement is stepped at once, while the bytes bound to it live.
   static void bindBlob(sqlite3_stmt* s, int i, const std::string& v) {
     sqlite3_bind_blob(s, i, v.data(), int(v.size()), SQLITE_TRANSIENT);
+  }
+  static void bindView(sqlite3_stmt* s, int i, std::string_view v) {
+    sqlite3_bind_blob(s, i, v.data(), int(v.size()), SQLITE_STATIC);
   }
   static std::string_view blobView(sqlite3_stmt* s, int i) {
     const void* p = sqlite3_column_blob(s, i);
@@ -848,7 +854,7 @@ struct IndexedFile::Impl {
   // Reads the record of `pk` into `area`; "23" when there is none.
   Status fetch(const std::string& pk, std::string& area) {
     sqlite3_stmt* s = selByPk.s;
-    bindBlob(s, 1, pk);
+    bindView(s, 1, pk);
     int rc = sqlite3_step(s);
     Status result = st::kNotFound;
     if (rc == SQLITE_ROW) {
@@ -871,25 +877,23 @@ struct IndexedFile::Impl {
 
   // A read with lock of `pk`: a lock this open already holds stays, also one whose change is
   // still pending (the record is read for update again: the lock outlives that change's commit).
-  void keepLock(const std::string& pk, bool& had, bool& pending) {
-    had = locks.holds(pk);
-    pending = locks.keepPastRun(pk);
+  void keepLock(uint64_t slot, bool& had, bool& pending) {
+    had = locks.holds(slot);
+    pending = locks.keepPastRun(slot);
   }
-  // Inside the write transaction: the lock is free of others, and noted (see LockFile); inside a
-  // run of writes, which may last up to kBatchTime, it goes to the lock file at once.
-  Status lockForRead(const std::string& pk, bool had) {
+  // Inside the write transaction: the lock is free of others, and noted (see LockFile). A lock
+  // whose record is changed in the same run ends with it, so it never reaches the lock file.
+  Status lockForRead(uint64_t slot, bool had) {
     if (had) return st::kOk;
-    if (othersMayHoldLocks() && locks.lockedByOther(pk)) return st::kLocked;
-    if (!locks.note(pk)) return st::kUnreachable;
-    if (writeOps > 0) locks.takeNoted();
-    return st::kOk;
+    if (othersMayHoldLocks() && locks.lockedByOther(slot)) return st::kLocked;
+    return locks.note(slot) ? st::kOk : st::kUnreachable;
   }
   // The read under that lock failed: the lock goes back to what it was.
-  void readFailed(const std::string& pk, bool had, bool pending) {
+  void readFailed(uint64_t slot, bool had, bool pending) {
     if (pending)
-      locks.endWithRun(pk);
+      locks.endWithRun(slot);
     else if (!had)
-      locks.unlock(pk);
+      locks.unlock(slot);
   }
 
   // Whether another open may hold a record lock, for a read without lock: the whole lock file is
@@ -917,17 +921,18 @@ struct IndexedFile::Impl {
     pk.assign(area, def.primary.offset, def.primary.length);
     Status s;
     if (lockable()) {
+      const uint64_t slot = LockFile::slotOf(pk);
       bool had = false, pending = false;
-      keepLock(pk, had, pending);
+      keepLock(slot, had, pending);
       // A record another open holds answers at once, without waiting for the transaction.
-      s = !had && !inWrite && locks.lockedByOther(pk) ? st::kLocked : lockedBegin();
-      if (s == st::kOk) s = lockForRead(pk, had);
+      s = !had && !inWrite && locks.lockedByOther(slot) ? st::kLocked : lockedBegin();
+      if (s == st::kOk) s = lockForRead(slot, had);
       if (s == st::kOk) s = fetch(pk, area);
-      if (!(s == st::kOk)) readFailed(pk, had, pending);
+      if (!(s == st::kOk)) readFailed(slot, had, pending);
     } else {
       beginRead();
       s = fetch(pk, found);
-      if (s == st::kOk && mayBeLocked() && locks.lockedByOther(pk)) s = st::kLocked;
+      if (s == st::kOk && mayBeLocked() && locks.lockedByOther(LockFile::slotOf(pk))) s = st::kLocked;
       if (s == st::kOk) area.swap(found);  // both keep their room for the next read
     }
     if (s == st::kOk) {
@@ -1027,16 +1032,16 @@ struct IndexedFile::Impl {
       return set(st::kDamaged);
     }
     if (lockable()) {
-      std::string key(pk);
+      const uint64_t slot = LockFile::slotOf(pk);
       bool had = false, pending = false;
-      keepLock(key, had, pending);
-      Status l = lockForRead(key, had);
+      keepLock(slot, had, pending);
+      Status l = lockForRead(slot, had);
       if (!(l == st::kOk)) {
-        readFailed(key, had, pending);
+        readFailed(slot, had, pending);
         endScan();  // the position stays before this record
         return set(l);
       }
-    } else if (mayBeLocked() && locks.lockedByOther(pk)) {
+    } else if (mayBeLocked() && locks.lockedByOther(LockFile::slotOf(pk))) {
       endScan();  // the position stays before this record
       return set(st::kLocked);
     }
@@ -1049,18 +1054,22 @@ struct IndexedFile::Impl {
 
   // --- writing ------------------------------------------------------------------------
 
+  // The key and the record; the first layout stores the alternate keys too (in key order they
+  // follow the record by themselves).
   void bindKeys(sqlite3_stmt* s, const std::string& area) {
-    for (size_t i = 0; i < keyCount(); ++i) bindBlob(s, int(i + 1), keyOf(area, int(i)));
-    bindBlob(s, int(keyCount() + 1), area);
+    bindView(s, 1, keyOf(area, 0));
+    if (!keyOrder)
+      for (size_t i = 1; i < keyCount(); ++i) bindView(s, int(i + 1), keyOf(area, int(i)));
+    bindView(s, int(keyCount() + 1), area);
   }
 
   // "02" when a duplicates-allowed alternate key of `area` is also another record's.
-  Status duplicateAlternate(const std::string& area, const std::string& pk) {
+  Status duplicateAlternate(const std::string& area, std::string_view pk) {
     for (size_t i = 1; i < keyCount(); ++i) {
       sqlite3_stmt* s = dupCheck[i].s;
       if (!s) continue;
-      bindBlob(s, 1, keyOf(area, int(i)));
-      bindBlob(s, 2, pk);
+      bindView(s, 1, keyOf(area, int(i)));
+      bindView(s, 2, pk);
       int rc = sqlite3_step(s);
       sqlite3_reset(s);
       if (rc == SQLITE_ROW) return st::kDuplicateAlternate;
@@ -1087,13 +1096,14 @@ struct IndexedFile::Impl {
   // (the record was read for update) ends with the change, once its run of writes commits.
   // Records changed without a lock need none: a read with lock elsewhere first waits for
   // this run to commit (see lockedBegin), so it never sees the record as it was.
-  bool lockForChange(const std::string& pk) {
+  bool lockForChange(std::string_view pk) {
     if (!lockable()) return true;
-    if (locks.holds(pk)) {
-      locks.endWithRun(pk);
+    const uint64_t slot = LockFile::slotOf(pk);
+    if (locks.holds(slot)) {
+      locks.endWithRun(slot);
       return true;
     }
-    return !(othersMayHoldLocks() && locks.lockedByOther(pk));
+    return !(othersMayHoldLocks() && locks.lockedByOther(slot));
   }
 
   Status write(const std::string& area) {
@@ -1101,7 +1111,7 @@ struct IndexedFile::Impl {
     if (mode != Mode::Update && mode != Mode::Output) return set(st::kWrongModeWrite);
     if (failed) return set(failure);
     claim();
-    std::string pk = keyOf(area, 0);
+    const std::string_view pk = keyOf(area, 0);
     Status b = beginWrite();
     if (!(b == st::kOk)) return set(b);
     if (!lockForChange(pk)) return set(st::kLocked);
@@ -1123,13 +1133,13 @@ struct IndexedFile::Impl {
     if (mode != Mode::Update) return set(st::kWrongModeRewrite);
     if (failed) return set(failure);
     claim();
-    std::string pk = keyOf(area, 0);
+    const std::string_view pk = keyOf(area, 0);
     Status b = beginWrite();
     if (!(b == st::kOk)) return set(b);
     if (!lockForChange(pk)) return set(st::kLocked);
     if (def.alternates.empty()) return set(afterWrite(rewriteData(pk, area)));
     sqlite3_stmt* s = rowOf.s;
-    bindBlob(s, 1, pk);
+    bindView(s, 1, pk);
     int rc = sqlite3_step(s);
     bool same = false, keysChange = false, moves = false;
     sqlite3_int64 order = 0;
@@ -1152,8 +1162,8 @@ struct IndexedFile::Impl {
       bindKeys(s, area);
       if (keepsOrder()) sqlite3_bind_int64(s, int(keyCount() + 2), order);
     } else {
-      bindBlob(s, 1, pk);
-      bindBlob(s, int(keyCount() + 1), area);
+      bindView(s, 1, pk);
+      bindView(s, int(keyCount() + 1), area);
     }
     rc = sqlite3_step(s);
     sqlite3_reset(s);
@@ -1162,7 +1172,7 @@ struct IndexedFile::Impl {
       sqlite3_int64 next = 0;
       if (sqlite3_step(maxRowid.s) == SQLITE_ROW) next = sqlite3_column_int64(maxRowid.s, 0);
       sqlite3_reset(maxRowid.s);
-      bindBlob(setRowid.s, 1, pk);
+      bindView(setRowid.s, 1, pk);
       sqlite3_bind_int64(setRowid.s, 2, next);
       rc = sqlite3_step(setRowid.s);
       sqlite3_reset(setRowid.s);
@@ -1172,16 +1182,16 @@ struct IndexedFile::Impl {
   }
 
   // A file without alternate keys: one statement, which leaves a record of the same bytes alone.
-  Status rewriteData(const std::string& pk, const std::string& area) {
+  Status rewriteData(std::string_view pk, const std::string& area) {
     sqlite3_stmt* s = updateData.s;
-    bindBlob(s, 1, pk);
-    bindBlob(s, int(keyCount() + 1), area);
+    bindView(s, 1, pk);
+    bindView(s, int(keyCount() + 1), area);
     int rc = sqlite3_step(s);
     sqlite3_reset(s);
     if (rc != SQLITE_DONE) return fromSqlite(rc);
     if (sqlite3_changes(db) > 0) return st::kOk;
     s = selByPk.s;
-    bindBlob(s, 1, pk);
+    bindView(s, 1, pk);
     rc = sqlite3_step(s);
     sqlite3_reset(s);
     return rc == SQLITE_ROW ? st::kOk : rc == SQLITE_DONE ? st::kNotFound : fromSqlite(rc);
@@ -1192,12 +1202,12 @@ struct IndexedFile::Impl {
     if (mode != Mode::Update) return set(st::kWrongModeRewrite);
     if (failed) return set(failure);
     claim();
-    std::string pk = keyOf(area, 0);
+    const std::string_view pk = keyOf(area, 0);
     Status b = beginWrite();
     if (!(b == st::kOk)) return set(b);
     if (!lockForChange(pk)) return set(st::kLocked);
     sqlite3_stmt* s = del.s;
-    bindBlob(s, 1, pk);
+    bindView(s, 1, pk);
     int rc = sqlite3_step(s);
     sqlite3_reset(s);
     if (rc != SQLITE_DONE) return set(afterWrite(fromSqlite(rc)));

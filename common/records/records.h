@@ -9,11 +9,11 @@
 // Record locks: a record read on a file open for update stays locked for that open until it
 // rewrites or deletes the record, unlocks or closes. Another open's read with lock, rewrite or
 // delete of the record answers "99", whatever the timing: it waits for the holder's transaction
-// first. A read without lock answers "99" too, except while the holder's reads with lock that
-// took the lock are all its transaction has done (that ends with the holder's event, with its
-// first change, after 100 ms of reads with lock, or 2 to 4 ms after the holder last used the
-// file): it may then read the record as last committed, as it would have just before the lock
-// was taken. It cannot change the record, so no change is lost by it.
+// first. A read without lock answers "99" too, except while the holder's transaction that took
+// the lock lasts (it ends with the holder's event, when its run of writes commits, after 100 ms
+// of reads with lock only, or 2 to 4 ms after the holder last used the file): it may then read
+// the record as last committed, as it would have just before the lock was taken. It cannot
+// change the record, so no change is lost by it.
 #pragma once
 
 #include <memory>
