@@ -40,19 +40,16 @@ int shimRead(sqlite3_file* f, void* buf, int amt, sqlite3_int64 off) {
 // still takes those over bytes already there, so the files stay as SQLite left them.
 int shimWrite(sqlite3_file* f, const void* buf, int amt, sqlite3_int64 off) {
   sqlite3_file* r = real(f);
+  if (!g_armed.load()) return r->pMethods->xWrite(r, buf, amt, off);  // unarmed: only the syncs count
   int64_t need = amt;
   if (g_fault.load() == SQLITE_FULL) {
     sqlite3_int64 size = 0;
     if (r->pMethods->xFileSize(r, &size) == SQLITE_OK) need = off + amt > size ? off + amt - size : 0;
   }
-  if (g_armed.load() && need > 0) {
-    if (g_written.fetch_add(need) + need > g_budget.load()) {
-      if (g_kill.load()) ::kill(::getpid(), SIGKILL);
-      g_written.fetch_sub(need);
-      return g_fault.load();
-    }
-  } else {
-    g_written.fetch_add(need);
+  if (need > 0 && g_written.fetch_add(need) + need > g_budget.load()) {
+    if (g_kill.load()) ::kill(::getpid(), SIGKILL);
+    g_written.fetch_sub(need);
+    return g_fault.load();
   }
   return r->pMethods->xWrite(r, buf, amt, off);
 }
