@@ -179,10 +179,22 @@ void Form::Caption(std::string_view control, std::string_view text) {
     if (Driver* d = Runtime::get().driver()) d->formCaption(std::string(rtrim(text)));
 }
 
+// A program that refreshes a progress panel on every row of a long run repaints it at most every
+// 40 ms, as often as an eye can tell: the other refreshes leave the repaint to the event loop, and
+// the next one in time paints what the panel holds then.
 void Form::Refresh(std::string_view control) {
+  constexpr std::chrono::milliseconds kRepaintEvery{40};
   Control& c = m_impl->control(control, "Refresh");
   if (c.list) c.list->model().publish();
-  if (QWidget* w = c.widget()) w->repaint();
+  QWidget* w = c.widget();
+  if (!w) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - c.repainted < kRepaintEvery) {
+    w->update();
+    return;
+  }
+  c.repainted = now;
+  w->repaint();
 }
 
 void Form::Refresh() {

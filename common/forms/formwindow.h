@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QTimer>
+#include <chrono>
 #include <deque>
 #include <optional>
 #include <map>
@@ -54,6 +55,7 @@ struct Control {
   bool timerOn = false;                // Timer: enabled (under a Driver it only arms the timer)
   std::unique_ptr<Workbook> sheet;     // Sheet
   QString popupFor;                    // Menu: the control whose right click opens it
+  std::chrono::steady_clock::time_point repainted;  // the last repaint Refresh made at once
 
   QWidget* widget() const;
   bool focusable() const;
