@@ -35,7 +35,7 @@ struct StructureRecord : FixedRecord<3883> {
   std::string slot(int i) const { return text(slotOffset(i), kSlotWidth); }
   void setSlot(int i, std::string_view bytes) { setText(slotOffset(i), kSlotWidth, bytes); }
 
-  bool slotUsed(int i) const { return !isBlank(codiprs(i)); }
+  bool slotUsed(int i) const { return !isBlank(std::string_view(raw).substr(slotOffset(i), kCodeWidth)); }
   void freeSlot(int i) { setSlot(i, kFreeSlot()); }
 
   std::string reservaN() const { return text(3683, 100); }
@@ -47,10 +47,15 @@ struct StructureRecord : FixedRecord<3883> {
 
   // A new record: its key, 99 free slots, the reserves.
   static StructureRecord fresh(std::string_view code) {
+    static const std::string empty = [] {
+      StructureRecord r;
+      for (int i = 1; i <= kSlots; ++i) r.freeSlot(i);
+      r.setReservaN(std::string(100, '0'));
+      return r.raw;
+    }();
     StructureRecord r;
+    r.raw = empty;
     r.setCodiprod(code);
-    for (int i = 1; i <= kSlots; ++i) r.freeSlot(i);
-    r.setReservaN(std::string(100, '0'));
     return r;
   }
   static StructureRecord key(std::string_view code) {
