@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "common/frame/frame.h"
 #include "common/data/datafiles.h"
@@ -34,10 +36,25 @@ class ConsumptionProgram : public frame::ModuleProgram {
   // The load and the generation.
   enum class Load { Done, Nothing, Failed };
   void CARREGA();
-  // The load's sums by their ARQSOR key, written to ARQSOR in key order once the selection ends.
-  using Sums = std::map<std::string, int64_t>;
+  // The load's sums, each under its ARQSOR key (component and type), written to ARQSOR in key
+  // order once the selection is done: one write each instead of a read and a rewrite per
+  // component of every posting.
+  struct Sums {
+    std::unordered_map<std::string, size_t> at;          // key -> its place in `totals`
+    std::vector<std::pair<std::string, int64_t>> totals;  // key, ten-thousandths
+    size_t of(const std::string& key);
+  };
+  // A product the selection met, read with its structure at its first posting: a day holds
+  // thousands of postings of a few products, and each of them costs no reads of its own.
+  struct Produced {
+    bool explodes = false;  // registered, with a structure
+    std::string descric;
+    std::vector<std::pair<std::string, int64_t>> slots;  // component, quantity per unit (millionths)
+    std::vector<size_t> sums[2];  // the sums its slots add to, for "03" and for "05"
+  };
   Load selectPostings(Sums& sums);
-  Load writeSums(const Sums& sums, Load selected);
+  Load readProduced(const std::string& code, Produced& p);
+  Load writeSums(Sums& sums);
   Load listSums();
   Load readFailed(Status st, const char* file);
   void GERAMOV();

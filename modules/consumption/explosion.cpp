@@ -1,4 +1,5 @@
 // The load (CARREGA) and the generation (GERAMOV) of the automatic consumption.
+#include <algorithm>
 #include <string>
 
 #include "common/frame/importing.h"
@@ -66,7 +67,7 @@ void ConsumptionProgram::CARREGA() {
 
   Sums sums;
   Load result = selectPostings(sums);
-  result = writeSums(sums, result);
+  if (result == Load::Done) result = writeSums(sums);
   if (result == Load::Done) result = m_loaded ? listSums() : Load::Nothing;
   m_arqsor.CloseFile();
 
@@ -96,9 +97,11 @@ ConsumptionProgram::Load ConsumptionProgram::selectPostings(Sums& sums) {
   const std::string chosenDate = zoned(m_datamov, 8);
   const bool byOrder = !isBlank(m_numerop);
   const std::string order = pad(m_numerop, PostingRecord::kOpWidth);
+  std::unordered_map<std::string, Produced> produced;
+  forms::Form& f = form();
+  PostingRecord posting;
 
   for (;;) {
-    PostingRecord posting;
     st = askWhileLocked([&] { return m_movimtn.ReadNext(posting.raw); });
     if (st.atEnd()) return Load::Done;
     if (st.locked()) return Load::Nothing;
@@ -107,68 +110,88 @@ ConsumptionProgram::Load ConsumptionProgram::selectPostings(Sums& sums) {
     // The key orders by the date's bytes, so the scan ends by the same comparison.
     if (posting.datamovText() > chosenDate) return Load::Done;
 
-    std::string tipoInsumo;
+    int type;  // 0: "02" gives "03"; 1: "04" gives "05"
     if (posting.tipomov() == "02") {
       if (!m_opTicked || (byOrder && posting.numerop() != order)) continue;
-      tipoInsumo = "03";
+      type = 0;
     } else if (posting.tipomov() == "04") {
       if (!m_indTicked) continue;
-      tipoInsumo = "05";
+      type = 1;
     } else {
       continue;
     }
 
-    items::ProductRecord product = items::ProductRecord::key(posting.codiprod());
-    st = askWhileLocked([&] { return m_produtn.ReadByKey(product.raw); });
-    if (st.notFound()) continue;
-    if (st.locked()) return Load::Nothing;
-    if (!st.ok()) return readFailed(st, "PRODUTN");
+    auto [item, first] = produced.try_emplace(posting.codiprod());
+    Produced& p = item->second;
+    if (first) {
+      Load read = readProduced(item->first, p);
+      if (read != Load::Done) return read;
+    }
+    if (!p.explodes) continue;
 
-    recipes::StructureRecord structure = recipes::StructureRecord::key(posting.codiprod());
-    st = askWhileLocked([&] { return m_estrutn.ReadByKey(structure.raw); });
-    if (st.notFound()) continue;
-    if (st.locked()) return Load::Nothing;
-    if (!st.ok()) return readFailed(st, "ESTRUTN");
+    f.ListAddRow(kLists[kItens], {posting.numerop(), item->first, p.descric, forms::Form::Cell::number(posting.quantid())});
 
-    forms::Form& f = form();
-    int row = f.ListAddRow(kLists[kItens], 1, 1);
-    f.SetCellText(kLists[kItens], row, 1, posting.numerop());
-    f.SetCellText(kLists[kItens], row, 2, product.codiprod());
-    f.SetCellText(kLists[kItens], row, 3, product.descric());
-    f.SetCellNumber(kLists[kItens], row, 4, posting.quantid());
-
-    for (int slot = 1; slot <= recipes::StructureRecord::kSlots && structure.slotUsed(slot); ++slot) {
-      InsumoRecord sum = InsumoRecord::key(structure.codiprs(slot), tipoInsumo);
-      auto [summed, fresh] = sums.try_emplace(sum.raw.substr(0, 22), 0);
-      int64_t total = summed->second + consumptionOf(posting.quantid(), structure.quantid(slot));
+    std::vector<size_t>& into = p.sums[type];
+    const char* tipoInsumo = type == 0 ? "03" : "05";
+    if (into.empty())
+      for (const auto& [component, perUnit] : p.slots)
+        into.push_back(sums.of(InsumoRecord::key(component, tipoInsumo).raw.substr(0, 22)));
+    for (size_t k = 0; k < into.size(); ++k) {
+      int64_t& summed = sums.totals[into[k]].second;
+      const int64_t total = summed + consumptionOf(posting.quantid(), p.slots[k].second);
       if (total > InsumoRecord::kMaxQuantid) {
-        message(cp1252("Consumo do insumo ") + std::string(rtrim(sum.codiprs())) + " (" + tipoInsumo +
+        message(cp1252("Consumo do insumo ") + std::string(rtrim(p.slots[k].first)) + " (" + tipoInsumo +
                     cp1252(") passa de 9.999.999,9999 !!!"),
                 mb::kWarning);
-        if (fresh) sums.erase(summed);  // a sum that was never stored
         return Load::Failed;
       }
-      summed->second = total;
+      summed = total;
     }
   }
 }
 
-// The sums go to ARQSOR in key order (as they stood also when the selection stopped short), one
-// write each instead of a read and a rewrite per component of every posting.
-ConsumptionProgram::Load ConsumptionProgram::writeSums(const Sums& sums, Load selected) {
-  for (const auto& [key, total] : sums) {
+// The product of a posting and its structure, each read once a load (with the lock question).
+ConsumptionProgram::Load ConsumptionProgram::readProduced(const std::string& code, Produced& p) {
+  items::ProductRecord product = items::ProductRecord::key(code);
+  Status st = askWhileLocked([&] { return m_produtn.ReadByKey(product.raw); });
+  if (st.notFound()) return Load::Done;
+  if (st.locked()) return Load::Nothing;
+  if (!st.ok()) return readFailed(st, "PRODUTN");
+
+  recipes::StructureRecord structure = recipes::StructureRecord::key(code);
+  st = askWhileLocked([&] { return m_estrutn.ReadByKey(structure.raw); });
+  if (st.notFound()) return Load::Done;
+  if (st.locked()) return Load::Nothing;
+  if (!st.ok()) return readFailed(st, "ESTRUTN");
+
+  p.explodes = true;
+  p.descric = product.descric();
+  for (int slot = 1; slot <= recipes::StructureRecord::kSlots && structure.slotUsed(slot); ++slot)
+    p.slots.emplace_back(structure.codiprs(slot), structure.quantid(slot));
+  return Load::Done;
+}
+
+size_t ConsumptionProgram::Sums::of(const std::string& key) {
+  auto [it, fresh] = at.try_emplace(key, totals.size());
+  if (fresh) totals.emplace_back(key, 0);
+  return it->second;
+}
+
+// The sums go to ARQSOR in key order.
+ConsumptionProgram::Load ConsumptionProgram::writeSums(Sums& sums) {
+  std::sort(sums.totals.begin(), sums.totals.end());
+  for (const auto& [key, total] : sums.totals) {
     InsumoRecord sum;
     sum.raw.replace(0, key.size(), key);
     sum.setQuantid(total);
     Status st = m_arqsor.WriteRecord(sum.raw);
     if (!st.ok()) {
-      if (selected != Load::Done) return selected;  // its own message is shown already
       message("Erro " + st.str() + cp1252(" gravação ARQSOR.VLM"), mb::kStop);
       return Load::Failed;
     }
     m_loaded = true;
   }
-  return selected;
+  return Load::Done;
 }
 
 // The sums in key order (component, then type), each with its product's description.
