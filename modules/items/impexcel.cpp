@@ -103,8 +103,8 @@ void SheetImport::CARREGA() {
       onlyLength &= r.codeTooLong;
       continue;
     }
-    int n = form().ListAddRow("Lv_Produtos", 1, 1);
-    for (int c = 0; c < 7; ++c) form().SetCellText("Lv_Produtos", n, c + 1, r.cells[c]);
+    const auto& c = r.cells;
+    form().ListAddRow("Lv_Produtos", {c[0], c[1], c[2], c[3], c[4], c[5], c[6]});
     m_listed = '*';
   }
 
