@@ -1,10 +1,9 @@
 // The month's work at scale. A month built through the record layer (10,000 products, 2,000
 // structures, 200,000 postings, 10,000 inventory rows; times N with an argument) is generated as
 // the form runs it (0200, 0210 and block H ticked, the writer into the month's file) against a raw
-// read of every row of the seven files in the same run; then the 07-Consumption load of one day of
-// 200,000 postings, played on its form, against one SQL statement computing the same sums.
-// Prints the times, their ratios and the peak memory.
-// Usage: bench_generate [times] [generation|consumption]; BENCH_DRIVE=folder keeps the drive root there.
+// read of every row of the seven files in the same run. Prints the times, their ratio and the peak
+// memory. (The long jobs of the other forms have bench_jobs.)
+// Usage: bench_generate [times]; BENCH_DRIVE=folder keeps the drive root there.
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -17,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -40,7 +38,6 @@ using namespace vlm::bench;
 
 
 constexpr int64_t kAno = 2025, kMes = 7, kDays = 31;
-constexpr int64_t kConsumptionDay = 20250715;
 const char* const kUnits[] = {"UN", "KG", "PC", "CX", "MT", "LT", "M2", "M3", "PR", "JG",
                               "RL", "FD", "SC", "TB", "GL", "BD", "CJ", "DZ", "KT", "TO"};
 
@@ -176,24 +173,6 @@ void buildMonth(const Month& m) {
   writeFile(files::MOVIMTN(), postings);
 }
 
-// The consumption's day: items produced on one date, by the factory ("02") and by third parties ("04").
-void buildConsumptionDay(const Month& m) {
-  std::vector<std::string> postings;
-  for (int k = 0; k < 200000; ++k) {
-    postings::PostingRecord r = postings::PostingRecord::fresh();
-    r.setDatamov(kConsumptionDay);
-    r.setTipomov(k % 5 == 4 ? "04" : "02");
-    r.setNumerop(k % 5 == 4 ? "" : code("OP", k, 8));
-    r.setCodiprod(productCode(1 + (k * 7) % m.structures));
-    if (k % 5 == 4) r.setCodides(productCode(m.firstInput() + k));  // the key stays unique
-    r.setQuantid(10000 + (k * 13) % 990000);
-    postings.push_back(r.raw);
-  }
-  shuffle(postings, 11);
-  writeFile(files::MOVIMTN(), postings);
-}
-
-
 uint64_t fnv(const std::string& bytes, uint64_t h = 1469598103934665603ull) {
   for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
   return h;
@@ -272,82 +251,10 @@ double rawRead(int64_t& rows) {
   return t;
 }
 
-// (component, type) -> ten-thousandths.
-using Sums = std::map<std::pair<std::string, std::string>, int64_t>;
-
-// The consumption's sums in one statement: the day's "02" and "04" postings whose product is
-// registered and has a structure, times each used slot (up to the first free one), the digits
-// after the fourth decimal dropped per posting, summed per component and type, with the
-// component's description.
-double sqlSums(Sums& sums) {
-  const char* sql = R"(
-    WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 99),
-    est AS MATERIALIZED (SELECT pk AS prod, data AS d,
-              (SELECT coalesce(min(i), 100) FROM n
-                WHERE rtrim(CAST(substr(data, 21 + 37 * (i - 1), 20) AS TEXT)) = '') AS free
-            FROM e.records),
-    slot AS MATERIALIZED (
-      SELECT prod, substr(d, 21 + 37 * (i - 1), 20) AS comp,
-             CAST(CAST(substr(d, 41 + 37 * (i - 1), 13) AS TEXT) AS INTEGER) AS per
-      FROM est JOIN n ON n.i < est.free),
-    sel AS (SELECT substr(m.data, 26, 20) AS prod,
-              CASE CAST(substr(m.data, 9, 2) AS TEXT) WHEN '02' THEN '03' ELSE '05' END AS tipo,
-              CAST(CAST(substr(m.data, 66, 11) AS TEXT) AS INTEGER) AS q
-            FROM records m
-            WHERE m.pk >= ?1 AND m.pk < ?2 AND CAST(substr(m.data, 9, 2) AS TEXT) IN ('02', '04')),
-    sums AS (SELECT slot.comp AS comp, sel.tipo AS tipo, sum(sel.q * slot.per / 1000000) AS total
-             FROM sel JOIN p.records pr ON pr.pk = sel.prod JOIN slot ON slot.prod = sel.prod
-             GROUP BY slot.comp, sel.tipo)
-    SELECT CAST(comp AS TEXT), tipo, total, coalesce(CAST(substr(pc.data, 21, 40) AS TEXT), '****')
-    FROM sums LEFT JOIN p.records pc ON pc.pk = sums.comp ORDER BY comp, tipo)";
-  Clock::time_point t0 = Clock::now();
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(dataFilePath("MOVIMTN").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  std::string attach = "ATTACH '" + dataFilePath("PRODUTN") + "' AS p; ATTACH '" + dataFilePath("ESTRUTN") + "' AS e;";
-  sqlite3_exec(db, attach.c_str(), nullptr, nullptr, nullptr);
-  sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
-  std::string lo = zoned(kConsumptionDay, 8) + "02", hi = zoned(kConsumptionDay + 1, 8);
-  sqlite3_bind_blob(s, 1, lo.data(), int(lo.size()), SQLITE_TRANSIENT);
-  sqlite3_bind_blob(s, 2, hi.data(), int(hi.size()), SQLITE_TRANSIENT);
-  while (sqlite3_step(s) == SQLITE_ROW) {
-    std::string comp(rtrim(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))));
-    std::string tipo(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
-    sums[{comp, tipo}] = sqlite3_column_int64(s, 2);
-  }
-  sqlite3_finalize(s);
-  sqlite3_close(db);
-  return seconds(t0);
-}
-
-// The load (Bt_OK) of the 07-Consumption form for the day, both boxes ticked, no order.
-double consumptionLoad(Sums& sums, int& items) {
-  vlm::testing::ensureTestApplication();
-  Clock::time_point start, loaded;
-  vlm::testing::Script s;
-  s.steps("open 07-Consumption 07-Consumption.DLL\nset Ed_DATAMOV 15072025\n");
-  s.call([&] { start = Clock::now(); });
-  s.steps("click Bt_OK\n");
-  s.call([&] { loaded = Clock::now(); });
-  s.step([&](forms::Form& f) {
-    items = f.ListCount("Lv_Itens");
-    for (int row = 1, n = f.ListCount("Lv_Insumos"); row <= n; ++row)
-      sums[{std::string(rtrim(f.GetCellText("Lv_Insumos", row, 2))), f.GetCellText("Lv_Insumos", row, 1)}] =
-          f.GetCellNumber("Lv_Insumos", row, 4);
-  });
-  vlm::testing::Transcript t = s.play();
-  if (!t.ok) {
-    std::fputs(t.text().c_str(), stderr);
-    std::exit(1);
-  }
-  return std::chrono::duration<double>(loaded - start).count();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const int times = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
-  const std::string only = argc > 2 ? argv[2] : "";
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("VLM_NO_VIEWER", "1", 1);
   std::unique_ptr<vlm::testing::TempDrive> drive;
@@ -366,8 +273,7 @@ int main(int argc, char** argv) {
   std::printf("month x%d: %d products, %d structures, %d postings, %d inventory rows, built in %.1f s\n", times,
               m.products, m.structures, m.postings, m.inventory, seconds(t0));
 
-  bool generated = true;
-  if (only != "consumption") {
+  {
     double before = peakMiB();
     Generation g = generate();
     double peak = peakMiB();
@@ -398,19 +304,6 @@ int main(int argc, char** argv) {
                 static_cast<long long>(rows));
     std::printf("generation / raw read = %.1f (aim: at most 3)\n", runs[1] / raw);
     std::printf("peak memory of the generation: %.1f MiB (%.1f MiB before it)\n", peak, before);
-    generated = g.outcome.end == generator::Outcome::End::Complete && same;
+    return g.outcome.end == generator::Outcome::End::Complete && same ? 0 : 1;
   }
-  if (only == "generation") return generated ? 0 : 1;
-
-  inChild([&] { buildConsumptionDay(m); });
-  Sums bySql, byForm;
-  double sql = sqlSums(bySql);
-  int items = 0;
-  double load = consumptionLoad(byForm, items);
-  std::printf("07-Consumption load of one day of 200000 postings: %.2f s (%d items, %zu sums)\n", load, items,
-              byForm.size());
-  std::printf("one SQL statement computing the same sums: %.2f s (%zu sums, %s)\n", sql, bySql.size(),
-              bySql == byForm ? "the same" : "DIFFERENT");
-  std::printf("load / SQL statement = %.2f (aim: at most 1)\n", load / sql);
-  return generated && bySql == byForm ? 0 : 1;
 }
