@@ -124,5 +124,22 @@ TEST(RecipesSheetImport, ALoadThatListsNothingAfterAPreviewTurnsImportOff) {
                         "state Bt_IMP visible disabled", "state Bt_VOL visible disabled"}));
 }
 
+// The row counter has six digits: rows past 999,999 are not read. The load says how many it leaves
+// out and the import counts them as not imported.
+TEST(RecipesSheetImport, RowsPastTheLastRowReadAreToldAndNeverImportedAsASuccess) {
+  RecipesDrive d;
+  std::string book = moduletest::writeWorkbook("milhao.xlsx", "Estruturas", {"Código Produto"}, 1'000'004, [](int row) {
+    if (row <= 3) return std::vector<Cell>{txt("P100"), txt("C" + std::to_string(row)), num(1)};
+    return std::vector<Cell>{txt("P100")};
+  });
+  Lines got = only(play(std::string(kOpen) + "answer ok\n" + load(book) + "state Bt_IMP\nanswer ok\nclick Bt_IMP\n"),
+                   {"message", "state"});
+  EXPECT_EQ(got, (Lines{"message 48 \"Linhas da planilha além da linha 999999 que NÃO serão importadas: 6 !!!\"",
+                        "state Bt_IMP visible enabled",
+                        "message 48 \"Componentes importados: 2. Não importados: 1000002 (999996 sem código de produto "
+                        "ou componente, 6 além da linha 999999) !!!\""}));
+  EXPECT_EQ(components("P100"), (Lines{"C2|1000000|0", "C3|1000000|0"}));
+}
+
 }  // namespace
 }  // namespace vlm::recipes::test

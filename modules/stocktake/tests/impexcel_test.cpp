@@ -159,5 +159,23 @@ TEST(SheetImport, BalancesAFullDiskLosesAreNotImportedAndStayListed) {
   EXPECT_EQ(inventoriesOnFile().size(), 2u);
 }
 
+// The row counter has six digits: rows past 999,999 are not read. The load says how many it leaves
+// out and the import counts them as not imported. A month of 13 sets most rows aside in the load.
+TEST(SheetImport, RowsPastTheLastRowReadAreToldAndNeverImportedAsASuccess) {
+  StockDrive d;
+  std::string book = moduletest::writeWorkbook("milhao.xlsx", "Inventario", {"Mês"}, 1'000'004, [](int row) {
+    if (row <= 3)
+      return std::vector<Cell>{num(3), num(2024), txt("P00" + std::to_string(row)), txt("d"), num(1), num(0), num(0)};
+    return std::vector<Cell>{num(13)};
+  });
+  Lines got = only(play(std::string(kOpen) + "answer ok\n" + load(book) + "state Bt_IMP\nanswer ok\nclick Bt_IMP\n"),
+                   {"message", "state"});
+  EXPECT_EQ(got, (Lines{"message 48 \"Linhas da planilha além da linha 999999 que NÃO serão importadas: 6 !!!\"",
+                        "state Bt_IMP visible enabled",
+                        "message 48 \"Inventários importados: 2. Não importados: 6 (6 além da linha 999999) !!!\""}));
+  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<InventoryRecord>{record(3, "0", "P002", "", 1000, 0),
+                                                                  record(3, "0", "P003", "", 1000, 0)}));
+}
+
 }  // namespace
 }  // namespace vlm::stocktake::test
