@@ -3,6 +3,8 @@
 // workbooks and dialogs that load nothing.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "common/records/faultvfs.h"
 #include "modules/recipes/tests/recipestest.h"
 
@@ -78,6 +80,16 @@ TEST(RecipesSheetImport, ComponentsAFullDiskLosesAreNotImportedAndStayListed) {
                         row("Lv_Produtos", 2, {"P100", "C2", "        2,000000", ""}),
                         "message 64 \"Estruturas importadas com sucesso !!!\""}));
   EXPECT_EQ(components("P100"), (Lines{"C1|1000000|0", "C2|2000000|0"}));
+}
+
+// A quantity that is no number (the writer's "NAN") is no sound workbook: it is never stored as 0.
+TEST(RecipesSheetImport, AQuantityThatIsNoNumberRefusesTheWorkbook) {
+  RecipesDrive d;
+  std::string book = writeWorkbook("nan.xlsx", {{txt("P100"), txt("C1"), num(1)}, {txt("P100"), txt("C2"), num(std::nan(""))}});
+  Lines got = only(play(std::string(kOpen) + "answer ok\n" + load(book) + "list Lv_Produtos\nstate Bt_IMP\n"),
+                   {"row", "state", "message"});
+  EXPECT_EQ(got, (Lines{"message 48 \"Planilha não encontrada !!!\"", "state Bt_IMP visible disabled"}));
+  EXPECT_TRUE(structuresOnFile().empty());
 }
 
 TEST(RecipesSheetImport, WorkbooksAndChoicesThatLoadNothing) {

@@ -2,6 +2,8 @@
 // reason, the overwrite question for a stored balance, the records on disk, the panels and locks.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "common/data/datafiles.h"
 #include "common/text/text.h"
 #include "common/records/faultvfs.h"
@@ -89,6 +91,11 @@ TEST(SheetImport, NothingToListOrNoWorkbookIsSaidSo) {
       {{{num(3), num(2024), txt("P0031234567890123456789")}},
        {"message 48 \"Nenhum registro encontrado !!!\"", "state Frm_Erro hidden enabled"}},  // hidden over an empty list
       {{}, {"message 48 \"Planilha não encontrada !!!\"", "state Frm_Erro hidden enabled"}},
+      // A number cell that holds no number (the writer's "NAN") is no sound workbook: never a value of 0.
+      {{{num(3), num(2024), txt("P001"), txt("d"), num(1), num(std::nan("")), num(0)}},
+       {"message 48 \"Planilha não encontrada !!!\"", "state Frm_Erro hidden enabled"}},
+      {{{num(3), num(2024), txt("P001"), txt("d"), num(HUGE_VAL), num(0), num(0)}},
+       {"message 48 \"Planilha não encontrada !!!\"", "state Frm_Erro hidden enabled"}},
   };
   for (const Case& c : cases) {
     StockDrive d;
