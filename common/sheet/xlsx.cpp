@@ -1259,8 +1259,8 @@ bool SheetParser::commit() {
   // formula saved without its result (<v></v>), as Calc shows it. Blanks alone are no value but
   // in a text.
   const std::string& value = m_type == Type::Inline && m_hasIs ? m_inline : m_value;
-  const bool text = m_type == Type::Inline || m_type == Type::Formula;
-  if (m_type != Type::Unknown && ((!m_hasV && !m_hasIs) || value.empty() || (!text && trimmed(value).empty()))) {
+  const bool isText = m_type == Type::Inline || m_type == Type::Formula;
+  if (m_type != Type::Unknown && ((!m_hasV && !m_hasIs) || value.empty() || (!isText && trimmed(value).empty()))) {
     return true;
   } else if (m_type == Type::Inline) {
     ok = m_out.addText(row, column, m_hasIs ? unescaped(m_inline, m_scratch) : std::string_view(m_value));
