@@ -1,8 +1,9 @@
 // libFuzzer target for the workbook readers (common/sheet). An input is written to a file and read
 // as an .xlsx and as an .xls workbook, then through the public entry, which picks by content.
-// An input that starts as XML is first put into a small workbook, in the place its root element
-// names (sheet, shared texts or styles): the zip's checksums would refuse almost every mutation
-// of a part inside a real workbook before its XML is read. Built and run by scripts/fuzz-sheet.sh.
+// An input that starts as XML (or with the byte-order mark of UTF-16) is first put into a small
+// workbook, in the place its root element names (sheet, shared texts or styles): the zip's
+// checksums would refuse almost every mutation of a part inside a real workbook before its XML is
+// read. Built and run by scripts/fuzz-sheet.sh.
 #include <unistd.h>
 #include <zip.h>
 
@@ -99,7 +100,8 @@ void touch(const vlm::Workbook& wb) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = scratchFile();
   std::string_view input(reinterpret_cast<const char*>(data), size);
-  if (!input.empty() && input[0] == '<') {
+  const bool utf16 = input.substr(0, 2) == "\xFF\xFE" || input.substr(0, 2) == "\xFE\xFF";
+  if ((!input.empty() && input[0] == '<') || utf16) {
     writeWorkbook(path.c_str(), input);
   } else {
     FILE* f = std::fopen(path.c_str(), "wb");

@@ -24,6 +24,12 @@ printf '|0000|017|0|01032024|31032024|EMPRESA|12345678000190||SP|123|3550308||A|
   >"$seeds/sped_fuzz/sped.txt"
 printf '* Velmor\r\nPRTID        "F020000-Listagem"\r\nPRTDRV       "PDFCREATOR"\r\nPRTFORM      "LA"\r\nFORMSIZE      A3\r\nPREVIEW       2\r\nFONTFACE     "Courier New"\r\n' \
   >"$seeds/formprt_fuzz/formprt.prt"
+# Hostile shapes in small form: a file without line ends, a 0200 line of many separators, a
+# settings file of many lines.
+head -c 8192 /dev/zero | tr '\0' 'x' >"$seeds/sped_fuzz/no-line-end.txt"
+{ printf '|0200|P001|'; head -c 8192 /dev/zero | tr '\0' '|'; printf '\r\n|K200|31032024|P001|1|0|'; head -c 4096 /dev/zero | tr '\0' '|'; } \
+  >"$seeds/sped_fuzz/many-fields.txt"
+{ printf 'PREVIEW       2\r\n'; for i in $(seq 1 500); do printf '* comment line\r\n'; done; } >"$seeds/formprt_fuzz/many-lines.prt"
 for k in 0 1 2 3 4 5 6; do
   { printf "\\x$(printf %02x $k)"; head -c 600 /dev/zero | tr '\0' '0'; } >"$seeds/zep_fuzz/layout$k"
 done

@@ -36,6 +36,23 @@ for book in glob.glob(os.path.join(sys.argv[1], "*.xlsx")) + glob.glob(os.path.j
                 continue
             with open(os.path.join(sys.argv[3], seed), "wb") as out:
                 out.write(data.lstrip(b"\xef\xbb\xbf"))
+# Hostile parts in small form: elements never closed in another encoding than UTF-8 (the streaming
+# reader), a cell of many runs, formulas without their results, numbers that are none.
+head = '<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>'
+seeds = {
+    "deep-latin1.xml": ('<?xml version="1.0" encoding="ISO-8859-1"?>' + head + "<a>" * 300).encode("latin-1"),
+    "deep-utf16.xml": ('<?xml version="1.0" encoding="UTF-16"?>' + head + "<a>" * 300).encode("utf-16"),
+    "runs.xml": (head + '<row><c r="A1" t="inlineStr"><is>' + "<r><t>abcdefgh</t></r>" * 2000 +
+                 "</is></c></row></sheetData></worksheet>").encode(),
+    "formulas.xml": (head + '<row r="2"><c r="B2"><f>1+1</f><v></v></c><c r="C2" t="b"><f>1</f><v/></c>'
+                     '<c r="D2" t="str"><f>""</f><v></v></c><c r="E2" t="e"><f>1/0</f><v> </v></c></row>'
+                     "</sheetData></worksheet>").encode(),
+    "nan.xml": (head + '<row><c r="A1"><v>nan</v></c><c r="B1"><v>-inf</v></c><c r="C1"><v>infinity</v></c></row>'
+                "</sheetData></worksheet>").encode(),
+}
+for name, data in seeds.items():
+    with open(os.path.join(sys.argv[3], "hostile-" + name), "wb") as out:
+        out.write(data)
 PY
 fi
 

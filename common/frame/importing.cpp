@@ -93,6 +93,7 @@ void SheetImportProgram::handle(forms::Event& e) {
   } else if (e.object == "Bt_VOL") {
     importButtons(false);
     form().ListClear(m_setup.list);
+    m_leftOut = 0;
   } else if (e.object == "Bt_Sair") {
     form().CloseForm();
   } else if (e.object == "Bt_Info") {
@@ -130,7 +131,18 @@ bool SheetImportProgram::startLoad(std::string_view progress) {
   showProgress(form(), progress);
   form().ListClear(m_setup.list);
   if (m_setup.errorPanel) form().ListClear("Lv_Erros");
+  m_leftOut = 0;
   return true;
+}
+
+void SheetImportProgram::countRowsLeftOut(int lastRow, const std::function<bool(const std::string&)>& ends) {
+  m_lastRow = lastRow;
+  m_leftOut = 0;
+  for (int row = lastRow + 1; !ends(form().SheetCell("CmExcel", row, 1)); ++row) ++m_leftOut;
+}
+
+void SheetImportProgram::refuseRowsLeftOut(ImportTally& tally) const {
+  if (m_leftOut > 0) tally.refuse("além da linha " + std::to_string(m_lastRow), m_leftOut);
 }
 
 void SheetImportProgram::endLoad(bool listed, std::string_view nothingFound) {
@@ -138,9 +150,13 @@ void SheetImportProgram::endLoad(bool listed, std::string_view nothingFound) {
   importButtons(listed);
   if (!listed) {
     message(nothingFound, forms::mb::kWarning);
-    return;
+  } else if (m_setup.errorPanel && form().ListCount("Lv_Erros") != 0) {
+    form().Visible("Frm_Erro", true);
   }
-  if (m_setup.errorPanel && form().ListCount("Lv_Erros") != 0) form().Visible("Frm_Erro", true);
+  if (m_leftOut > 0)
+    message(cp1252("Linhas da planilha além da linha ") + std::to_string(m_lastRow) +
+                cp1252(" que NÃO serão importadas: ") + std::to_string(m_leftOut) + " !!!",
+            forms::mb::kWarning);
 }
 
 void SheetImportProgram::endImport(const std::string& text, int style, const std::set<int>& kept) {

@@ -13,6 +13,7 @@
 //   };
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -108,10 +109,19 @@ class SheetImportProgram : public ModuleProgram {
   void importButtons(bool on);
   const std::string& fileName() const { return m_fileName; }
 
+  // CARREGA's count, before it closes the workbook, of the data rows it leaves out past its last
+  // row `lastRow` (the most its six-digit row number reaches): the rows from lastRow + 1 on until
+  // one whose column A `ends` the data, as the load's own end test says. endLoad tells them, before
+  // anything is stored, and refuseRowsLeftOut counts them in every import of that list, so no
+  // closing message is one of success while rows were not read.
+  void countRowsLeftOut(int lastRow, const std::function<bool(const std::string& columnA)>& ends);
+  void refuseRowsLeftOut(ImportTally& tally) const;
+
  private:
   void chooseFile();
 
   SheetImportSetup m_setup;
+  int m_lastRow = 0, m_leftOut = 0;  // of the last load
   std::string m_dialogName;  // the file dialog's name field, kept from one use to the next
   std::string m_fileName;    // the chosen workbook, whole (the box shows its first 200 characters)
 };

@@ -60,9 +60,10 @@ struct PrintSettings {
   std::string fontface = "Courier New";
 };
 
-// Reads "C:\VelmorInformatica\Temp\FORMPRT.PRT"; a missing file, or a keyword it lacks, gives the
-// defaults above. Values are Windows-1252 as in the file.
+// Reads "C:\VelmorInformatica\Temp\FORMPRT.PRT"; a missing file, one of more than kMaxSettingsBytes,
+// or a keyword it lacks, gives the defaults above. Values are Windows-1252 as in the file.
 PrintSettings readPrintSettings();
+inline constexpr size_t kMaxSettingsBytes = 64 << 10;  // the print entry writes a few hundred
 // The settings of that file's text (what readPrintSettings reads it with).
 PrintSettings parsePrintSettings(std::string_view text);
 

@@ -349,6 +349,18 @@ TEST_F(PrintTest, SettingsAreReadOnlyFromARegularFile) {
   alarm(0);
 }
 
+// The print entry writes a few short lines: a file of more than kMaxSettingsBytes is none of its
+// and gives the defaults, as a missing one; one just under the cap is read.
+TEST_F(PrintTest, SettingsLargerThanTheCapGiveTheDefaults) {
+  for (size_t size : {vlm::kMaxSettingsBytes, vlm::kMaxSettingsBytes + 1}) {
+    std::string text = "PREVIEW       2\r\n*";
+    text += std::string(size - text.size() - 2, 'x') + "\r\n";
+    ASSERT_EQ(text.size(), size);
+    std::ofstream(m_temp / "FORMPRT.PRT", std::ios::binary) << text;
+    EXPECT_EQ(vlm::readPrintSettings().preview, size == vlm::kMaxSettingsBytes ? "2" : "3") << size;
+  }
+}
+
 TEST_F(PrintTest, DestinationFollowsTheSettings) {
   struct Case {
     std::string prtdrv, preview;

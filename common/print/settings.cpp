@@ -1,6 +1,4 @@
 // Reading FORMPRT.PRT: keyword lines as the print entry writes them, a value quoted or not.
-#include <sstream>
-
 #include "common/print/print.h"
 #include "common/records/paths.h"
 #include "common/records/seqfiles.h"
@@ -28,15 +26,16 @@ std::string valueOf(std::string_view rest, bool& given) {
 }  // namespace
 
 PrintSettings readPrintSettings() {
-  // Only a regular file: a FIFO or a device there would hold the listing forever.
+  // Only a regular file: a FIFO or a device there would hold the listing forever. The print entry
+  // writes a few short lines; a file far larger is none of its, and gives the defaults as a
+  // missing one does.
   std::string text;
-  if (!(readRegularFile(workFilePath("FORMPRT.PRT"), text).ok())) return PrintSettings{};
+  if (!(readRegularFile(workFilePath("FORMPRT.PRT"), text, kMaxSettingsBytes).ok())) return PrintSettings{};
   return parsePrintSettings(text);
 }
 
 PrintSettings parsePrintSettings(std::string_view text) {
   PrintSettings s;
-  std::istringstream in{std::string(text)};
   struct Key {
     const char* name;
     std::string PrintSettings::*field;
@@ -48,13 +47,15 @@ PrintSettings parsePrintSettings(std::string_view text) {
       {"SETPRTDIALOG", &PrintSettings::setprtdialog}, {"PREVIEW", &PrintSettings::preview},
       {"FONTFACE", &PrintSettings::fontface},
   };
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (size_t from = 0; from < text.size();) {
+    size_t nl = text.find('\n', from);
+    std::string_view line = text.substr(from, nl == std::string_view::npos ? std::string_view::npos : nl - from);
+    from = nl == std::string_view::npos ? text.size() : nl + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line.front() == '*') continue;  // the maker's comment line
     size_t end = line.find_first_of(" \"");
-    std::string keyword = upper(std::string_view(line).substr(0, end));
-    std::string_view rest = end == std::string::npos ? std::string_view() : std::string_view(line).substr(end);
+    std::string keyword = upper(line.substr(0, end));
+    std::string_view rest = end == std::string_view::npos ? std::string_view() : line.substr(end);
     for (const Key& k : keys) {
       if (keyword != k.name) continue;
       bool given = false;

@@ -74,7 +74,7 @@ Status openRegularFile(const std::string& localPath, int& fd) {
   return st::kOk;
 }
 
-Status readRegularFile(const std::string& localPath, std::string& content) {
+Status readRegularFile(const std::string& localPath, std::string& content, size_t most) {
   int fd = -1;
   Status s = openRegularFile(localPath, fd);
   if (!(s == st::kOk)) return s;
@@ -82,7 +82,11 @@ Status readRegularFile(const std::string& localPath, std::string& content) {
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n > 0) {
+    if (n > 0 && size_t(n) > most - content.size()) {
+      content.clear();
+      s = st::kDamaged;
+      break;
+    } else if (n > 0) {
       content.append(buf, size_t(n));
     } else if (n < 0 && errno == EINTR) {
       continue;
@@ -124,6 +128,7 @@ Status LineFile::OpenInput() {
   }
   m_output = false;
   m_atEnd = false;
+  m_overlong = false;
   m_error = st::kOk;
   return st::kOk;
 }
@@ -164,6 +169,7 @@ Status LineFile::CloseFile() {
 Status LineFile::ReadLine(std::string& line, size_t width) {
   if (!m_file || m_output) return st::kWrongModeRead;
   if (m_atEnd) return st::kAtEnd;
+  if (m_overlong) return st::kDamaged;
   std::string text;
   bool any = false;
   int c;
@@ -174,6 +180,11 @@ Status LineFile::ReadLine(std::string& line, size_t width) {
       int next = std::getc(m_file);
       if (next != '\n' && next != EOF) std::ungetc(next, m_file);
       break;
+    }
+    // A line without end would take the memory of the whole file.
+    if (text.size() == kMaxLine) {
+      m_overlong = true;
+      return st::kDamaged;
     }
     text += char(c);
   }

@@ -2,6 +2,7 @@
 // (one byte a write, buffered). Paths are system paths (see paths.h).
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -14,8 +15,8 @@ namespace vlm {
 // one could hang or be led elsewhere). "00" and the descriptor (close it); otherwise fd is -1 and
 // "35" missing, "30" a folder or an I/O error, "37" no permission or not a regular file.
 Status openRegularFile(const std::string& localPath, int& fd);
-// The whole content of such a file.
-Status readRegularFile(const std::string& localPath, std::string& content);
+// The whole content of such a file; "98" and an empty content for one of more than `most` bytes.
+Status readRegularFile(const std::string& localPath, std::string& content, size_t most = SIZE_MAX);
 // Whether the path itself, not followed through a link, is a regular file.
 bool isRegularFile(const std::string& localPath);
 
@@ -38,8 +39,10 @@ class LineFile {
   // when `width` is not 0. Past the last line: atEnd(), "10" and `line` unchanged.
   // Statuses: "35" missing file at OpenInput, "37" no permission, "30" missing folder or I/O
   // error, "24" disk full, "41" already open, "42" close when not open, "47"/"48" read or
-  // write in the wrong mode. OpenExtend creates a missing file.
+  // write in the wrong mode, "98" a line longer than kMaxLine (no file of lines: it and every
+  // later read answer "98", `line` unchanged). OpenExtend creates a missing file.
   [[nodiscard]] Status ReadLine(std::string& line, size_t width = 0);
+  static constexpr size_t kMaxLine = 1 << 20;  // bytes; a SPED line holds a few hundred
   // Writes the text (trailing blanks removed, as a line-sequential record) and the line end.
   [[nodiscard]] Status WriteLine(std::string_view text);
   bool atEnd() const { return m_atEnd; }
@@ -49,6 +52,7 @@ class LineFile {
   std::string m_path, m_local, m_lineEnd;
   std::FILE* m_file = nullptr;
   bool m_atEnd = false;
+  bool m_overlong = false;  // a line longer than kMaxLine was met
   bool m_output = false;
   Status m_error;  // the first write failure, reported again by every later write and the close
   Status openForWriting(int flags, const char* mode);

@@ -81,6 +81,33 @@ TEST_F(SeqFilesTest, ReadsEveryLineEnd) {
   }
 }
 
+// A line is read up to kMaxLine bytes: a longer one is no file of lines (a file without line
+// ends would otherwise be held whole), and every later read says so too.
+TEST_F(SeqFilesTest, ALineLongerThanTheCapIsRefused) {
+  const size_t cap = LineFile::kMaxLine;
+  for (const std::string& bytes : {"a\n" + std::string(cap, 'x') + "\r\nb\n", "a\n" + std::string(cap, 'x')}) {
+    write("in.txt", bytes);
+    LineFile under("C:\\VelmorInformatica\\Temp\\in.txt");
+    ASSERT_TRUE(under.OpenInput() == "00");
+    std::vector<std::string> expected = {"a", std::string(cap, 'x')};
+    if (bytes.back() == '\n') expected.push_back("b");
+    EXPECT_EQ(readAll(under), expected);
+  }
+
+  write("in.txt", "a\n" + std::string(cap + 1, 'x') + "\nb\n");
+  LineFile over("C:\\VelmorInformatica\\Temp\\in.txt");
+  ASSERT_TRUE(over.OpenInput() == "00");
+  std::string line;
+  EXPECT_TRUE(over.ReadLine(line) == "00");
+  EXPECT_TRUE(over.ReadLine(line) == "98");
+  EXPECT_EQ(line, "a");
+  EXPECT_TRUE(over.ReadLine(line) == "98");
+  EXPECT_FALSE(over.atEnd());
+  EXPECT_TRUE(over.CloseFile() == "00");
+  ASSERT_TRUE(over.OpenInput() == "00");  // a new open reads from the start again
+  EXPECT_TRUE(over.ReadLine(line) == "00");
+}
+
 TEST_F(SeqFilesTest, WidthPadsOrCuts) {
   write("in.txt", "abc\r\nabcdefg\n\n");
   LineFile f("C:\\VelmorInformatica\\Temp\\in.txt");

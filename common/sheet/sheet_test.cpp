@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/sheet/sheetdata.h"
+#include "common/sheet/tests/builders.h"
 #include "common/text/text.h"
 
 namespace vlm {
@@ -804,6 +805,87 @@ TEST_F(SheetTest, ReadsASheetWhoseCellsAreOutOfOrder) {
     EXPECT_EQ(wb->cellText(1, 1), shown("último"));
     EXPECT_EQ(wb->cellText(1, 2), "original");
     EXPECT_EQ(wb->cellText(2, 1), "");
+  }
+}
+
+// A formula saved without its result (<v></v>, as openpyxl and many report generators write it)
+// is an empty cell, as Calc shows it, whatever the cell's type; so is a value of blanks alone, but
+// in a text. Both readers of a sheet part (ours, and the streaming one for other encodings) agree.
+TEST_F(SheetTest, ReadsAFormulaSavedWithoutItsResultAsAnEmptyCell) {
+  const char* types[] = {"", " t=\"n\"", " t=\"s\"", " t=\"str\"", " t=\"b\"", " t=\"e\"", " t=\"d\"", " t=\"inlineStr\""};
+  const char* values[] = {"<v></v>", "<v/>", "<v> </v>"};
+  std::string cells;
+  int column = 0;
+  std::vector<std::pair<int, std::string>> expected;  // column, text shown
+  for (const char* type : types)
+    for (const char* value : values) {
+      const bool text = std::string(type) == " t=\"str\"" || std::string(type) == " t=\"inlineStr\"";
+      const bool blanks = text && std::string(value) == "<v> </v>";
+      cells += "<c r=\"" + std::string(1, char('A' + column)) + "1\"" + type + "><f>1+1</f>" + value + "</c>";
+      expected.push_back({++column, blanks ? " " : ""});
+    }
+  const std::string sheet = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+                            "<row r=\"1\">" + cells + "<c r=\"Z1\"><v>7</v></c></row></sheetData></worksheet>";
+  for (const std::string& part : {sheet, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + sheet}) {
+    SCOPED_TRACE(part.substr(0, 20));
+    std::string error;
+    auto wb = Workbook::open(withSheet(root + "/formulas.xlsx", part), 1, &error);
+    ASSERT_TRUE(wb) << error;
+    for (const auto& [c, text] : expected) {
+      SCOPED_TRACE(c);
+      EXPECT_EQ(wb->cellText(1, c), text);
+      EXPECT_EQ(wb->cellValue(1, c), 0);
+    }
+    EXPECT_EQ(wb->cellValue(1, 26), 7 * kScale);
+  }
+}
+
+// A number cell holds a number: "nan", "inf" and "infinity" (which the C++ parse takes) are refused
+// as any other value that is not one, in an .xlsx as in an .xls (whose numbers are IEEE bits).
+TEST_F(SheetTest, RefusesANumberCellThatHoldsNoNumber) {
+  const std::string head = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row r=\"1\">";
+  const std::string tail = "</row></sheetData></worksheet>";
+  int n = 0;
+  for (const char* value : {"nan", "NaN", "-nan", "nan(1)", "inf", "-inf", "INF", "infinity", "+Infinity"})
+    for (const char* type : {"", " t=\"n\""})
+      for (const char* declaration : {"", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"}) {
+        SCOPED_TRACE(std::string(value) + type + declaration);
+        const std::string part = declaration + head + "<c r=\"A1\"" + type + "><v>" + value + "</v></c>" + tail;
+        std::string error;
+        EXPECT_FALSE(Workbook::open(withSheet(root + "/nan" + std::to_string(++n) + ".xlsx", part), 1, &error));
+        EXPECT_NE(error.find("number"), std::string::npos) << error;
+      }
+  EXPECT_TRUE(Workbook::open(withSheet(root + "/finite.xlsx", head + "<c r=\"A1\"><v>1e308</v></c>" + tail)));
+
+  auto rk = [](uint32_t value) {
+    std::string b;
+    sheet::test::put16(b, 0);
+    sheet::test::put16(b, 0);
+    sheet::test::put16(b, 0);
+    sheet::test::put32(b, value);
+    return sheet::test::biffRecord(0x027E, b);
+  };
+  const struct {
+    const char* what;
+    std::string cell;
+    bool opens;
+  } xls[] = {
+      {"a NaN", sheet::test::biffNumber(0, 0, 0x7FF8000000000000), false},
+      {"an infinity", sheet::test::biffNumber(0, 0, 0xFFF0000000000000), false},
+      {"the largest number", sheet::test::biffNumber(0, 0, 0x7FEFFFFFFFFFFFFF), true},
+      {"a NaN in an RK", rk(0x7FF80000), false},
+      {"an RK of 1", rk(0x3FF00000), true},
+  };
+  for (const auto& c : xls) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    auto wb = Workbook::open(write("nan" + std::to_string(++n) + ".xls", sheet::test::compoundFile(
+                                                                             sheet::test::biffWorkbook(1, c.cell))),
+                             1, &error);
+    EXPECT_EQ(bool(wb), c.opens) << error;
+    if (!c.opens) {
+      EXPECT_NE(error.find("no number"), std::string::npos) << error;
+    }
   }
 }
 

@@ -18,7 +18,9 @@ namespace vlm::sheet {
 constexpr uint64_t kMaxFileBytes = 256ull << 20;      // the workbook file
 constexpr uint64_t kMaxPartBytes = 256ull << 20;      // one sheet or shared-strings part, uncompressed
 constexpr uint64_t kMaxSmallPartBytes = 16ull << 20;  // workbook, relationships and styles parts
+constexpr size_t kMaxZipEntries = 65'535;             // entries of an .xlsx (the most a zip holds without zip64)
 constexpr size_t kMaxCells = 4'000'000;               // cells holding a value (and shared strings)
+constexpr size_t kMaxTextBytes = 4u << 20;            // one cell's or shared text, its runs joined (UTF-8)
 constexpr int kMaxRow = 1'048'576;
 constexpr int kMaxColumn = 16'384;
 

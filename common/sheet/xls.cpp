@@ -4,8 +4,12 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringDecoder>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
 #include <cstring>
-#include <fstream>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -26,6 +30,9 @@ constexpr uint16_t kBof = 0x0809, kEof = 0x000A, kFormat = 0x041E, kXf = 0x00E0,
                    kRString = 0x00D6, kBoolErr = 0x0205, kFormula = 0x0006, kString = 0x0207,
                    kContinue = 0x003C, kCodePage = 0x0042;
 constexpr size_t kXlsColumns = 256;
+// The records name a sheet, a cell style and a number format by 16 bits: no workbook has more.
+constexpr size_t kMaxSheets = 65'535;
+constexpr size_t kMaxStyles = 65'536;
 
 uint16_t u16(std::string_view s, size_t at) { return uint16_t(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8); }
 uint32_t u32(std::string_view s, size_t at) { return uint32_t(u16(s, at)) | uint32_t(u16(s, at + 2)) << 16; }
@@ -330,12 +337,13 @@ bool readGlobals(std::string_view stream, Globals& g, SheetData& out, std::strin
         break;
       case kFormat: {
         std::string code;
+        // A code of more than 1024 bytes shows as General (SheetData::addFormat): not kept whole.
         if (b.size() >= 2 && (g.biff5 ? readBytes(b, 2, 1, g.codePage, code) : readString(b, 2, 2, code)))
-          g.formats[u16(b, 0)] = code;
+          g.formats[u16(b, 0)] = code.size() > 1024 ? "General" : code;
         break;
       }
-      case kXf:
-        if (b.size() >= 4) g.xfFormat.push_back(u16(b, 2));
+      case kXf:  // one past what a cell can name would never be looked at
+        if (b.size() >= 4 && g.xfFormat.size() < kMaxStyles) g.xfFormat.push_back(u16(b, 2));
         break;
       case kDateMode:
         if (b.size() >= 2) g.date1904 = u16(b, 0) != 0;
@@ -343,6 +351,10 @@ bool readGlobals(std::string_view stream, Globals& g, SheetData& out, std::strin
       case kBoundSheet: {
         SheetEntry e;
         if (b.size() < 6) break;
+        if (g.sheets.size() >= kMaxSheets) {
+          error = "damaged workbook: more than " + std::to_string(kMaxSheets) + " sheets";
+          return false;
+        }
         e.offset = u32(b, 0);
         e.kind = uint8_t(b[5]);
         if (g.biff5) readBytes(b, 6, 1, g.codePage, e.name);
@@ -378,7 +390,7 @@ class SheetReader {
   const Globals& m_g;
   SheetData& m_out;
   std::map<uint16_t, uint32_t> m_formatOfIfmt;
-  bool m_full = false;
+  bool m_full = false, m_notANumber = false;
 };
 
 uint32_t SheetReader::format(uint16_t xf) {
@@ -398,9 +410,11 @@ bool SheetReader::position(std::string_view b, size_t& row, size_t& column) cons
   return column <= kXlsColumns;
 }
 
+// A number that is none (NaN, an infinity) is no value of a number cell: the workbook is refused.
 bool SheetReader::number(size_t row, size_t column, uint16_t xf, double v) {
-  if (!m_out.addNumber(int(row), int(column), v, format(xf))) m_full = true;
-  return !m_full;
+  if (!std::isfinite(v)) m_notANumber = true;
+  else if (!m_out.addNumber(int(row), int(column), v, format(xf))) m_full = true;
+  return !m_full && !m_notANumber;
 }
 
 bool SheetReader::read(std::string_view stream, uint32_t offset, std::string& error) {
@@ -420,7 +434,7 @@ bool SheetReader::read(std::string_view stream, uint32_t offset, std::string& er
     continuing = false;
     if (!m_out.addText(int(pendingRow), int(pendingColumn), text)) m_full = true;
   };
-  while (!m_full && records.next(r)) {
+  while (!m_full && !m_notANumber && records.next(r)) {
     const auto& b = r.body;
     if (continuing && r.type != kContinue) commitString();
     size_t row = 0, column = 0;
@@ -438,7 +452,7 @@ bool SheetReader::read(std::string_view stream, uint32_t offset, std::string& er
         break;
       case kMulRk:
         if (nested == 0 && b.size() >= 6 && position(b, row, column)) {
-          for (size_t at = 4; at + 6 + 2 <= b.size() && column <= kXlsColumns && !m_full; at += 6, ++column)
+          for (size_t at = 4; at + 6 + 2 <= b.size() && column <= kXlsColumns && !m_full && !m_notANumber; at += 6, ++column)
             number(row, column, u16(b, at), rkValue(u32(b, at + 2)));
         }
         break;
@@ -512,6 +526,10 @@ bool SheetReader::read(std::string_view stream, uint32_t offset, std::string& er
     error = "sheet larger than " + std::to_string(kMaxCells) + " cells";
     return false;
   }
+  if (m_notANumber) {
+    error = "damaged workbook: a number cell holds no number";
+    return false;
+  }
   error = "sheet without an end";
   return false;
 }
@@ -519,34 +537,33 @@ bool SheetReader::read(std::string_view stream, uint32_t offset, std::string& er
 }  // namespace
 
 bool readXls(const std::string& path, int sheet, SheetData& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st{};
+  if (fd < 0 || ::fstat(fd, &st) != 0) {
+    if (fd >= 0) ::close(fd);
     error = "cannot read the file";
     return false;
   }
-  in.seekg(0, std::ios::end);
-  std::streamoff size = in.tellg();
-  if (size < 0 || uint64_t(size) > kMaxFileBytes) {
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  if (st.st_size < 0 || uint64_t(st.st_size) > kMaxFileBytes) {
     error = "file larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
     return false;
   }
-  std::string file(size_t(size), '\0');
-  in.seekg(0);
-  if (!in.read(file.data(), size)) {
-    error = "cannot read the file";
-    return false;
-  }
+  CompoundFile file;
+  if (!file.open(fd, uint64_t(st.st_size), error)) return false;
   // An .xlsx saved with a password is a compound file holding the encrypted package.
-  if (hasCompoundStream(file, "EncryptedPackage") || hasCompoundStream(file, "EncryptionInfo")) {
+  if (file.has("EncryptedPackage") || file.has("EncryptionInfo")) {
     error = kPasswordProtected;
     return false;
   }
   // Excel 97 and later name the stream Workbook, Excel 5/95 Book (a file saved for both holds
   // both); the version is then told by the stream's first record, not by its name.
   std::string stream;
-  const char* name = hasCompoundStream(file, "Workbook") || !hasCompoundStream(file, "Book") ? "Workbook" : "Book";
-  if (!readCompoundStream(file, name, stream, error)) return false;
-  file = std::string();
+  const char* name = file.has("Workbook") || !file.has("Book") ? "Workbook" : "Book";
+  if (!file.read(name, stream, error)) return false;
   Globals g;
   if (!readGlobals(stream, g, out, error)) return false;
   if (sheet < 1 || size_t(sheet) > g.sheets.size()) {

@@ -10,11 +10,13 @@
 #include <array>
 #include <atomic>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <charconv>
 #include <exception>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -29,12 +31,52 @@
 namespace vlm::sheet {
 namespace {
 
+// Workbook parts nest a few levels; a part nested without end would only cost memory and time.
+constexpr size_t kMaxDepth = 256;
+
+uint64_t le(const char* p, int bytes) {
+  uint64_t v = 0;
+  for (int i = bytes; i-- > 0;) v = v << 8 | uint8_t(p[i]);
+  return v;
+}
+
+// The most entries any end-of-directory record near the end of the zip declares (its zip64 record
+// too): libzip sets room aside for each before it reads one, so a count that no workbook reaches
+// is refused before it opens. -1 when the file cannot be read.
+int64_t declaredEntries(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (!in || size < 0) return -1;
+  const std::streamoff from = std::max<std::streamoff>(0, size - (22 + 0xFFFF));
+  std::string tail(size_t(size - from), '\0');
+  in.seekg(from);
+  if (!in.read(tail.data(), std::streamsize(tail.size()))) return -1;
+  int64_t most = 0;
+  for (size_t at = tail.size() >= 22 ? tail.size() - 22 + 1 : 0; at-- > 0;) {
+    if (tail.compare(at, 4, "PK\5\6") != 0) continue;
+    most = std::max<int64_t>({most, int64_t(le(&tail[at + 8], 2)), int64_t(le(&tail[at + 10], 2))});
+    if (at < 20 || tail.compare(at - 20, 4, "PK\6\7") != 0) continue;
+    char record[56];
+    in.clear();
+    in.seekg(std::streamoff(std::min<uint64_t>(le(&tail[at - 20 + 8], 8), uint64_t(size))));
+    if (!in.read(record, sizeof record) || std::string_view(record, 4) != "PK\6\6") continue;
+    for (int field : {24, 32})
+      most = std::max<int64_t>(most, int64_t(std::min<uint64_t>(le(record + field, 8), INT64_MAX)));
+  }
+  return most;
+}
+
 class Zip {
  public:
   ~Zip() {
     if (m_zip) zip_discard(m_zip);
   }
   bool open(const std::string& path, std::string& error) {
+    if (declaredEntries(path) > int64_t(kMaxZipEntries)) {
+      error = "damaged workbook: a zip directory of more than " + std::to_string(kMaxZipEntries) + " entries";
+      return false;
+    }
     int code = 0;
     m_zip = zip_open(path.c_str(), ZIP_RDONLY, &code);
     if (!m_zip) {
@@ -176,10 +218,16 @@ class Part {
     if (!m_file) return fail("part " + m_name + " unreadable");
     return true;
   }
-  // The next token; Invalid at a failure (see error()).
+  // The next token; Invalid at a failure (see error()). Elements nest kMaxDepth levels at most,
+  // as in the scanner: the streaming reader's cost grows with the depth far beyond its bytes.
   QXmlStreamReader::TokenType next() {
     for (;;) {
       QXmlStreamReader::TokenType t = m_xml.readNext();
+      if (t == QXmlStreamReader::StartElement && ++m_depth > kMaxDepth) {
+        fail("part " + m_name + ": elements nested deeper than " + std::to_string(kMaxDepth));
+        return QXmlStreamReader::Invalid;
+      }
+      if (t == QXmlStreamReader::EndElement) --m_depth;
       if (t != QXmlStreamReader::Invalid) return t;
       if (m_xml.error() != QXmlStreamReader::PrematureEndOfDocumentError || m_eof) {
         fail("part " + m_name + ": " + m_xml.errorString().toStdString());
@@ -378,6 +426,7 @@ class Part {
 
   static constexpr size_t kMaxToken = 4u << 20;
   enum class In { Text, Comment, CData, Instruction };
+  size_t m_depth = 0;  // elements open, as the streaming reader gave them
 
   const Zip& m_zip;
   std::string m_name;
@@ -618,11 +667,12 @@ bool asciiOf(std::string_view& s) {
   return true;
 }
 
+// A finite number: from_chars also takes "nan", "inf" and "infinity", which no cell holds.
 bool parseDouble(std::string_view s, double& v) {
   if (!asciiOf(s)) return false;
   if (s[0] == '+') s.remove_prefix(1);
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  return ec == std::errc() && end == s.data() + s.size();
+  return ec == std::errc() && end == s.data() + s.size() && std::isfinite(v);
 }
 
 bool parseIndex(std::string_view s, uint32_t& v) {
@@ -765,7 +815,6 @@ class Scanner {
   bool run(Sink& sink);
 
  private:
-  static constexpr size_t kMaxDepth = 256;
   bool fail(const std::string& why) { return m_part.fail("part " + m_part.name() + ": " + why); }
   bool more();
   size_t tagEnd(bool& bad);
@@ -1044,7 +1093,6 @@ bool Scanner::run(Sink& sink) {
     if (empty) {
       if (!sink.end(localName(name))) return false;
     } else {
-      // Workbook parts nest a few levels; a part nested without end would only cost memory.
       if (openAt.size() >= kMaxDepth) return fail("elements nested deeper than " + std::to_string(kMaxDepth));
       openAt.push_back(open.size());
       open.append(name);
@@ -1086,6 +1134,11 @@ class SharedCount {
   std::atomic<size_t> m_count;
   bool m_ended, m_waiting = false;
 };
+
+// A cell's text, or a shared text, of more than kMaxTextBytes (its runs and pieces joined).
+std::string textTooLong(const Part& p) {
+  return "part " + p.name() + " holds a cell text longer than " + std::to_string(kMaxTextBytes >> 20) + " MiB";
+}
 
 class SheetParser {
  public:
@@ -1172,8 +1225,10 @@ bool SheetParser::start(std::string_view n, const std::vector<Attribute>& attrs)
 }
 
 bool SheetParser::text(std::string_view s) {
-  if (m_inV) m_value += s;
-  else if (m_inT) m_inline += s;
+  std::string* to = m_inV ? &m_value : m_inT ? &m_inline : nullptr;
+  if (!to) return true;
+  if (to->size() + s.size() > kMaxTextBytes) return fail(textTooLong(m_part));
+  to->append(s);
   return true;
 }
 
@@ -1200,11 +1255,17 @@ bool SheetParser::end(std::string_view n) {
 bool SheetParser::commit() {
   const int row = m_cellRow, column = m_cellColumn;
   bool ok = true;
-  if (m_type == Type::Inline) {
-    if (m_hasIs) ok = m_out.addText(row, column, unescaped(m_inline, m_scratch));
-    else if (m_hasV) ok = m_out.addText(row, column, m_value);
+  // No value is an empty (perhaps styled) cell, and so is an empty one, whatever the cell's type: a
+  // formula saved without its result (<v></v>), as Calc shows it. Blanks alone are no value but
+  // in a text.
+  const std::string& value = m_type == Type::Inline && m_hasIs ? m_inline : m_value;
+  const bool isText = m_type == Type::Inline || m_type == Type::Formula;
+  if (m_type != Type::Unknown && ((!m_hasV && !m_hasIs) || value.empty() || (!isText && trimmed(value).empty()))) {
+    return true;
+  } else if (m_type == Type::Inline) {
+    ok = m_out.addText(row, column, m_hasIs ? unescaped(m_inline, m_scratch) : std::string_view(m_value));
   } else if (!m_hasV) {
-    return true;  // no value: an empty (perhaps styled) cell
+    return true;
   } else {
     switch (m_type) {
       case Type::Number: {
@@ -1215,7 +1276,6 @@ bool SheetParser::commit() {
       }
       case Type::Shared: {
         uint32_t index = 0;
-        if (trimmed(m_value).empty()) return true;  // no index: an empty cell, as spreadsheet programs read it
         if (!parseIndex(m_value, index) || !m_shared.has(index)) return fail("shared text " + m_value + " missing");
         ok = m_out.addShared(row, column, index);
         break;
@@ -1280,7 +1340,9 @@ class SharedStrings {
     return true;
   }
   bool text(std::string_view s) {
-    if (m_inT) m_text += s;
+    if (!m_inT) return true;
+    if (m_text.size() + s.size() > kMaxTextBytes) return m_part.fail(textTooLong(m_part));
+    m_text += s;
     return true;
   }
   bool end(std::string_view n) {

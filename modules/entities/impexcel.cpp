@@ -21,6 +21,13 @@ const std::string kNothingFound = cp1252("Nenhum registro encontrado !!!");
 const std::string kLoading = cp1252("Aguarde, carregando informações ...");
 constexpr int kLastRow = 999999;  // rows are counted in six digits
 
+// The end of the data: column A blank as far as L-LINK-TEXTO holds it.
+bool columnAEnds(const std::string& a) {
+  LLink link;
+  link.set(llink::TEXTO, a);
+  return isBlank(link.get(llink::TEXTO));
+}
+
 class SheetImport : public frame::SheetImportProgram {
  public:
   SheetImport() : SheetImportProgram({.list = kList, .tellUnreadable = true}) {}
@@ -54,6 +61,7 @@ void SheetImport::CARREGA() {
   for (int row = 2;; ++row) {
     link.set(llink::TEXTO, form().SheetCell(kSheet, row, 1));
     if (isBlank(link.get(llink::TEXTO)) || row > kLastRow) {
+      if (row > kLastRow) countRowsLeftOut(kLastRow, columnAEnds);
       form().SheetClose(kSheet);
       break;
     }
@@ -70,7 +78,8 @@ void SheetImport::CARREGA() {
 
 void SheetImport::IMPORTA() {
   std::set<int> kept;
-  const frame::ImportTally tally = importList(form(), kList, m_partitn, kept);
+  frame::ImportTally tally = importList(form(), kList, m_partitn, kept);
+  refuseRowsLeftOut(tally);
   endImport(tally.message(kImported, kTallyWords), tally.style(), kept);
 }
 

@@ -72,6 +72,7 @@ void SheetImport::CARREGA() {
     std::string code = form().SheetCell("CmExcel", row, 1);
     link.set(llink::TEXTO, code);
     if (isBlank(code) || row > kLastRow) {
+      if (row > kLastRow) countRowsLeftOut(kLastRow, [](const std::string& a) { return isBlank(a); });
       form().SheetClose("CmExcel");
       break;
     }
@@ -137,6 +138,7 @@ void SheetImport::IMPORTA() {
   }
   // What was stored leaves the list; what was not stays, so Importar can try it again.
   tally.commit(m_produtn, kept);
+  refuseRowsLeftOut(tally);
   endImport(tally.message(kImported, kTallyWords), tally.style(), kept);
 }
 

@@ -24,6 +24,13 @@ constexpr int kLastRow = 999999;
 constexpr int64_t kQuantityLimit = 10000000000000LL;
 constexpr Scaled kLossLimit = 99 * kScale + 9900;  // 99,99
 
+// The end of the data: column A blank as far as L-LINK-TEXTO holds it.
+bool columnAEnds(const std::string& a) {
+  LLink link;
+  link.set(llink::TEXTO, a);
+  return isBlank(link.get(llink::TEXTO));
+}
+
 // The list text of a sheet quantity, sign and all: one that does not fit a slot shows its "-" or
 // its "*" (every digit place), so the import refuses it instead of storing it cut.
 std::string quantityText(Scaled q) {
@@ -63,6 +70,7 @@ void SheetImport::CARREGA() {
   for (int row = 2;; ++row) {
     link.set(llink::TEXTO, form().SheetCell("CmExcel", row, 1));
     if (isBlank(link.get(llink::TEXTO)) || row > kLastRow) {
+      if (row > kLastRow) countRowsLeftOut(kLastRow, columnAEnds);
       form().SheetClose("CmExcel");
       break;
     }
@@ -107,6 +115,7 @@ void SheetImport::IMPORTA() {
     if (a == StructureStore::Added::Locked || a == StructureStore::Added::Failed) kept.insert(row);
   }
   tally.commit(m_estrutn, kept);
+  refuseRowsLeftOut(tally);
   // What was stored, or can never be, leaves the list; the rest stays for Importar to try again.
   endImport(tally.message(kImported, kTallyWords), tally.style(), kept);
 }

@@ -66,8 +66,12 @@ void SheetImport::CARREGA() {
   if (!startLoad(kLoadingInfo)) return;
   bool listed = false, onlyLength = true;
 
-  for (int row = 2; row <= kLastRow; ++row) {
+  for (int row = 2;; ++row) {
     if (isBlank(form().SheetCell("CmExcel", row, 1))) break;
+    if (row > kLastRow) {
+      countRowsLeftOut(kLastRow, [](const std::string& a) { return isBlank(a); });
+      break;
+    }
     std::array<std::string, 8> cells;
     for (int c = 1; c <= 8; ++c)
       if (c != 6) cells[size_t(c - 1)] = form().SheetCell("CmExcel", row, c);
@@ -135,6 +139,7 @@ void SheetImport::IMPORTA() {
     if (!st.ok()) kept.insert(row);
   }
   tally.commit(m_inventn, kept);
+  refuseRowsLeftOut(tally);
   const frame::TallyWords words{.done = "Inventários importados", .fileName = "INVENTN.VLM"};
   endImport(tally.message("Inventários importados com sucesso !!!", words), tally.style(), kept);
 }

@@ -129,10 +129,22 @@ void SpedImport::CARREGA() {
   form().ListClear(kList);
   m_lineRefusals.clear();
 
+  // A read that fails before the end of the file ends the load with nothing listed, and Importar
+  // off, so that no row nor product of a file read in part is imported.
+  auto readFailed = [&](Status read, std::string text = "Erro    na leitura do arquivo !!!") {
+    static_cast<void>(txt.CloseFile());  // read only
+    frame::hideProgress(form());
+    form().ListClear(kList);
+    importButtons(false);
+    text.replace(5, 2, read.str());
+    message(text, mb::kWarning);
+  };
+
   // First pass: the products, each code once (the first line of a code is the one kept).
   bool found = false;
   std::string line;
-  while (txt.ReadLine(line).ok()) {
+  Status read;
+  while ((read = txt.ReadLine(line)).ok()) {
     if (sped::registerOf(line) != "0200") continue;
     found = true;
     sped::Product p = sped::product0200(line);
@@ -156,36 +168,37 @@ void SpedImport::CARREGA() {
       return;
     }
   }
+  if (!read.atEnd()) return readFailed(read);
   static_cast<void>(txt.CloseFile());  // read only
 
   // Second pass: the stock lines, in the order of the file.
   if (found) {
     found = false;
-    if (txt.OpenInput().ok()) {
-      while (txt.ReadLine(line).ok()) {
-        if (sped::registerOf(line) != "K200") continue;
-        sped::Stock k = sped::stockK200(line);
-        SortProduct r;
-        r.setCodiprod(k.code);
-        std::string description;
-        if (k.code.size() <= 20 && m_arqsor.ReadByKey(r.raw).ok()) description = r.descric();
-        std::string month = k.date.size() >= 4 ? k.date.substr(2, 2) : "";
-        std::string year = k.date.size() >= 8 ? k.date.substr(4, 4) : "";
-        int row = form().ListAddRow(kList, 1, 1);
-        form().SetCellText(kList, row, 1, month);
-        form().SetCellText(kList, row, 2, year);
-        form().SetCellText(kList, row, 3, k.code);
-        form().SetCellText(kList, row, 4, description);
-        form().SetCellText(kList, row, 5, k.qty);
-        form().SetCellText(kList, row, 6, "");
-        form().SetCellText(kList, row, 7, k.ind);
-        form().SetCellText(kList, row, 8, k.owner);
-        form().SetCellText(kList, row, kProblemColumn,
-                           cp1252(sped::rowProblem(month, year, k.code, k.qty, k.ind, k.owner)));
-        found = true;
-      }
-      static_cast<void>(txt.CloseFile());  // read only
+    if (Status reopen = txt.OpenInput(); !reopen.ok()) return readFailed(reopen, "Erro    na abertura do arquivo !!!");
+    while ((read = txt.ReadLine(line)).ok()) {
+      if (sped::registerOf(line) != "K200") continue;
+      sped::Stock k = sped::stockK200(line);
+      SortProduct r;
+      r.setCodiprod(k.code);
+      std::string description;
+      if (k.code.size() <= 20 && m_arqsor.ReadByKey(r.raw).ok()) description = r.descric();
+      std::string month = k.date.size() >= 4 ? k.date.substr(2, 2) : "";
+      std::string year = k.date.size() >= 8 ? k.date.substr(4, 4) : "";
+      int row = form().ListAddRow(kList, 1, 1);
+      form().SetCellText(kList, row, 1, month);
+      form().SetCellText(kList, row, 2, year);
+      form().SetCellText(kList, row, 3, k.code);
+      form().SetCellText(kList, row, 4, description);
+      form().SetCellText(kList, row, 5, k.qty);
+      form().SetCellText(kList, row, 6, "");
+      form().SetCellText(kList, row, 7, k.ind);
+      form().SetCellText(kList, row, 8, k.owner);
+      form().SetCellText(kList, row, kProblemColumn,
+                         cp1252(sped::rowProblem(month, year, k.code, k.qty, k.ind, k.owner)));
+      found = true;
     }
+    if (!read.atEnd()) return readFailed(read);
+    static_cast<void>(txt.CloseFile());  // read only
   }
   frame::hideProgress(form());
   if (!found)

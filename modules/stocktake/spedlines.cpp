@@ -15,11 +15,11 @@ bool digits(std::string_view s) { return allDigits(s); }
 
 }  // namespace
 
-std::vector<std::string_view> fields(std::string_view line) {
+std::vector<std::string_view> fields(std::string_view line, size_t most) {
   std::vector<std::string_view> out;
   if (line.find('|') == std::string_view::npos) return out;
   size_t start = 0;
-  for (;;) {
+  while (out.size() < most) {
     size_t bar = line.find('|', start);
     if (bar == std::string_view::npos) {
       out.push_back(line.substr(start));
@@ -28,6 +28,7 @@ std::vector<std::string_view> fields(std::string_view line) {
     out.push_back(line.substr(start, bar - start));
     start = bar + 1;
   }
+  return out;
 }
 
 std::string_view registerOf(std::string_view line) {
@@ -37,7 +38,7 @@ std::string_view registerOf(std::string_view line) {
 }
 
 Product product0200(std::string_view line) {
-  std::vector<std::string_view> f = fields(line);
+  std::vector<std::string_view> f = fields(line, 14);  // what follows CEST is not looked at
   Product p;
   p.code = std::string(field(f, 2));
   p.description = std::string(field(f, 3).substr(0, 40));
@@ -71,7 +72,7 @@ Product product0200(std::string_view line) {
 }
 
 Stock stockK200(std::string_view line) {
-  std::vector<std::string_view> f = fields(line);
+  std::vector<std::string_view> f = fields(line, 7);
   return {std::string(field(f, 2)), std::string(field(f, 3)), std::string(field(f, 4)), std::string(field(f, 5)),
           std::string(field(f, 6))};
 }

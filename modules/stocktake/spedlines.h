@@ -4,6 +4,7 @@
 // hold is said here, so the rows of a malformed file are refused rather than cut or guessed.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,8 +13,8 @@
 namespace vlm::stocktake::sped {
 
 // The fields of a line: [0] what stands before the first "|", [1] the register name, [2]...
-// Empty when the line holds no "|".
-std::vector<std::string_view> fields(std::string_view line);
+// Empty when the line holds no "|". At most `most` fields: the rest of the line is not split.
+std::vector<std::string_view> fields(std::string_view line, size_t most = SIZE_MAX);
 // "0200" or "K200" when the line starts exactly with "|0200|" or "|K200|"; otherwise "".
 std::string_view registerOf(std::string_view line);
 

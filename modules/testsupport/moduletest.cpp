@@ -113,20 +113,25 @@ std::string row(const char* list, int n, const std::vector<std::string>& cells) 
 Cell txt(std::string s) { return Cell{std::move(s), false, 0, ""}; }
 Cell num(double v, std::string format) { return Cell{"", true, v, std::move(format)}; }
 
-std::string writeWorkbook(const std::string& name, const char* sheet, std::initializer_list<const char*> heading,
-                          const std::vector<std::vector<Cell>>& rows) {
+namespace {
+
+// Writes the heading and the rows that `next` gives (false once there are no more) to `name`.
+std::string writeRows(const std::string& name, const char* sheet, std::initializer_list<const char*> heading,
+                      bool constantMemory, const std::function<bool(std::vector<Cell>&)>& next) {
   const fs::path path = fs::path(driveRoot()) / name;
   fs::create_directories(path.parent_path());
-  lxw_workbook* wb = workbook_new(path.c_str());
+  lxw_workbook_options options{};
+  options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
+  lxw_workbook* wb = workbook_new_opt(path.c_str(), &options);
   if (!wb) throw std::runtime_error("cannot create " + path.string());
   lxw_worksheet* ws = workbook_add_worksheet(wb, sheet);
   lxw_col_t col = 0;
   for (const char* h : heading) worksheet_write_string(ws, 0, col++, h, nullptr);
   std::map<std::string, lxw_format*> formats;
-  for (size_t r = 0; r < rows.size(); ++r)
-    for (size_t c = 0; c < rows[r].size(); ++c) {
-      const Cell& cell = rows[r][c];
-      const lxw_row_t at = lxw_row_t(r + 1);
+  std::vector<Cell> cells;
+  for (lxw_row_t at = 1; next(cells); ++at)
+    for (size_t c = 0; c < cells.size(); ++c) {
+      const Cell& cell = cells[c];
       if (cell.number) {
         lxw_format* f = nullptr;
         if (!cell.format.empty()) {
@@ -144,6 +149,28 @@ std::string writeWorkbook(const std::string& name, const char* sheet, std::initi
     }
   if (workbook_close(wb) != LXW_NO_ERROR) throw std::runtime_error("cannot write " + path.string());
   return name;
+}
+
+}  // namespace
+
+std::string writeWorkbook(const std::string& name, const char* sheet, std::initializer_list<const char*> heading,
+                          const std::vector<std::vector<Cell>>& rows) {
+  size_t r = 0;
+  return writeRows(name, sheet, heading, false, [&](std::vector<Cell>& cells) {
+    if (r == rows.size()) return false;
+    cells = rows[r++];
+    return true;
+  });
+}
+
+std::string writeWorkbook(const std::string& name, const char* sheet, std::initializer_list<const char*> heading,
+                          int rows, const std::function<std::vector<Cell>(int row)>& row) {
+  int r = 2;
+  return writeRows(name, sheet, heading, true, [&](std::vector<Cell>& cells) {
+    if (r > rows + 1) return false;
+    cells = row(r++);
+    return true;
+  });
 }
 
 std::string writeTextFile(const std::string& name, const Lines& lines) {

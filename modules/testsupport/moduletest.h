@@ -3,6 +3,7 @@
 // plug-in folder of the build's modules and of stand-ins.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -65,6 +66,11 @@ Cell num(double v, std::string format = "");
 // (folders created); returns `name` for the script's `file` step.
 std::string writeWorkbook(const std::string& name, const char* sheet, std::initializer_list<const char*> heading,
                           const std::vector<std::vector<Cell>>& rows);
+
+// The same, with `rows` rows made one at a time by `row` (given the sheet's row number, from 2) and
+// written in constant memory, so a workbook of a million rows costs no more than one row.
+std::string writeWorkbook(const std::string& name, const char* sheet, std::initializer_list<const char*> heading,
+                          int rows, const std::function<std::vector<Cell>(int row)>& row);
 
 // A text file at the drive root (Windows-1252 from the UTF-8 lines, CR LF); its name.
 std::string writeTextFile(const std::string& name, const Lines& lines);

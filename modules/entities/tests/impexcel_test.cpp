@@ -166,5 +166,23 @@ TEST(ParticipantsSheetImport, FormatPanelShowsAndHides) {
                         "show CmFrame93 \" Preencher a segunda coluna com CPF\"", "state Frm_Info hidden enabled"}));
 }
 
+// The row counter has six digits: rows past 999,999 are not read. The load says how many it leaves
+// out and the import counts them as not imported.
+TEST(ParticipantsSheetImport, RowsPastTheLastRowReadAreToldAndNeverImportedAsASuccess) {
+  EntitiesDrive d;
+  const std::string book = moduletest::writeWorkbook("milhao.xlsx", "Participantes", {"F/J"}, 1'000'004, [](int row) {
+    if (row == 2) return std::vector<Cell>{txt("J"), txt("12345678000195"), txt("Alfa")};
+    if (row == 3) return std::vector<Cell>{txt("J"), txt("11222333000181"), txt("Beta")};
+    return std::vector<Cell>{txt("X")};
+  });
+  Lines got = only(play(std::string(kOpen) + "answer ok\n" + load(book) + "state Bt_IMP\nanswer ok\nclick Bt_IMP\n"),
+                   {"message", "state"});
+  EXPECT_EQ(got, (Lines{"message 48 \"Linhas da planilha além da linha 999999 que NÃO serão importadas: 6 !!!\"",
+                        "state Bt_IMP visible enabled",
+                        "message 48 \"Participantes importados: 2. Não importados: 1000002 (999996 com tipo diferente "
+                        "de F e J, 6 além da linha 999999) !!!\""}));
+  EXPECT_EQ(participantsOnFile().size(), 2u);
+}
+
 }  // namespace
 }  // namespace vlm::entities::test

@@ -199,5 +199,37 @@ TEST(ProductSheetImport, ALoadThatListsNothingKeepsTheRefusedRowsHiddenAndImport
   EXPECT_TRUE(productsOnFile().empty());
 }
 
+// The row counter has six digits: rows past 999,999 are not read. A workbook whose data goes on
+// past it says so when it is loaded, and the import never reports success over those rows; one
+// whose data ends there (row 1,000,000 blank) imports as any other. A code of 21 characters sets
+// most rows aside in the load, so that the import stores two. (Two tests, so that the two loads
+// of a million rows run side by side.)
+void importAMillionRows(int blankRow, const char* loaded, const char* closing) {
+  ItemsDrive d;
+  std::string file = moduletest::writeWorkbook("milhao.xlsx", "Produtos", {"Código Produto"}, 1'000'004, [&](int row) {
+    if (row == blankRow) return std::vector<SheetCell>{};
+    if (row <= 3) return std::vector<SheetCell>{txt("P00" + std::to_string(row)), txt("Produto")};
+    return std::vector<SheetCell>{txt("CODIGO-DE-21-LETRAS-" + std::to_string(row % 10))};
+  });
+  Lines expected;
+  if (loaded) expected.push_back(loaded);
+  expected.push_back("state Bt_IMP visible enabled");
+  expected.push_back(closing);
+  Lines got = only(play(std::string(kOpen) + "answer ok\n" + load(file) + "state Bt_IMP\nanswer ok\nclick Bt_IMP\n"),
+                   {"message", "state"});
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(productsOnFile(), raw({imported("P002", "Produto", "", "00", 0, 0, ""),
+                                   imported("P003", "Produto", "", "00", 0, 0, "")}));
+}
+
+TEST(ProductSheetImport, RowsPastTheLastRowReadAreToldAndNeverImportedAsASuccess) {
+  importAMillionRows(0, "message 48 \"Linhas da planilha além da linha 999999 que NÃO serão importadas: 6 !!!\"",
+                     "message 48 \"Produtos importados: 2. Não importados: 6 (6 além da linha 999999) !!!\"");
+}
+
+TEST(ProductSheetImport, DataThatEndsAtTheLastRowReadImportsAsAnyOther) {
+  importAMillionRows(1'000'000, nullptr, "message 64 \"Produtos importados com sucesso !!!\"");
+}
+
 }  // namespace
 }  // namespace vlm::items::test

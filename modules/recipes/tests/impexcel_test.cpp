@@ -3,6 +3,8 @@
 // workbooks and dialogs that load nothing.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "common/data/datafiles.h"
 #include "common/records/faultvfs.h"
 #include "common/text/numbers.h"
@@ -80,6 +82,16 @@ TEST(RecipesSheetImport, ComponentsAFullDiskLosesAreNotImportedAndStayListed) {
                         row("Lv_Produtos", 2, {"P100", "C2", "        2,000000", ""}),
                         "message 64 \"Estruturas importadas com sucesso !!!\""}));
   EXPECT_EQ(components("P100"), (Lines{"C1|1000000|0", "C2|2000000|0"}));
+}
+
+// A quantity that is no number (the writer's "NAN") is no sound workbook: it is never stored as 0.
+TEST(RecipesSheetImport, AQuantityThatIsNoNumberRefusesTheWorkbook) {
+  RecipesDrive d;
+  std::string book = writeWorkbook("nan.xlsx", {{txt("P100"), txt("C1"), num(1)}, {txt("P100"), txt("C2"), num(std::nan(""))}});
+  Lines got = only(play(std::string(kOpen) + "answer ok\n" + load(book) + "list Lv_Produtos\nstate Bt_IMP\n"),
+                   {"row", "state", "message"});
+  EXPECT_EQ(got, (Lines{"message 48 \"Planilha não encontrada !!!\"", "state Bt_IMP visible disabled"}));
+  EXPECT_TRUE(structuresOnFile().empty());
 }
 
 TEST(RecipesSheetImport, WorkbooksAndChoicesThatLoadNothing) {
@@ -167,6 +179,23 @@ TEST(RecipesSheetImport, ManyComponentsAreWrittenInRunsAroundAHeldStructure) {
   }
   EXPECT_EQ(components(code("P", kHeld)), Lines{"OLD|3000000|0"});
   EXPECT_LT(flushes, int64_t(rows.size()) / 10) << "disk flushes of an import of " << rows.size() << " rows";
+}
+
+// The row counter has six digits: rows past 999,999 are not read. The load says how many it leaves
+// out and the import counts them as not imported.
+TEST(RecipesSheetImport, RowsPastTheLastRowReadAreToldAndNeverImportedAsASuccess) {
+  RecipesDrive d;
+  std::string book = moduletest::writeWorkbook("milhao.xlsx", "Estruturas", {"Código Produto"}, 1'000'004, [](int row) {
+    if (row <= 3) return std::vector<Cell>{txt("P100"), txt("C" + std::to_string(row)), num(1)};
+    return std::vector<Cell>{txt("P100")};
+  });
+  Lines got = only(play(std::string(kOpen) + "answer ok\n" + load(book) + "state Bt_IMP\nanswer ok\nclick Bt_IMP\n"),
+                   {"message", "state"});
+  EXPECT_EQ(got, (Lines{"message 48 \"Linhas da planilha além da linha 999999 que NÃO serão importadas: 6 !!!\"",
+                        "state Bt_IMP visible enabled",
+                        "message 48 \"Componentes importados: 2. Não importados: 1000002 (999996 sem código de produto "
+                        "ou componente, 6 além da linha 999999) !!!\""}));
+  EXPECT_EQ(components("P100"), (Lines{"C2|1000000|0", "C3|1000000|0"}));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // reason, the overwrite question for a stored balance, the records on disk, the panels and locks.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "common/data/datafiles.h"
 #include "common/text/text.h"
 #include "common/records/faultvfs.h"
@@ -89,6 +91,11 @@ TEST(SheetImport, NothingToListOrNoWorkbookIsSaidSo) {
       {{{num(3), num(2024), txt("P0031234567890123456789")}},
        {"message 48 \"Nenhum registro encontrado !!!\"", "state Frm_Erro hidden enabled"}},  // hidden over an empty list
       {{}, {"message 48 \"Planilha não encontrada !!!\"", "state Frm_Erro hidden enabled"}},
+      // A number cell that holds no number (the writer's "NAN") is no sound workbook: never a value of 0.
+      {{{num(3), num(2024), txt("P001"), txt("d"), num(1), num(std::nan("")), num(0)}},
+       {"message 48 \"Planilha não encontrada !!!\"", "state Frm_Erro hidden enabled"}},
+      {{{num(3), num(2024), txt("P001"), txt("d"), num(HUGE_VAL), num(0), num(0)}},
+       {"message 48 \"Planilha não encontrada !!!\"", "state Frm_Erro hidden enabled"}},
   };
   for (const Case& c : cases) {
     StockDrive d;
@@ -189,6 +196,24 @@ TEST(SheetImport, ManyRowsAreWrittenInRunsAroundAHeldBalance) {
                    "usuário) !!!\""}));
   EXPECT_EQ(inventoriesOnFile(), raw(expected));
   EXPECT_LT(flushes, kRows / 10) << "disk flushes of an import of " << kRows << " rows";
+}
+
+// The row counter has six digits: rows past 999,999 are not read. The load says how many it leaves
+// out and the import counts them as not imported. A month of 13 sets most rows aside in the load.
+TEST(SheetImport, RowsPastTheLastRowReadAreToldAndNeverImportedAsASuccess) {
+  StockDrive d;
+  std::string book = moduletest::writeWorkbook("milhao.xlsx", "Inventario", {"Mês"}, 1'000'004, [](int row) {
+    if (row <= 3)
+      return std::vector<Cell>{num(3), num(2024), txt("P00" + std::to_string(row)), txt("d"), num(1), num(0), num(0)};
+    return std::vector<Cell>{num(13)};
+  });
+  Lines got = only(play(std::string(kOpen) + "answer ok\n" + load(book) + "state Bt_IMP\nanswer ok\nclick Bt_IMP\n"),
+                   {"message", "state"});
+  EXPECT_EQ(got, (Lines{"message 48 \"Linhas da planilha além da linha 999999 que NÃO serão importadas: 6 !!!\"",
+                        "state Bt_IMP visible enabled",
+                        "message 48 \"Inventários importados: 2. Não importados: 6 (6 além da linha 999999) !!!\""}));
+  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<InventoryRecord>{record(3, "0", "P002", "", 1000, 0),
+                                                                  record(3, "0", "P003", "", 1000, 0)}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "common/data/datafiles.h"
 #include "common/records/paths.h"
+#include "common/records/seqfiles.h"
 #include "common/text/text.h"
 #include "common/records/faultvfs.h"
 #include "modules/stocktake/tests/stocktaketest.h"
@@ -101,6 +102,39 @@ TEST(SpedImport, AFileThatCannotBeReadOrHoldsNothingIsSaidSo) {
     std::string name = c.lines.empty() ? "missing.txt" : writeTextFile("sped.txt", c.lines);
     Lines got = play(std::string(kOpen) + "answer ok\n" + load(name) + "list Lv_Produtos\nstate Bt_IMP\n");
     EXPECT_EQ(only(got, {"row", "state", "message"}), (Lines{c.message, "state Bt_IMP visible disabled"})) << name;
+  }
+}
+
+// A line longer than any SPED line (a file without line ends) ends the load with the reading
+// error wherever it stands: nothing is listed and Importar stays off, so no row nor product
+// of a file read in part is imported. A line just under the cap is read as any other.
+TEST(SpedImport, ALineLongerThanAFileOfLinesHoldsIsAReadingError) {
+  const std::string longest(LineFile::kMaxLine, 'x');
+  const struct {
+    std::string before, after;  // around the long line, which has one byte more when `over`
+    bool over;
+    const char* message;
+  } cases[] = {
+      {"", "|0200|P001|Parafuso|||UN|04|||||||\r\n|K200|31032024|P001|1|0||\r\n", true,
+       "message 48 \"Erro 98 na leitura do arquivo !!!\""},
+      // after a product and a stock row
+      {"|0200|P001|Parafuso|||UN|04|||||||\r\n|K200|31032024|P001|1|0||\r\n", "\r\n", true,
+       "message 48 \"Erro 98 na leitura do arquivo !!!\""},
+      {"|0200|P001|Parafuso|||UN|04|||||||\r\n|K200|31032024|P001|1|0||\r\n", "\r\n", false, nullptr},
+  };
+  for (const auto& c : cases) {
+    StockDrive d;
+    std::ofstream(d.root() + "/sped.txt", std::ios::binary) << c.before << longest << (c.over ? "x" : "") << c.after;
+    Lines got = play(std::string(kOpen) + "state Bt_IMP\nanswer ok\n" + load("sped.txt") + "list Lv_Produtos\nstate Bt_IMP\n");
+    Lines expected = {"state Bt_IMP visible disabled"};
+    if (c.message) {
+      expected.push_back(c.message);
+      expected.push_back("state Bt_IMP visible disabled");
+    } else {
+      expected.push_back(row("Lv_Produtos", 1, {"03", "2024", "P001", "Parafuso", "1", "", "0", "", ""}));
+      expected.push_back("state Bt_IMP visible enabled");
+    }
+    EXPECT_EQ(only(got, {"row", "state", "message"}), expected);
   }
 }
 

@@ -23,6 +23,12 @@ TEST(SpedLines, TellsTheRegistersAndSplitsTheFieldsInsideTheLine) {
     EXPECT_EQ(sped::registerOf(other), "") << other;
   EXPECT_EQ(sped::fields("|K200|a||b"), (std::vector<std::string_view>{"", "K200", "a", "", "b"}));
   EXPECT_TRUE(sped::fields("no bar at all").empty());
+  // Only the fields a register needs are split: what follows is not looked at.
+  EXPECT_EQ(sped::fields("|K200|a||b", 3), (std::vector<std::string_view>{"", "K200", "a"}));
+  EXPECT_EQ(sped::fields("|K200|a", 5), (std::vector<std::string_view>{"", "K200", "a"}));
+  const std::string bars = "|0200|P1|Descr|||UN|04|73181500||||18,00|0100100" + std::string(1 << 20, '|');
+  EXPECT_EQ(sped::product0200(bars).cest, "0100100");
+  EXPECT_EQ(sped::stockK200("|K200|31032024|P1|2|0|OWNER" + std::string(1 << 20, '|')).owner, "OWNER");
   // A line that ends early gives empty fields, never bytes past its end.
   sped::Stock k = sped::stockK200("|K200|31032024|P1");
   EXPECT_EQ(k.date, "31032024");
