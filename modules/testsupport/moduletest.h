@@ -16,6 +16,11 @@ namespace vlm::moduletest {
 
 using Lines = std::vector<std::string>;
 
+// Runs `body` in a forked process and waits for it: its return value, or 128 + the signal that
+// ended it (a test kills a job there at a known write, faults::Fault::Kill). The calling test
+// must not have started Qt yet: the child starts its own, and reports by its exit status alone.
+int inChild(const std::function<int()>& body);
+
 // The PARAMTN record the module drives start from: the defaults with company "VELMOR TESTE LTDA"
 // and date 15/03/2024.
 std::string companyParams();

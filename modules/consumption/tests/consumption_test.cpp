@@ -3,7 +3,12 @@
 // before replacing postings, and what locks and failing files do to a load or a generation.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <iostream>
+#include <regex>
+#include <set>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -541,41 +546,55 @@ TEST_F(ConsumptionTest, AWorkFileThatCannotBeMadeEndsTheLoad) {
                                       "state Bt_GERA visible disabled"}));
 }
 
+// A day of many items produced, each with a structure of components of its own (unregistered),
+// for the long generations below: `items` "02" postings of two units, `perItem` components each,
+// so `items` x `perItem` postings to generate, in component order; one of them, in the middle, is
+// on file already (another quantity) for another workstation to hold.
+struct BusyDay {
+  std::vector<std::string> codes;  // products, then components: the texts stay where they are
+  std::vector<Product> products;
+  std::vector<Structure> structures;
+  std::vector<Posting> onFile, generated;
+  Posting held;
+
+  BusyDay(int items, int perItem) {
+    codes.reserve(size_t(items * (1 + perItem)));
+    for (int i = 1; i <= items; ++i) codes.push_back("P" + zoned(i, 4));
+    for (int i = 1; i <= items; ++i)
+      for (int k = 1; k <= perItem; ++k) codes.push_back("C" + zoned(i * 100 + k, 5));
+    for (int i = 1; i <= items; ++i) {
+      Structure st{codes[size_t(i - 1)].c_str(), {}};
+      for (int k = 1; k <= perItem; ++k) {
+        const char* component = codes[size_t(items + (i - 1) * perItem + k - 1)].c_str();
+        st.slots.push_back({component, k * 1000000});
+        generated.push_back({kDay, "03", "", component, k * 20000});
+      }
+      structures.push_back(std::move(st));
+      onFile.push_back({kDay, "02", "OP1", codes[size_t(i - 1)].c_str(), 20000});
+      products.push_back({codes[size_t(i - 1)].c_str(), "PRODUTO"});
+    }
+    held = {kDay, "03", "", generated[generated.size() / 2].code, 70000};
+    onFile.push_back(held);
+  }
+  void write() const { writeData(products, structures, onFile); }
+  // The records of the generated postings, in key order (the order of Lv_Insumos).
+  std::vector<std::string> records() const { return postingsOf(generated); }
+  std::string heldRecord() const { return postingOf(held).raw; }
+};
+
 // A long generation writes many postings a commit: a posting that another workstation holds in the
 // middle of the run is asked about and counted, every other one is written, and the whole
 // generation costs a few disk flushes, not four a posting.
 TEST_F(ConsumptionTest, ManyPostingsAreWrittenInRunsAroundAHeldOne) {
   faults::installShim();
-  constexpr int kItems = 200, kPerItem = 10;
-  // The structures' products, then their components (unregistered); the texts stay where they are.
-  std::vector<std::string> codes;
-  codes.reserve(kItems * (1 + kPerItem));
-  for (int i = 1; i <= kItems; ++i) codes.push_back("P" + zoned(i, 4));
-  for (int i = 1; i <= kItems; ++i)
-    for (int k = 1; k <= kPerItem; ++k) codes.push_back("C" + zoned(i * 100 + k, 5));
-  std::vector<Structure> structures;
-  std::vector<Posting> onFile, expected;
-  for (int i = 1; i <= kItems; ++i) structures.push_back({codes[size_t(i - 1)].c_str(), {}});
-  for (int i = 1; i <= kItems; ++i) {
-    Structure& st = structures[size_t(i - 1)];
-    for (int k = 1; k <= kPerItem; ++k) {
-      const char* component = codes[size_t(kItems + (i - 1) * kPerItem + k - 1)].c_str();
-      st.slots.push_back({component, k * 1000000});
-      expected.push_back({kDay, "03", "", component, k * 20000});
-    }
-    onFile.push_back({kDay, "02", "OP1", st.code, 20000});
-  }
-  const Posting held = {kDay, "03", "", codes[size_t(kItems + kItems * kPerItem / 2)].c_str(), 70000};
-  onFile.push_back(held);
-  std::vector<Product> products;
-  for (int i = 0; i < kItems; ++i) products.push_back({codes[size_t(i)].c_str(), "PRODUTO"});
-  writeData(products, structures, onFile);
+  BusyDay day(200, 10);
+  day.write();
   Script s;
   s.steps(std::string(kOpen) + "set Ed_DATAMOV 15032024\nclick Bt_OK\n");
   std::optional<OtherWorkstation> other;
   int64_t before = 0, flushes = 0;
   s.call([&] {
-    other.emplace(files::MOVIMTN(), postingOf(held).chave());
+    other.emplace(files::MOVIMTN(), day.heldRecord().substr(0, 65));
     before = faults::syncs();
   });
   s.steps("answer no\nanswer ok\nclick Bt_GERA\n");
@@ -586,11 +605,133 @@ TEST_F(ConsumptionTest, ManyPostingsAreWrittenInRunsAroundAHeldOne) {
                                                    "message 48 \"Movimentos gerados: 1999. Não gerados: 1 (1 sendo "
                                                    "acessado(s) por outro usuário) !!!\""}));
   other.reset();
-  std::vector<Posting> all = onFile;
-  for (const Posting& p : expected)
-    if (std::string(p.code) != held.code) all.push_back(p);
+  std::vector<Posting> all = day.onFile;
+  for (const Posting& p : day.generated)
+    if (std::string(p.code) != day.held.code) all.push_back(p);
   EXPECT_EQ(postingsOnFile(), postingsOf(all));
-  EXPECT_LT(flushes, int64_t(expected.size()) / 10) << "disk flushes of " << expected.size() << " postings";
+  EXPECT_LT(flushes, int64_t(day.generated.size()) / 10) << "disk flushes of " << day.generated.size() << " postings";
+}
+
+// The generated postings of a day on file, in key order, and whether they are whole rows of
+// Lv_Insumos up to some row (the held posting apart, kept or replaced): how many, or -1.
+int generatedUpToARow(const BusyDay& day, const std::vector<std::string>& onFile) {
+  const std::vector<std::string> want = day.records();
+  std::vector<std::string> generated;
+  for (const std::string& r : onFile) {
+    PostingRecord p;
+    p.raw = r;
+    if (p.tipomov() == "03" && r != day.heldRecord()) generated.push_back(r);
+  }
+  size_t w = 0;
+  for (const std::string& g : generated) {
+    while (w < want.size() && want[w] != g && want[w].substr(0, 65) == day.heldRecord().substr(0, 65)) ++w;
+    if (w >= want.size() || want[w] != g) return -1;
+    ++w;
+  }
+  return int(generated.size());
+}
+
+// A full disk in the middle of a long generation, wherever it strikes: the postings on file are
+// whole and are the rows of Lv_Insumos up to some row, exactly as many as the closing message
+// counts as generated; a load and generation again writes the rest. The lock question of the
+// posting held between the load and the generation commits the run before it, so that some
+// budgets strike the second run.
+TEST_F(ConsumptionTest, AFullDiskInTheMiddleOfARunCountsExactlyThePostingsNotStored) {
+  faults::installShim();
+  const BusyDay day(30, 10);
+  const std::regex closing("message 48 \"Movimentos gerados: ([0-9]+)\\. Não gerados: ([0-9]+) \\(.*");
+  const int rows = int(day.generated.size());
+  bool firstRunKept = false;
+  for (int64_t budget : {0, 8 * 1024, 32 * 1024, 128 * 1024, 512 * 1024}) {
+    SCOPED_TRACE(budget);
+    TempDrive fresh{true};
+    day.write();
+    Script s;
+    s.steps(std::string(kOpen) + "set Ed_DATAMOV 15032024\nclick Bt_OK\n");
+    std::optional<OtherWorkstation> other;
+    std::vector<std::string> onFile;
+    s.call([&] {
+      other.emplace(files::MOVIMTN(), day.heldRecord().substr(0, 65));
+      faults::failWritesAfter(budget);
+    });
+    s.steps("answer no\nanswer ok\nclick Bt_GERA\n");
+    s.call([&] {
+      faults::stopFailing();
+      other.reset();  // the load reads the day's postings with lock, and so does postingsOnFile
+      onFile = postingsOnFile();
+    });
+    // Again: the posting held before keeps its quantity when the user says No.
+    s.steps("set Ed_DATAMOV 15032024\nclick Bt_OK\nanswer no\nanswer ok\nclick Bt_GERA\n");
+    Transcript t = s.play();
+    ASSERT_TRUE(t.ok) << t.text();
+    const int stored = generatedUpToARow(day, onFile);
+    EXPECT_GE(stored, 0) << "the postings on file are not whole rows up to a row of the list";
+    int told = -1, notTold = -1;
+    for (const std::string& l : t.lines) {
+      std::smatch m;
+      if (std::regex_match(l, m, closing)) {
+        told = std::stoi(m[1]), notTold = std::stoi(m[2]);
+        break;
+      }
+    }
+    EXPECT_EQ(told, stored) << "the closing message counts the postings on file";
+    EXPECT_EQ(notTold, rows - told);
+    EXPECT_EQ(generatedUpToARow(day, postingsOnFile()), rows - 1) << "a generation again writes the rest";
+    firstRunKept |= told > 0 && told < rows - 1;
+  }
+  EXPECT_TRUE(firstRunKept) << "no budget struck the run after the lock question";
+}
+
+// A process killed in the middle of a long generation, wherever it dies: the postings on file are
+// whole and are the rows of Lv_Insumos up to some row, and a load and generation again completes
+// the day. The posting on file in the middle asks before it is replaced (Yes), and its question
+// commits the run before it. Each case runs in a child of its own, which kills the generation in
+// a grandchild at a known write and then looks at what is left.
+TEST(ConsumptionKill, AKilledGenerationLeavesWholeRowsAndRunningItAgainCompletesIt) {
+  const BusyDay day(30, 10);
+  std::vector<Posting> all = day.onFile;
+  all.pop_back();  // the posting on file, replaced
+  all.insert(all.end(), day.generated.begin(), day.generated.end());
+  const std::vector<std::string> complete = postingsOf(all);
+  const std::string replaced = postingsOf({day.generated[day.generated.size() / 2]}).front();
+  enum { kFailed = 1, kNothingKept = 10, kFirstRunKept, kCompleted };
+  std::set<int> outcomes;
+  for (int64_t budget : {16 * 1024, 64 * 1024, 256 * 1024, 64 * 1024 * 1024}) {
+    const int outcome = moduletest::inChild([&] {
+      auto fail = [](const std::string& why) {
+        std::cerr << why << "\n";
+        return int(kFailed);
+      };
+      TempDrive drive{true};
+      day.write();
+      const std::string steps = std::string(kOpen) + "set Ed_DATAMOV 15032024\nclick Bt_OK\n";
+      const int killed = moduletest::inChild([&] {
+        faults::failWritesAfter(budget, faults::Fault::Kill);
+        Script s;
+        s.steps(steps + "answer yes\nanswer ok\nclick Bt_GERA\n");
+        return s.play().ok ? 0 : 3;
+      });
+      if (killed != 0 && killed != 128 + SIGKILL) return fail("the generation ended with " + std::to_string(killed));
+      {
+        IndexedFile next(files::MOVIMTN());  // the next program to open it rolls the lost run back
+        if (!next.OpenInput().ok()) return fail("MOVIMTN does not open after the kill");
+      }
+      const std::vector<std::string> left = postingsOnFile();
+      const int stored = generatedUpToARow(day, left);
+      if (stored < 0) return fail("the postings on file are not whole rows up to a row of the list");
+      // The posting on file asks again unless the killed generation replaced it.
+      const bool asks = std::find(left.begin(), left.end(), replaced) == left.end();
+      Script again;
+      again.steps(steps + (asks ? "answer yes\n" : "") + "answer ok\nclick Bt_GERA\n");
+      const Transcript t = again.play();
+      if (!t.ok) return fail(t.text());
+      if (postingsOnFile() != complete) return fail("a generation again left the day incomplete");
+      return killed == 0 ? int(kCompleted) : stored == 0 ? int(kNothingKept) : int(kFirstRunKept);
+    });
+    EXPECT_GE(outcome, kNothingKept) << "killed after " << budget << " bytes: " << outcome;
+    outcomes.insert(outcome);
+  }
+  EXPECT_TRUE(outcomes.count(kFirstRunKept)) << "no budget killed the generation after its first run";
 }
 
 }  // namespace

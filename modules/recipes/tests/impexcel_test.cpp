@@ -3,7 +3,14 @@
 // workbooks and dialogs that load nothing.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <algorithm>
 #include <cmath>
+#include <iostream>
+#include <memory>
+#include <regex>
+#include <set>
 
 #include "common/data/datafiles.h"
 #include "common/records/faultvfs.h"
@@ -196,6 +203,166 @@ TEST(RecipesSheetImport, RowsPastTheLastRowReadAreToldAndNeverImportedAsASuccess
                         "message 48 \"Componentes importados: 2. Não importados: 1000002 (999996 sem código de produto "
                         "ou componente, 6 além da linha 999999) !!!\""}));
   EXPECT_EQ(components("P100"), (Lines{"C2|1000000|0", "C3|1000000|0"}));
+}
+
+// The sheet of the two tests below: the components C1 to C3 of the products P0001 to P0100, the
+// first component of every product, then the second ..., so that a run holds rows of many
+// structures; P0050 is held by another workstation (and starts with an old component).
+struct HundredStructures {
+  static constexpr int kProducts = 100, kPerProduct = 3, kHeld = 50, kRows = kProducts * kPerProduct;
+  static std::string code(const char* prefix, int i) { return prefix + zoned(i, 4); }
+  static int productOf(int row) { return (row - 1) % kProducts + 1; }
+  static int componentOf(int row) { return (row - 1) / kProducts + 1; }
+  static std::vector<Cell> cells(int row) {
+    return {txt(code("P", productOf(row))), txt(code("C", componentOf(row))), num(componentOf(row))};
+  }
+  // The structure of product `p` holding the components of the sheet rows `rows` (in their order).
+  static std::string structureOf(int p, const std::vector<int>& rows) {
+    std::vector<Component> list;
+    if (p == kHeld) list.push_back({"OLD", 3000000, 0});
+    for (int r : rows) list.push_back({code("C", componentOf(r)), componentOf(r) * 1000000, 0});
+    return structure(code("P", p), list).raw;
+  }
+  // The rows whose components a file of these structures holds, when it holds whole rows of the
+  // sheet: for each product, as many of its rows in sheet order as it has components of its own.
+  // Empty, with `whole` false, when a structure is not such a record.
+  static std::vector<int> rowsOn(const std::vector<StructureRecord>& file, bool& whole) {
+    std::vector<int> rows;
+    whole = true;
+    for (const StructureRecord& r : file) {
+      const int p = std::stoi(std::string(r.codiprod().substr(1, 4)));
+      std::vector<int> own;
+      for (int slot = p == kHeld ? 2 : 1; slot <= StructureRecord::kSlots && r.slotUsed(slot); ++slot)
+        own.push_back((int(own.size())) * kProducts + p);
+      if (r.raw != structureOf(p, own)) whole = false;
+      rows.insert(rows.end(), own.begin(), own.end());
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  }
+  static std::string answersForTheHeld() { return "answer no\nanswer no\nanswer no\n"; }
+};
+
+// A full disk in the middle of a long import, wherever it strikes: the structures on file hold
+// whole rows of the sheet, the rows up to some row but the held structure's, exactly as many as
+// the closing message counts as imported; every other row stays listed, and another try stores
+// them once there is room, each structure's components in the order of its rows.
+TEST(RecipesSheetImport, AFullDiskInTheMiddleOfARunListsAndCountsExactlyTheRowsNotStored) {
+  using H = HundredStructures;
+  faults::installShim();
+  std::vector<std::vector<Cell>> rows;
+  for (int r = 1; r <= H::kRows; ++r) rows.push_back(H::cells(r));
+  const std::regex closing("message 48 \"Componentes importados: ([0-9]+)\\. Não importados: ([0-9]+) \\(.*");
+  bool firstRunKept = false;
+  for (int64_t budget : {0, 16 * 1024, 64 * 1024, 256 * 1024, 1024 * 1024}) {
+    SCOPED_TRACE(budget);
+    RecipesDrive d;
+    writeStructures({structure(H::code("P", H::kHeld), {{"OLD", 3000000, 0}})});
+    const std::string book = writeWorkbook("estruturas.xlsx", rows);
+    IndexedFile other(files::ESTRUTN());
+    ASSERT_EQ(other.OpenUpdate().str(), "00");
+    std::string held = StructureRecord::key(H::code("P", H::kHeld)).raw;
+    ASSERT_EQ(other.ReadByKey(held).str(), "00");
+    std::vector<StructureRecord> onFile;
+    testing::Script s;
+    steps(s, std::string(kOpen) + load(book));
+    s.call([&] { faults::failWritesAfter(budget); });
+    steps(s, H::answersForTheHeld() + "answer ok\nclick Bt_IMP\nlist Lv_Produtos\n");
+    s.call([&] {
+      faults::stopFailing();
+      onFile = structuresOnFile();
+    });
+    steps(s, H::answersForTheHeld() + "answer ok\nclick Bt_IMP\n");
+    const Lines got = play(s);
+
+    bool whole = false;
+    const std::vector<int> stored = H::rowsOn(onFile, whole);
+    EXPECT_TRUE(whole) << "a structure on file holds components of no whole rows";
+    for (size_t i = 0, expect = 1; i < stored.size(); ++i, ++expect) {
+      if (H::productOf(int(expect)) == H::kHeld) ++expect;
+      EXPECT_EQ(stored[i], int(expect)) << "the rows on file are not those up to a row of the sheet";
+    }
+    int told = -1, notTold = -1, listed = 0;
+    for (const std::string& l : got) {
+      std::smatch m;
+      if (told < 0 && std::regex_match(l, m, closing)) told = std::stoi(m[1]), notTold = std::stoi(m[2]);
+      if (l.rfind("row Lv_Produtos ", 0) == 0) ++listed;
+    }
+    EXPECT_EQ(told, int(stored.size())) << "the closing message counts the components on file";
+    EXPECT_EQ(notTold, H::kRows - told);
+    EXPECT_EQ(listed, H::kRows - told) << "every row not stored stays listed";
+    std::vector<StructureRecord> after = structuresOnFile();
+    ASSERT_EQ(after.size(), size_t(H::kProducts));
+    for (int p = 1; p <= H::kProducts; ++p)
+      EXPECT_EQ(after[size_t(p - 1)].raw, H::structureOf(p, p == H::kHeld ? std::vector<int>{}
+                                                                        : std::vector<int>{p, 100 + p, 200 + p}))
+          << "another try completes " << H::code("P", p);
+    firstRunKept |= told > 0 && told < H::kRows - H::kPerProduct;
+  }
+  EXPECT_TRUE(firstRunKept) << "no budget struck a run after a lock question";
+}
+
+// A process killed in the middle of a long import, wherever it dies: the structures on file hold
+// whole rows of the sheet, the rows up to some row (the runs that committed), so that importing
+// the rows not stored completes every structure in the order of its rows. Each case runs in a
+// child of its own, which holds P0050 and kills the import in a grandchild at a known write.
+TEST(RecipesSheetImport, AKilledImportLeavesWholeRowsAndImportingTheRestCompletesIt) {
+  using H = HundredStructures;
+  enum { kFailed = 1, kNothingKept = 10, kFirstRunKept, kCompleted };
+  std::set<int> outcomes;
+  for (int64_t budget : {32 * 1024, 128 * 1024, 512 * 1024, 64 * 1024 * 1024}) {
+    const int outcome = moduletest::inChild([&] {
+      auto fail = [](const std::string& why) {
+        std::cerr << why << "\n";
+        return int(kFailed);
+      };
+      RecipesDrive d;
+      writeStructures({structure(H::code("P", H::kHeld), {{"OLD", 3000000, 0}})});
+      std::vector<std::vector<Cell>> rows;
+      for (int r = 1; r <= H::kRows; ++r) rows.push_back(H::cells(r));
+      const std::string book = writeWorkbook("estruturas.xlsx", rows);
+      auto other = std::make_unique<IndexedFile>(files::ESTRUTN());
+      std::string held = StructureRecord::key(H::code("P", H::kHeld)).raw;
+      if (!other->OpenUpdate().ok() || !other->ReadByKey(held).ok()) return fail("P0050 cannot be held");
+      flushRecordFiles();
+      const int killed = moduletest::inChild([&] {
+        faults::failWritesAfter(budget, faults::Fault::Kill);
+        testing::Script s;
+        s.steps(std::string(kOpen) + load(book) + H::answersForTheHeld() + "answer ok\nclick Bt_IMP\n");
+        return s.play().ok ? 0 : 3;
+      });
+      other.reset();
+      if (killed != 0 && killed != 128 + SIGKILL) return fail("the import ended with " + std::to_string(killed));
+      {
+        IndexedFile next(files::ESTRUTN());  // the next program to open it rolls the lost run back
+        if (!next.OpenInput().ok()) return fail("ESTRUTN does not open after the kill");
+      }
+      bool whole = false;
+      const std::vector<int> stored = H::rowsOn(structuresOnFile(), whole);
+      if (!whole) return fail("a structure on file holds components of no whole rows");
+      for (size_t i = 0, expect = 1; i < stored.size(); ++i, ++expect) {
+        if (H::productOf(int(expect)) == H::kHeld) ++expect;
+        if (stored[i] != int(expect)) return fail("the rows on file are not those up to a row of the sheet");
+      }
+      std::vector<std::vector<Cell>> rest;
+      for (int r = 1; r <= H::kRows; ++r)
+        if (!std::binary_search(stored.begin(), stored.end(), r)) rest.push_back(H::cells(r));
+      const std::string restBook = writeWorkbook("resto.xlsx", rest);
+      testing::Script again;
+      again.steps(std::string(kOpen) + load(restBook) + "answer ok\nclick Bt_IMP\n");
+      const testing::Transcript t = again.play();
+      if (!t.ok) return fail(t.text());
+      const std::vector<StructureRecord> after = structuresOnFile();
+      if (after.size() != size_t(H::kProducts)) return fail("structures missing after the rest was imported");
+      for (int p = 1; p <= H::kProducts; ++p)
+        if (after[size_t(p - 1)].raw != H::structureOf(p, {p, 100 + p, 200 + p}))
+          return fail("importing the rest left " + H::code("P", p) + " incomplete");
+      return killed == 0 ? int(kCompleted) : stored.empty() ? int(kNothingKept) : int(kFirstRunKept);
+    });
+    EXPECT_GE(outcome, kNothingKept) << "killed after " << budget << " bytes: " << outcome;
+    outcomes.insert(outcome);
+  }
+  EXPECT_TRUE(outcomes.count(kFirstRunKept)) << "no budget killed the import after its first run";
 }
 
 }  // namespace

@@ -2,7 +2,13 @@
 // reason, the overwrite question for a stored balance, the records on disk, the panels and locks.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cmath>
+#include <iostream>
+#include <map>
+#include <regex>
+#include <set>
 
 #include "common/data/datafiles.h"
 #include "common/text/text.h"
@@ -214,6 +220,129 @@ TEST(SheetImport, RowsPastTheLastRowReadAreToldAndNeverImportedAsASuccess) {
                         "message 48 \"Inventários importados: 2. Não importados: 6 (6 além da linha 999999) !!!\""}));
   EXPECT_EQ(inventoriesOnFile(), raw(std::vector<InventoryRecord>{record(3, "0", "P002", "", 1000, 0),
                                                                   record(3, "0", "P003", "", 1000, 0)}));
+}
+
+// A full disk in the middle of a long import, wherever it strikes: the balances on file are whole
+// and exactly those the closing message counts as imported, every other row stays listed, and
+// another try stores them once there is room. The balance held elsewhere makes its lock question
+// commit the run before it, so that some budgets strike the second run with the first on file.
+TEST(SheetImport, AFullDiskInTheMiddleOfARunListsAndCountsExactlyTheRowsNotStored) {
+  faults::installShim();
+  constexpr int kRows = 300, kHeld = 150;
+  auto code = [](int i) { return "P" + zoned(i, 5); };
+  const InventoryRecord held = inventory(2024, 3, "0", code(kHeld), "", 7000, 0);
+  std::vector<std::vector<Cell>> rows;
+  std::map<std::string, std::string> expected;  // by product code
+  for (int i = 1; i <= kRows; ++i) {
+    rows.push_back({num(3), num(2024), txt(code(i)), txt(""), num(i), num(0), num(0)});
+    expected[code(i)] = i == kHeld ? held.raw : record(3, "0", code(i).c_str(), "", i * 1000, 0).raw;
+  }
+  const std::regex closing("message 48 \"Inventários importados: ([0-9]+)\\. Não importados: ([0-9]+) \\(.*");
+  bool firstRunKept = false;
+  for (int64_t budget : {0, 8 * 1024, 32 * 1024, 128 * 1024, 512 * 1024}) {
+    SCOPED_TRACE(budget);
+    StockDrive d;
+    writeInventories({held});
+    const std::string book = writeWorkbook("inv.xlsx", rows);
+    Holder other(files::INVENTN(), held.chave());
+    std::vector<std::string> onFile;
+    testing::Script s;
+    s.steps(std::string(kOpen) + load(book));
+    s.call([&] { faults::failWritesAfter(budget); });
+    s.steps("answer no\nanswer ok\nclick Bt_IMP\nlist Lv_Produtos\n");
+    s.call([&] {
+      faults::stopFailing();
+      onFile = inventoriesOnFile();
+    });
+    s.steps("answer no\nanswer ok\nclick Bt_IMP\n");
+    const Lines got = play(s);
+
+    std::set<std::string> stored, listed;
+    for (const std::string& r : onFile) {
+      InventoryRecord inv;
+      inv.raw = r;
+      const std::string c(rtrim(inv.codipro()));
+      EXPECT_EQ(r, expected[c]) << "a balance on file is whole";
+      if (c != code(kHeld)) stored.insert(c);
+    }
+    int told = -1, notTold = -1, lines = 0;
+    for (const std::string& l : got) {
+      std::smatch m;
+      if (told < 0 && std::regex_match(l, m, closing)) told = std::stoi(m[1]), notTold = std::stoi(m[2]);
+      if (l.rfind("row Lv_Produtos ", 0) == 0) {
+        ++lines;
+        listed.insert(l.substr(l.find('"', l.find("\"2024\"") + 6) + 1, 6));
+      }
+    }
+    EXPECT_EQ(told, int(stored.size())) << "the closing message counts the balances on file";
+    EXPECT_EQ(notTold, kRows - told);
+    EXPECT_EQ(lines, kRows - int(stored.size())) << "every row not stored stays listed";
+    for (int i = 1; i <= kRows; ++i) EXPECT_NE(stored.count(code(i)), listed.count(code(i))) << code(i);
+    EXPECT_EQ(inventoriesOnFile().size(), size_t(kRows)) << "another try stores every row but the held one";
+    firstRunKept |= told > 0 && told < kRows - 1;
+  }
+  EXPECT_TRUE(firstRunKept) << "no budget struck the run after the lock question";
+}
+
+// A process killed in the middle of a long import, wherever it dies: the balances on file are
+// whole and are those of the rows up to some row of the sheet (the runs that committed), and the
+// import run again completes the file. A stored balance in the middle asks before it is replaced,
+// and its question commits the run before it. Each case runs in a child of its own, which kills
+// the import in a grandchild at a known write and then looks at what is left.
+TEST(SheetImport, AKilledImportLeavesWholeRowsAndRunningItAgainCompletesIt) {
+  constexpr int kRows = 300, kStored = 150;
+  auto code = [](int i) { return "P" + zoned(i, 5); };
+  const InventoryRecord old = inventory(2024, 3, "0", code(kStored), "", 7000, 0);
+  std::vector<std::vector<Cell>> rows;
+  for (int i = 1; i <= kRows; ++i) rows.push_back({num(3), num(2024), txt(code(i)), txt(""), num(i), num(0), num(0)});
+  auto expected = [&](int i) { return record(3, "0", code(i).c_str(), "", i * 1000, 0).raw; };
+  enum { kFailed = 1, kNothingKept = 10, kFirstRunKept, kCompleted };
+  std::set<int> outcomes;
+  for (int64_t budget : {16 * 1024, 64 * 1024, 256 * 1024, 64 * 1024 * 1024}) {
+    const int outcome = moduletest::inChild([&] {
+      auto fail = [](const std::string& why) {
+        std::cerr << why << "\n";
+        return int(kFailed);
+      };
+      StockDrive d;
+      writeInventories({old});
+      const std::string book = writeWorkbook("inv.xlsx", rows);
+      const int killed = moduletest::inChild([&] {
+        faults::failWritesAfter(budget, faults::Fault::Kill);
+        testing::Script s;
+        s.steps(std::string(kOpen) + load(book) + "answer yes\nanswer ok\nclick Bt_IMP\n");
+        return s.play().ok ? 0 : 3;
+      });
+      if (killed != 0 && killed != 128 + SIGKILL) return fail("the import ended with " + std::to_string(killed));
+      {
+        IndexedFile next(files::INVENTN());  // the next program to open it rolls the lost run back
+        if (!next.OpenInput().ok()) return fail("INVENTN does not open after the kill");
+      }
+      const Lines onFile = inventoriesOnFile();
+      int upTo = 0;  // the rows on file are 1 to upTo (the stored balance kept as it was, or replaced)
+      for (const std::string& r : onFile) {
+        InventoryRecord inv;
+        inv.raw = r;
+        const int i = std::stoi(std::string(inv.codipro().substr(1, 5)));
+        if (i == kStored && r == old.raw) continue;
+        if (r != expected(i)) return fail("a balance on file is not whole: " + r);
+        if (i != ++upTo) return fail("row " + std::to_string(i) + " on file without the rows before it");
+      }
+      testing::Script again;
+      std::string answers;
+      for (size_t n = 0; n < onFile.size(); ++n) answers += "answer yes\n";
+      again.steps(std::string(kOpen) + load(book) + answers + "answer ok\nclick Bt_IMP\n");
+      const testing::Transcript t = again.play();
+      if (!t.ok) return fail(t.text());
+      Lines all;
+      for (int i = 1; i <= kRows; ++i) all.push_back(expected(i));
+      if (inventoriesOnFile() != all) return fail("the import run again left the file incomplete");
+      return killed == 0 ? int(kCompleted) : upTo == 0 ? int(kNothingKept) : int(kFirstRunKept);
+    });
+    EXPECT_GE(outcome, kNothingKept) << "killed after " << budget << " bytes: " << outcome;
+    outcomes.insert(outcome);
+  }
+  EXPECT_TRUE(outcomes.count(kFirstRunKept)) << "no budget killed the import after its first run";
 }
 
 }  // namespace
