@@ -61,6 +61,8 @@ class LockFile {
   bool keepPastRun(uint64_t slot);
   void runEnded();
   void unlockLoose();
+  // Whether some lock waits for the write transaction's end: noted, or ending with the run.
+  bool waitsForCommit() const { return !m_noted.empty() || !m_withRun.empty(); }
 
   // A read with lock announces its wait for the file's write transaction, and ends the
   // announcement once it has it; a writer that sees a wait gives way between its runs.

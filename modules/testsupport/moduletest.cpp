@@ -1,5 +1,6 @@
 #include "modules/testsupport/moduletest.h"
 
+#include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -20,7 +21,23 @@
 
 namespace vlm::moduletest {
 
+namespace {
+
+// A fork copies only the calling thread: a lock another thread held at that moment (the
+// allocator's, say) stays held in the child for ever. Forking tests therefore insist on being the
+// only thread.
+void forkAlone(const char* who) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("Threads:", 0) == 0 && std::stoi(line.substr(8)) != 1)
+      throw std::logic_error(std::string(who) + ": the process has other threads to fork with (" + line + ")");
+}
+
+}  // namespace
+
 int inChild(const std::function<int()>& body) {
+  forkAlone("inChild");
   std::fflush(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -35,6 +52,38 @@ int inChild(const std::function<int()>& body) {
   int status = 0;
   if (pid < 0 || ::waitpid(pid, &status, 0) < 0) return -1;
   return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+HolderProcess::HolderProcess(const FileDef& def, const std::string& key) {
+  int ready[2];
+  forkAlone("HolderProcess");
+  if (::pipe(ready) != 0) throw std::runtime_error("no pipe for the holder");
+  std::fflush(nullptr);
+  m_pid = ::fork();
+  if (m_pid == 0) {
+    IndexedFile f(def);
+    std::string area = key;
+    area.resize(def.recordLength, ' ');
+    const char ok = f.OpenUpdate() == "00" && f.ReadByKey(area) == "00" ? '1' : '0';
+    flushRecordFiles();  // its event ends: the lock stands on the lock file for every reader
+    (void)!::write(ready[1], &ok, 1);
+    for (;;) ::pause();
+  }
+  char ok = 0;
+  const bool told = m_pid > 0 && ::read(ready[0], &ok, 1) == 1;
+  ::close(ready[0]);
+  ::close(ready[1]);
+  if (!told || ok != '1') {
+    this->~HolderProcess();
+    throw std::runtime_error("the holder could not read " + def.assignName + " for update");
+  }
+}
+
+HolderProcess::~HolderProcess() {
+  if (m_pid <= 0) return;
+  ::kill(m_pid, SIGKILL);
+  ::waitpid(m_pid, nullptr, 0);
+  m_pid = 0;
 }
 
 namespace fs = std::filesystem;

@@ -17,9 +17,25 @@ namespace vlm::moduletest {
 using Lines = std::vector<std::string>;
 
 // Runs `body` in a forked process and waits for it: its return value, or 128 + the signal that
-// ended it (a test kills a job there at a known write, faults::Fault::Kill). The calling test
-// must not have started Qt yet: the child starts its own, and reports by its exit status alone.
+// ended it (a test kills a job there at a known write, faults::Fault::Kill). The calling process
+// must have no thread but its own (no Qt started, no record file left holding a read, whose keeper
+// thread could hold a lock of the allocator at the fork): the child starts its own, and reports by
+// its exit status alone.
 int inChild(const std::function<int()>& body);
+
+// Another workstation in a process of its own (forked, as inChild): reads one record of a data
+// file for update and holds its lock, its event ended, until the object goes. Throws when the
+// record cannot be read so.
+class HolderProcess {
+ public:
+  HolderProcess(const FileDef& def, const std::string& key);
+  ~HolderProcess();
+  HolderProcess(const HolderProcess&) = delete;
+  HolderProcess& operator=(const HolderProcess&) = delete;
+
+ private:
+  int m_pid = 0;
+};
 
 // The PARAMTN record the module drives start from: the defaults with company "VELMOR TESTE LTDA"
 // and date 15/03/2024.

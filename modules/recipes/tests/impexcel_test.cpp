@@ -305,7 +305,8 @@ TEST(RecipesSheetImport, AFullDiskInTheMiddleOfARunListsAndCountsExactlyTheRowsN
 // A process killed in the middle of a long import, wherever it dies: the structures on file hold
 // whole rows of the sheet, the rows up to some row (the runs that committed), so that importing
 // the rows not stored completes every structure in the order of its rows. Each case runs in a
-// child of its own, which holds P0050 and kills the import in a grandchild at a known write.
+// child of its own, which has P0050 held by another process and kills the import in a grandchild
+// at a known write.
 TEST(RecipesSheetImport, AKilledImportLeavesWholeRowsAndImportingTheRestCompletesIt) {
   using H = HundredStructures;
   enum { kFailed = 1, kNothingKept = 10, kFirstRunKept, kCompleted };
@@ -321,10 +322,7 @@ TEST(RecipesSheetImport, AKilledImportLeavesWholeRowsAndImportingTheRestComplete
       std::vector<std::vector<Cell>> rows;
       for (int r = 1; r <= H::kRows; ++r) rows.push_back(H::cells(r));
       const std::string book = writeWorkbook("estruturas.xlsx", rows);
-      auto other = std::make_unique<IndexedFile>(files::ESTRUTN());
-      std::string held = StructureRecord::key(H::code("P", H::kHeld)).raw;
-      if (!other->OpenUpdate().ok() || !other->ReadByKey(held).ok()) return fail("P0050 cannot be held");
-      flushRecordFiles();
+      auto other = std::make_unique<moduletest::HolderProcess>(files::ESTRUTN(), H::code("P", H::kHeld));
       const int killed = moduletest::inChild([&] {
         faults::failWritesAfter(budget, faults::Fault::Kill);
         testing::Script s;
