@@ -51,8 +51,9 @@ const Orders kBefore{{"K10", "K20", "K30", "K40", "K50", "K60"},
                      {"K40", "K10", "K60", "K20", "K30", "K50"},
                      {"K50", "K30", "K20", "K60", "K10", "K40"},
                      {"K40", "K20", "K10", "K30", "K60", "K50"}};
-// After a write of K70 on AAAA and a rewrite moving K20 onto AAAA: both after the AAAA on file.
-const Keys kAlternateAfter{"K40", "K10", "K60", "K70", "K20", "K30", "K50"};
+// After a write of K05 on AAAA and a rewrite moving K20 onto AAAA: both after the AAAA on file.
+// Both keys sort before K60, the last of AAAA: only their order of writing puts them after it.
+const Keys kAlternateAfter{"K40", "K10", "K60", "K05", "K20", "K30", "K50"};
 
 class FirstLayout : public FaultDrive {
  protected:
@@ -128,7 +129,7 @@ Orders orders(IndexedFile& f) { return {scan(f, 0, true), scan(f, 1, true), scan
 
 // Writes one record onto a duplicated alternate value and moves another onto it.
 void writeAndMove(IndexedFile& f) {
-  EXPECT_EQ(f.WriteRecord(rec("K70", "AAAA", "u07")).str(), "02");
+  EXPECT_EQ(f.WriteRecord(rec("K05", "AAAA", "u07")).str(), "02");
   std::string area = rec("K20", "", "");
   ASSERT_EQ(f.ReadByKey(area).str(), "00");
   EXPECT_EQ(f.RewriteRecord(rec("K20", "AAAA", "u02")).str(), "02");
