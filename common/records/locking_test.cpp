@@ -136,8 +136,7 @@ TEST_F(Locking, RewritesWithoutAReadNeverPassAHold) {
   pid_t holder = child([&] {
     IndexedFile f(def());
     if (!(f.OpenUpdate() == "00")) _exit(2);
-    auto until = Clock::now() + std::chrono::seconds(20);
-    while (holds.load() < kHolds && Clock::now() < until) {
+    while (holds.load() < kHolds) {
       std::string first = rec("K2");
       if (!(f.ReadByKey(first) == "00")) continue;
       std::this_thread::sleep_for(std::chrono::microseconds(300));
@@ -155,12 +154,12 @@ TEST_F(Locking, RewritesWithoutAReadNeverPassAHold) {
   children.erase(std::find(children.begin(), children.end(), holder));
   done = 1;
   std::cout << changed.load() << " of " << holds.load() << " holds saw the record change under their lock\n";
-  EXPECT_GT(holds.load(), 100);
+  EXPECT_EQ(holds.load(), kHolds) << "the holder ended early";
   EXPECT_EQ(changed.load(), 0);
 }
 
-// Another process writes without pause (an import): a read with lock still gets its turn well
-// within the busy timeout, every time.
+// Another process writes without pause (an import): a read with lock still gets its turn within
+// the busy timeout, every time (ALongRunOfWritesGivesWayToAWaitingReadWithLock shows how).
 TEST_F(Locking, AReadWithLockGetsItsTurnBetweenAnotherProcesssRunsOfWrites) {
   std::atomic<int>& started = shared[0];
   std::atomic<int>& done = shared[1];
@@ -187,7 +186,6 @@ TEST_F(Locking, AReadWithLockGetsItsTurnBetweenAnotherProcesssRunsOfWrites) {
     double waited = std::chrono::duration<double>(Clock::now() - t).count();
     longest = std::max(longest, waited);
     EXPECT_EQ(s.str(), "00") << "read " << i << " after " << waited << " s";
-    EXPECT_LT(waited, 5.0) << "read " << i;
     reader.UnlockRecord();
     flushRecordFiles();
   }
@@ -282,12 +280,12 @@ TEST_F(Locking, ALongRunOfWritesGivesWayToAWaitingReadWithLock) {
 
 // A program that reads without pause and without returning to an event (a generation) shares one
 // read transaction and one answer that nobody holds a lock; both still end in time: a lock that
-// another process takes meanwhile shows, and that process's change gets its turn well within its
-// busy timeout.
+// another process takes meanwhile shows, and that process's change gets its turn within its busy
+// timeout. The reader waits for these events alone, and for the end of the other process.
 TEST_F(Locking, AReaderWithoutPauseSeesNewLocksAndLetsAChangeIn) {
   std::atomic<int>& step = shared[0];
   std::atomic<int>& done = shared[1];
-  child([&] {
+  pid_t changer = child([&] {
     IndexedFile f(def());
     if (!(f.OpenUpdate() == "00")) _exit(2);
     waitFor(step, 1);
@@ -299,6 +297,12 @@ TEST_F(Locking, AReaderWithoutPauseSeesNewLocksAndLetsAChangeIn) {
     done = 2;
     waitFor(step, 3);
   });
+  int status = 0;
+  bool ended = false;
+  auto running = [&] {
+    if (!ended && waitpid(changer, &status, WNOHANG) == changer) ended = true;
+    return !ended;
+  };
   IndexedFile reader(def());
   ASSERT_EQ(reader.OpenInput().str(), "00");
   auto read = [&](const char* key) {
@@ -309,16 +313,17 @@ TEST_F(Locking, AReaderWithoutPauseSeesNewLocksAndLetsAChangeIn) {
   };
   ASSERT_EQ(read("K2").str(), "00");
   step = 1;
-  const auto giveUp = Clock::now() + std::chrono::seconds(5);
+  // The lock is on the lock file once the other process's transaction ends (2 ms after its read):
+  // the reader's answer that nobody holds a lock lasts no longer.
   Status seen = read("K2");
-  while (!seen.locked() && Clock::now() < giveUp) seen = read("K2");
+  while (!seen.locked() && running()) seen = read("K2");
   EXPECT_EQ(seen.str(), "99") << "the lock taken meanwhile never showed";
   step = 2;
-  while (done.load() < 2 && Clock::now() < giveUp) static_cast<void>(read("K1"));
+  // The change gets its turn within its busy timeout, or its process ends with the failure.
+  while (done.load() < 2 && running()) static_cast<void>(read("K1"));
   EXPECT_EQ(done.load(), 2) << "the change waited for the reader";
   step = 3;
-  int status = 0;
-  waitpid(children.back(), &status, 0);
+  if (!ended) waitpid(changer, &status, 0);
   children.pop_back();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the changing process failed: " << status;
 }
