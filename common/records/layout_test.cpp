@@ -94,12 +94,14 @@ class FirstLayout : public FaultDrive {
     sqlite3_close(db);
   }
 
-  // What plain SQLite sees: the layout text and the records' data in key order.
+  // What plain SQLite sees: the layout text and the records' data in key order. It waits for a lock
+  // of the file as the layer's opens do (this process's own open takes them too).
   std::string storedLayout() { return query("SELECT value FROM meta WHERE name='layout'").value_or("?"); }
   std::optional<std::string> query(const char* sql) {
     sqlite3* db = nullptr;
     std::optional<std::string> v;
     if (sqlite3_open_v2(file().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_busy_timeout(db, 10000);
       sqlite3_stmt* s = nullptr;
       if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
         v = std::string(static_cast<const char*>(sqlite3_column_blob(s, 0)), size_t(sqlite3_column_bytes(s, 0)));
