@@ -64,33 +64,72 @@ TEST_F(CommitTest, AFailureKeptFromAFlushRefusesChangesUntilCommitOrCloseReports
   }
 }
 
-// An import of 10,000 rows whose disk fills up in the middle: the rows answered "00" less those
-// the commit says were lost are the rows on file, and the lost ones are the last answered.
+// An import whose disk fills up in the middle: the rows answered "00" less those the commit says
+// were lost are the rows on file, and the lost ones are the last answered; whatever ends the run
+// that fails (a flush, its own length or age, Commit; reads with lock join it) and wherever the
+// failure comes (a change's own write, the commit).
 TEST_F(CommitTest, TheCountLessTheLostChangesIsWhatIsOnFile) {
-  IndexedFile f(def());
-  ASSERT_EQ(f.OpenUpdate().str(), "00");
-  faults::failWritesAfter(1500 * 1024);
-  std::vector<std::string> answeredOk;
-  int refused = 0;
-  for (int i = 0; i < 10000; ++i) {
-    Status s = f.WriteRecord(product(i));
-    if (s.ok())
-      answeredOk.push_back(code(i));
-    else
-      ++refused;
-    if (i % 1000 == 999) flushRecordFiles();  // a long import's runs end (after 1 s each)
+  enum class Ends { Flush, ReadWithLock, ByItself, Commit };
+  struct Case {
+    const char* what;
+    faults::Fault fault;
+    int64_t bytes;
+    int rows;  // for runs that end by themselves: at most, until a change meets the failure
+    Ends runsEnd;
+  } cases[] = {
+      {"the disk fills while 10,000 rows are written, runs ended by flushes", faults::Fault::DiskFull, 1500 * 1024,
+       10000, Ends::Flush},
+      {"I/O errors while 10,000 rows are written, runs ended by flushes", faults::Fault::IoError, 1500 * 1024, 10000,
+       Ends::Flush},
+      {"the commit of a flush fails", faults::Fault::AtCommit, 600 * 1024, 10000, Ends::Flush},
+      {"reads with lock join the run whose commit fails", faults::Fault::AtCommit, 300 * 1024, 3000,
+       Ends::ReadWithLock},
+      {"the commit of a run that ended by itself fails", faults::Fault::AtCommit, 12 * 1024 * 1024, 300000,
+       Ends::ByItself},
+      {"the disk fills in runs that end by themselves", faults::Fault::DiskFull, 10 * 1024 * 1024, 300000,
+       Ends::ByItself},
+      {"the commit the program asks for fails", faults::Fault::AtCommit, 0, 500, Ends::Commit},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      IndexedFile reset(def());
+      ASSERT_EQ(reset.OpenOutput().str(), "00");
+      reset.CloseFile();
+    }
+    IndexedFile f(def());
+    ASSERT_EQ(f.OpenUpdate().str(), "00");
+    faults::failWritesAfter(c.bytes, c.fault);
+    std::vector<std::string> answeredOk;
+    int refused = 0;
+    for (int i = 0; i < c.rows && !(c.runsEnd == Ends::ByItself && refused > 100); ++i) {
+      Status s = f.WriteRecord(product(i));
+      if (s.ok()) {
+        answeredOk.push_back(code(i));
+      } else {
+        ++refused;
+      }
+      if (c.runsEnd == Ends::Flush && i % 1000 == 999) flushRecordFiles();  // a long import's runs end
+      if (c.runsEnd == Ends::ReadWithLock && i % 100 == 99) {
+        std::string area = product(i);
+        static_cast<void>(f.ReadByKey(area));  // joins the run
+        f.UnlockRecord();
+      }
+    }
+    Status commit = f.Commit();
+    int lost = f.lostChanges();
+    faults::stopFailing();
+    std::set<std::string> stored = codesOnFile();
+    std::cout << c.what << ": " << answeredOk.size() << " answered 00, " << refused << " refused, commit "
+              << commit.str() << " lost " << lost << ", " << stored.size() << " on file\n";
+    ASSERT_FALSE(commit.ok());
+    // Until the failure is reported, every change answers it (but a run that only Commit ends has
+    // none left).
+    EXPECT_EQ(refused > 0, c.runsEnd != Ends::Commit && c.runsEnd != Ends::ReadWithLock);
+    ASSERT_LE(lost, int(answeredOk.size()));
+    EXPECT_EQ(stored, std::set<std::string>(answeredOk.begin(), answeredOk.end() - lost));
+    EXPECT_EQ(f.CloseFile().str(), "00") << "reported once";
   }
-  Status commit = f.Commit();
-  faults::stopFailing();
-  ASSERT_FALSE(commit.ok());
-  EXPECT_GT(refused, 0);
-  ASSERT_LE(f.lostChanges(), int(answeredOk.size()));
-  std::set<std::string> expected(answeredOk.begin(), answeredOk.end() - f.lostChanges());
-  std::set<std::string> stored = codesOnFile();
-  std::cout << answeredOk.size() << " answered 00, " << refused << " refused, commit " << commit.str() << " lost "
-            << f.lostChanges() << ", " << stored.size() << " on file\n";
-  EXPECT_EQ(stored, expected);
-  EXPECT_EQ(f.CloseFile().str(), "00");
 }
 
 }  // namespace

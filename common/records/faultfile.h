@@ -50,11 +50,13 @@ class FaultFile : public FaultDrive {
     return r;
   }
   std::string filePath() const { return dataFolder() + "/PRODUTN.VLM"; }
-  // Records on file (-1 when the file cannot be read).
+  // Records on file (-1 when the file cannot be read), read as the layer's opens read, waiting for
+  // a lock of the file (this process's own opens take them too).
   int onFile() const {
     sqlite3* db = nullptr;
     int n = -1;
     if (sqlite3_open(filePath().c_str(), &db) == SQLITE_OK) {
+      sqlite3_busy_timeout(db, 10000);
       sqlite3_stmt* s = nullptr;
       if (sqlite3_prepare_v2(db, "SELECT count(*) FROM records", -1, &s, nullptr) == SQLITE_OK &&
           sqlite3_step(s) == SQLITE_ROW)
@@ -68,6 +70,7 @@ class FaultFile : public FaultDrive {
     std::set<std::string> codes;
     sqlite3* db = nullptr;
     sqlite3_open(filePath().c_str(), &db);
+    sqlite3_busy_timeout(db, 10000);
     sqlite3_stmt* s = nullptr;
     sqlite3_prepare_v2(db, "SELECT substr(pk, 1, 7) FROM records", -1, &s, nullptr);
     while (sqlite3_step(s) == SQLITE_ROW) codes.insert(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));

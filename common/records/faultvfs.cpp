@@ -17,6 +17,7 @@ std::atomic<int64_t> g_written{0};
 std::atomic<int> g_fault{SQLITE_FULL};
 std::atomic<bool> g_kill{false};
 std::atomic<int64_t> g_syncs{0};
+std::atomic<bool> g_dataOnly{false};
 
 sqlite3_vfs* g_real = nullptr;
 sqlite3_vfs g_vfs;
@@ -25,6 +26,7 @@ sqlite3_vfs g_vfs;
 struct ShimFile {
   sqlite3_file base;
   sqlite3_file* real;
+  bool data;  // a database file itself, not its journal
 };
 
 sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<ShimFile*>(f)->real; }
@@ -42,7 +44,9 @@ int shimWrite(sqlite3_file* f, const void* buf, int amt, sqlite3_int64 off) {
   sqlite3_file* r = real(f);
   if (!g_armed.load()) return r->pMethods->xWrite(r, buf, amt, off);  // unarmed: only the syncs count
   int64_t need = amt;
-  if (g_fault.load() == SQLITE_FULL) {
+  if (g_dataOnly.load()) {
+    if (!reinterpret_cast<ShimFile*>(f)->data) need = 0;
+  } else if (g_fault.load() == SQLITE_FULL) {
     sqlite3_int64 size = 0;
     if (r->pMethods->xFileSize(r, &size) == SQLITE_OK) need = off + amt > size ? off + amt - size : 0;
   }
@@ -84,6 +88,7 @@ const sqlite3_io_methods kMethods = {
 int shimOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
   ShimFile* s = reinterpret_cast<ShimFile*>(f);
   s->real = reinterpret_cast<sqlite3_file*>(s + 1);
+  s->data = (flags & SQLITE_OPEN_MAIN_DB) != 0;
   std::memset(s->real, 0, size_t(g_real->szOsFile));
   int rc = g_real->xOpen(g_real, name, s->real, flags, outFlags);
   s->base.pMethods = s->real->pMethods ? &kMethods : nullptr;
@@ -137,8 +142,9 @@ void installShim() {
 
 void failWritesAfter(int64_t bytes, Fault fault) {
   installShim();
-  g_fault = fault == Fault::DiskFull ? SQLITE_FULL : SQLITE_IOERR_WRITE;
+  g_fault = fault == Fault::DiskFull || fault == Fault::AtCommit ? SQLITE_FULL : SQLITE_IOERR_WRITE;
   g_kill = fault == Fault::Kill;
+  g_dataOnly = fault == Fault::AtCommit;
   g_written = 0;
   g_budget = bytes;
   g_armed = true;

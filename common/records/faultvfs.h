@@ -12,13 +12,16 @@
 
 namespace vlm::faults {
 
-enum class Fault { DiskFull, IoError, Kill };
+enum class Fault { DiskFull, IoError, Kill, AtCommit };
 
 // From now on, once `bytes` more bytes have been written to database or journal files, writes
 // fail until stopFailing(): DiskFull (SQLite's SQLITE_FULL) refuses every write that needs new
 // space, as a full disk does, and counts only such bytes; IoError (SQLITE_IOERR_WRITE) every write;
 // Kill ends the process (SIGKILL) at the write that would pass the budget, as a power cut there
-// would, so a test can stop a child at a known point of its writing.
+// would, so a test can stop a child at a known point of its writing. AtCommit counts and refuses
+// (SQLITE_FULL) only the writes to the data files themselves, never to their journals: a change is
+// answered as before, and the commit of its run, the first to write the data file, fails, as on a
+// disk that fills between the two.
 // Installs the shim as SQLite's default file system at its first call: arm (or call
 // installShim) before the files are opened.
 void failWritesAfter(int64_t bytes, Fault fault = Fault::DiskFull);

@@ -51,8 +51,9 @@ const Orders kBefore{{"K10", "K20", "K30", "K40", "K50", "K60"},
                      {"K40", "K10", "K60", "K20", "K30", "K50"},
                      {"K50", "K30", "K20", "K60", "K10", "K40"},
                      {"K40", "K20", "K10", "K30", "K60", "K50"}};
-// After a write of K70 on AAAA and a rewrite moving K20 onto AAAA: both after the AAAA on file.
-const Keys kAlternateAfter{"K40", "K10", "K60", "K70", "K20", "K30", "K50"};
+// After a write of K05 on AAAA and a rewrite moving K20 onto AAAA: both after the AAAA on file.
+// Both keys sort before K60, the last of AAAA: only their order of writing puts them after it.
+const Keys kAlternateAfter{"K40", "K10", "K60", "K05", "K20", "K30", "K50"};
 
 class FirstLayout : public FaultDrive {
  protected:
@@ -93,12 +94,14 @@ class FirstLayout : public FaultDrive {
     sqlite3_close(db);
   }
 
-  // What plain SQLite sees: the layout text and the records' data in key order.
+  // What plain SQLite sees: the layout text and the records' data in key order. It waits for a lock
+  // of the file as the layer's opens do (this process's own open takes them too).
   std::string storedLayout() { return query("SELECT value FROM meta WHERE name='layout'").value_or("?"); }
   std::optional<std::string> query(const char* sql) {
     sqlite3* db = nullptr;
     std::optional<std::string> v;
     if (sqlite3_open_v2(file().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_busy_timeout(db, 10000);
       sqlite3_stmt* s = nullptr;
       if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
         v = std::string(static_cast<const char*>(sqlite3_column_blob(s, 0)), size_t(sqlite3_column_bytes(s, 0)));
@@ -128,7 +131,7 @@ Orders orders(IndexedFile& f) { return {scan(f, 0, true), scan(f, 1, true), scan
 
 // Writes one record onto a duplicated alternate value and moves another onto it.
 void writeAndMove(IndexedFile& f) {
-  EXPECT_EQ(f.WriteRecord(rec("K70", "AAAA", "u07")).str(), "02");
+  EXPECT_EQ(f.WriteRecord(rec("K05", "AAAA", "u07")).str(), "02");
   std::string area = rec("K20", "", "");
   ASSERT_EQ(f.ReadByKey(area).str(), "00");
   EXPECT_EQ(f.RewriteRecord(rec("K20", "AAAA", "u02")).str(), "02");

@@ -17,6 +17,7 @@
 #include <iostream>
 #include <thread>
 
+#include "common/records/locks.h"
 #include "common/records/records.h"
 
 namespace vlm {
@@ -135,8 +136,7 @@ TEST_F(Locking, RewritesWithoutAReadNeverPassAHold) {
   pid_t holder = child([&] {
     IndexedFile f(def());
     if (!(f.OpenUpdate() == "00")) _exit(2);
-    auto until = Clock::now() + std::chrono::seconds(20);
-    while (holds.load() < kHolds && Clock::now() < until) {
+    while (holds.load() < kHolds) {
       std::string first = rec("K2");
       if (!(f.ReadByKey(first) == "00")) continue;
       std::this_thread::sleep_for(std::chrono::microseconds(300));
@@ -154,12 +154,12 @@ TEST_F(Locking, RewritesWithoutAReadNeverPassAHold) {
   children.erase(std::find(children.begin(), children.end(), holder));
   done = 1;
   std::cout << changed.load() << " of " << holds.load() << " holds saw the record change under their lock\n";
-  EXPECT_GT(holds.load(), 100);
+  EXPECT_EQ(holds.load(), kHolds) << "the holder ended early";
   EXPECT_EQ(changed.load(), 0);
 }
 
-// Another process writes without pause (an import): a read with lock still gets its turn well
-// within the busy timeout, every time.
+// Another process writes without pause (an import): a read with lock still gets its turn within
+// the busy timeout, every time (ALongRunOfWritesGivesWayToAWaitingReadWithLock shows how).
 TEST_F(Locking, AReadWithLockGetsItsTurnBetweenAnotherProcesssRunsOfWrites) {
   std::atomic<int>& started = shared[0];
   std::atomic<int>& done = shared[1];
@@ -186,7 +186,6 @@ TEST_F(Locking, AReadWithLockGetsItsTurnBetweenAnotherProcesssRunsOfWrites) {
     double waited = std::chrono::duration<double>(Clock::now() - t).count();
     longest = std::max(longest, waited);
     EXPECT_EQ(s.str(), "00") << "read " << i << " after " << waited << " s";
-    EXPECT_LT(waited, 5.0) << "read " << i;
     reader.UnlockRecord();
     flushRecordFiles();
   }
@@ -194,14 +193,99 @@ TEST_F(Locking, AReadWithLockGetsItsTurnBetweenAnotherProcesssRunsOfWrites) {
   std::cout << "longest wait of a read with lock: " << longest << " s\n";
 }
 
+// A long run of writes gives way to a read with lock that waits for it, shown by the order of
+// events alone. Each round, a writer process holds a run open (it has changed K1 and goes on), the
+// reader process begins its read with lock of K1, and once the writer sees the reader wait (the
+// lock file's wait byte, as its runs see it) it writes on without pause, a change of K1 to the next
+// number each time. The reader then reads the number of the commit that gave it its turn: the
+// first commit of the writer after the wait (the writer notes it when a change leaves nothing
+// pending), so the writer's run ended for the reader, long before a run's own 20,000 changes, and
+// the writer's next run came after the reader; the writer's next numbers come after that read.
+TEST_F(Locking, ALongRunOfWritesGivesWayToAWaitingReadWithLock) {
+  constexpr int kRounds = 5;
+  constexpr int kRunChanges = 20000;        // a run that nobody waits for commits by itself then
+  std::atomic<int>& paused = shared[0];     // the round whose run the writer holds open
+  std::atomic<int>& written = shared[1];    // the writer's last number answered "00"
+  std::atomic<int>& gaveWay = shared[2];    // the round of the next two
+  std::atomic<int>& gaveWayAt = shared[3];  // the number of the writer's first commit after the wait
+  std::atomic<int>& runFrom = shared[4];    // the first number of that run
+  std::atomic<int>& readDone = shared[5];   // the round the reader has read
+  std::atomic<int>& failed = shared[6];     // why the writer gave up
+  const std::string lockPath = folder() + "/LOCKSFN.VLM.lck";
+  pid_t writer = child([&] {
+    auto quit = [&](int why) {
+      failed = why;
+      _exit(why);
+    };
+    IndexedFile f(def());
+    if (!(f.OpenUpdate() == "00")) quit(2);
+    LockFile watch;
+    if (watch.open(lockPath) != 0) quit(3);
+    int n = 0, from = 1;
+    // One change of K1 to the next number, again while another open's lock keeps it ("99").
+    auto change = [&] {
+      ++n;
+      Status s;
+      while ((s = f.RewriteRecord(rec("K1", std::to_string(n)))).locked()) {}
+      if (!s.ok()) quit(4);
+      if (f.pendingChanges() == 1) from = n;
+      written = n;
+      return f.pendingChanges() == 0;  // the run committed with this change
+    };
+    for (int round = 1; round <= kRounds; ++round) {
+      if (!(f.Commit() == "00")) quit(5);  // each round's run starts here
+      for (int i = 0; i < 50 || f.pendingChanges() == 0; ++i) change();
+      paused = round;
+      while (!watch.otherWaits()) std::this_thread::yield();
+      while (!change()) {}
+      gaveWayAt = n;
+      runFrom = from;
+      gaveWay = round;
+      while (readDone.load() < round) change();
+    }
+    if (!(f.CloseFile() == "00")) quit(6);
+  });
+  // Waits for the writer's step, or for its end when it gave up.
+  auto writerAt = [&](std::atomic<int>& flag, int value) {
+    while (flag.load() < value && failed.load() == 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    return failed.load() == 0;
+  };
+  IndexedFile reader(def());
+  ASSERT_EQ(reader.OpenUpdate().str(), "00");
+  for (int round = 1; round <= kRounds; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(writerAt(paused, round)) << "the writer gave up: " << failed.load();
+    std::string area = rec("K1");
+    ASSERT_EQ(reader.ReadByKey(area).str(), "00");
+    reader.UnlockRecord();
+    flushRecordFiles();
+    int read = std::stoi(area.substr(8));
+    ASSERT_TRUE(writerAt(gaveWay, round)) << "the writer gave up: " << failed.load();
+    EXPECT_EQ(read, gaveWayAt.load()) << "the reader's turn came after the writer's first commit after the wait";
+    EXPECT_LT(read - runFrom.load() + 1, kRunChanges) << "the run ended for the reader, not by its length";
+    // The writer's next numbers, after the reader's turn.
+    ASSERT_TRUE(writerAt(written, read + 1)) << "the writer gave up: " << failed.load();
+    std::cout << "round " << round << ": the run of " << runFrom.load() << " to " << read
+              << " gave way to the reader\n";
+    readDone = round;
+  }
+  int status = 0;
+  waitpid(writer, &status, 0);
+  children.clear();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer failed: " << status;
+  std::string area = rec("K1");
+  ASSERT_EQ(reader.ReadByKey(area).str(), "00");
+  EXPECT_EQ(std::stoi(area.substr(8)), written.load()) << "every change the writer was answered is on file";
+}
+
 // A program that reads without pause and without returning to an event (a generation) shares one
 // read transaction and one answer that nobody holds a lock; both still end in time: a lock that
-// another process takes meanwhile shows, and that process's change gets its turn well within its
-// busy timeout.
+// another process takes meanwhile shows, and that process's change gets its turn within its busy
+// timeout. The reader waits for these events alone, and for the end of the other process.
 TEST_F(Locking, AReaderWithoutPauseSeesNewLocksAndLetsAChangeIn) {
   std::atomic<int>& step = shared[0];
   std::atomic<int>& done = shared[1];
-  child([&] {
+  pid_t changer = child([&] {
     IndexedFile f(def());
     if (!(f.OpenUpdate() == "00")) _exit(2);
     waitFor(step, 1);
@@ -213,6 +297,12 @@ TEST_F(Locking, AReaderWithoutPauseSeesNewLocksAndLetsAChangeIn) {
     done = 2;
     waitFor(step, 3);
   });
+  int status = 0;
+  bool ended = false;
+  auto running = [&] {
+    if (!ended && waitpid(changer, &status, WNOHANG) == changer) ended = true;
+    return !ended;
+  };
   IndexedFile reader(def());
   ASSERT_EQ(reader.OpenInput().str(), "00");
   auto read = [&](const char* key) {
@@ -223,16 +313,17 @@ TEST_F(Locking, AReaderWithoutPauseSeesNewLocksAndLetsAChangeIn) {
   };
   ASSERT_EQ(read("K2").str(), "00");
   step = 1;
-  const auto giveUp = Clock::now() + std::chrono::seconds(5);
+  // The lock is on the lock file once the other process's transaction ends (2 ms after its read):
+  // the reader's answer that nobody holds a lock lasts no longer.
   Status seen = read("K2");
-  while (!seen.locked() && Clock::now() < giveUp) seen = read("K2");
+  while (!seen.locked() && running()) seen = read("K2");
   EXPECT_EQ(seen.str(), "99") << "the lock taken meanwhile never showed";
   step = 2;
-  while (done.load() < 2 && Clock::now() < giveUp) static_cast<void>(read("K1"));
+  // The change gets its turn within its busy timeout, or its process ends with the failure.
+  while (done.load() < 2 && running()) static_cast<void>(read("K1"));
   EXPECT_EQ(done.load(), 2) << "the change waited for the reader";
   step = 3;
-  int status = 0;
-  waitpid(children.back(), &status, 0);
+  if (!ended) waitpid(changer, &status, 0);
   children.pop_back();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the changing process failed: " << status;
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -405,6 +406,67 @@ TEST(SheetData, AnswersRowsInAnyOrder) {
   }
 }
 
+// A window ends where a row ends, never inside one: a row whose cells pass the window's room (4,096
+// cells) or that crosses its 64 rows or an index entry (every 256 rows) reads whole, read in
+// increasing order as the imports read, backwards, or by its last cell first.
+TEST(SheetData, AWindowNeverSplitsARow) {
+  struct Case {
+    const char* what;
+    int rows;
+    std::function<int(int)> width;  // cells of row r, in columns 1..width
+  } cases[] = {
+      {"rows of 100 cells: the window's room ends inside row 41", 300, [](int) { return 100; }},
+      {"rows of 63 to 129 cells", 600, [](int r) { return 63 + r * 7 % 67; }},
+      {"one row of 5,000 cells among narrow ones", 700, [](int r) { return r == 300 ? 5000 : 3; }},
+      {"rows wider than the window's room", 20, [](int r) { return 4096 + r; }},
+  };
+  auto text = [](int r, int c) { return std::to_string(r) + ":" + std::to_string(c); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sheet::SheetData data;
+    for (int r = 1; r <= c.rows; ++r)
+      for (int col = 1; col <= c.width(r); ++col) {
+        bool ok = col % 2 ? data.addText(r, col, text(r, col)) : data.addNumber(r, col, r * 100000.0 + col, 0);
+        ASSERT_TRUE(ok);
+      }
+    ASSERT_TRUE(data.finish());
+    auto readRow = [&](int r, bool lastFirst) {
+      SCOPED_TRACE(r);
+      int w = c.width(r), mismatches = 0;
+      for (int i = 0; i < w; ++i) {
+        int col = lastFirst ? w - i : i + 1;
+        const sheet::Cell* cell = data.find(r, col);
+        std::string want = col % 2 ? text(r, col) : formatGeneralOf(r * 100000.0 + col);
+        if (!cell || data.display(*cell) != want) ++mismatches;
+      }
+      EXPECT_EQ(mismatches, 0) << "cells of the row not read as written";
+      EXPECT_EQ(data.find(r, w + 1), nullptr);
+    };
+    for (int r = 1; r <= c.rows; ++r) readRow(r, false);  // as the imports read
+    for (int r = 1; r <= c.rows; ++r) readRow(r, true);
+    for (int r = c.rows; r >= 1; r -= 13) readRow(r, false);
+  }
+}
+
+// The same through a workbook: rows of 150 cells read as an import reads them.
+TEST_F(SheetTest, AWorkbookReadInWindowsGivesEveryRowWhole) {
+  std::string path = root + "/wide.xlsx";
+  constexpr int kRows = 400, kColumns = 150;
+  {
+    Writer w(path);
+    for (int r = 0; r < kRows; ++r)
+      for (int c = 0; c < kColumns; ++c)
+        worksheet_write_number(w.sheet, lxw_row_t(r), lxw_col_t(c), r * 1000 + c, nullptr);
+  }
+  std::string error;
+  auto wb = Workbook::open(path, 1, &error);
+  ASSERT_TRUE(wb) << error;
+  int mismatches = 0;
+  for (int r = 1; r <= kRows; ++r)
+    for (int c = 1; c <= kColumns; ++c)
+      if (wb->cellText(r, c) != std::to_string((r - 1) * 1000 + c - 1)) ++mismatches;
+  EXPECT_EQ(mismatches, 0);
+}
 
 TEST(SheetData, HoldsNoMoreCellsThanTheCap) {
   sheet::SheetData data;

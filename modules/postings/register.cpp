@@ -276,6 +276,8 @@ bool PostingsRegister::GRAVA() {
   m_rec.setReservaX("");
   Status st = dataFile().WriteRecord(m_rec.raw);
   if (st.duplicate()) st = dataFile().RewriteRecord(m_rec.raw);
+  // Saved only once on file: a commit that fails (a full disk) is said as the write's failure.
+  if (st.ok()) st = dataFile().Commit();
   if (!st.ok()) message(reg::fileErrorText(st, reg::kSaving, kFileName), mb::kStop);
   dataFile().UnlockRecord();
   return true;

@@ -69,6 +69,8 @@ class SettingsProgram : public frame::ModuleProgram {
     if (s.ok()) m_rec = fresh;
     TELAREG();
     if (s.ok()) s = paramFile().RewriteRecord(m_rec.raw);
+    // Saved only once on file: a commit that fails (a full disk) is said as the rewrite's failure.
+    if (s.ok()) s = paramFile().Commit();
     if (!s.ok()) message("Erro " + s.str() + kSaveError, mb::kStop);
     paramFile().UnlockRecord();
     HABBOT();

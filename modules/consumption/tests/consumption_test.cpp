@@ -270,6 +270,33 @@ TEST_F(ConsumptionTest, EachPostingsPartIsCutToFourDecimalsBeforeItIsAdded) {
   }
 }
 
+// Every used slot is consumed, up to the last of a full structure.
+TEST_F(ConsumptionTest, EveryComponentIsConsumedUpToTheLastSlot) {
+  for (int used : {98, 99}) {
+    SCOPED_TRACE(used);
+    std::vector<Slot> slots;
+    std::vector<std::string> codes;
+    for (int i = 1; i <= used; ++i) codes.push_back("C" + zoned(i, 2));
+    for (const std::string& c : codes) slots.push_back({c.c_str(), 1000000});
+    const std::vector<Posting> day = {{kDay, "02", "OP1", "MESA", 30000}};
+    writeData(kProducts, {{"MESA", slots}}, day);
+    Script s;
+    s.steps(std::string(kOpen) + "set Ed_DATAMOV 15032024\nclick Bt_OK\nlist Lv_Insumos\nanswer ok\nclick Bt_GERA\n");
+    Transcript t = s.play();
+    ASSERT_TRUE(t.ok) << t.text();
+    std::vector<std::string> expected;
+    std::vector<Posting> onFile = day;
+    for (size_t i = 0; i < codes.size(); ++i) {
+      expected.push_back("row Lv_Insumos " + std::to_string(i + 1) + " \"03\" \"" + codes[i] +
+                         "\" \"****************************************\" \"3,0000\"");
+      onFile.push_back({kDay, "03", "", codes[i].c_str(), 30000});
+    }
+    EXPECT_EQ(rows(t), expected);
+    EXPECT_EQ(messages(t), std::vector<std::string>{kGenerated});
+    EXPECT_EQ(postingsOnFile(), postingsOf(onFile));
+  }
+}
+
 TEST_F(ConsumptionTest, BoxesAndOrderNumberChooseThePostings) {
   struct Case {
     const char* name;

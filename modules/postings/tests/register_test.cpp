@@ -10,6 +10,7 @@
 #include "common/forms/forms.h"
 #include "common/items/items.h"
 #include "common/data/datafiles.h"
+#include "common/records/faultvfs.h"
 #include "common/records/paths.h"
 #include "common/text/text.h"
 #include "common/data/productrecord.h"
@@ -281,22 +282,49 @@ TEST_F(RegisterTest, CancelWithoutSavingShowsThePostingShownBefore) {
   EXPECT_EQ(postingsOnFile(), raw({kA, kB, kC}));
 }
 
+// A save the file refuses (the posting held elsewhere, a full disk at the write or at its commit)
+// is said with its status; nothing changes on file, and the screen is cleared for the next posting.
 TEST_F(RegisterTest, ASaveTheFileRefusesIsReportedAndNothingChanges) {
-  writePostings({kA});
-  IndexedFile other(files::MOVIMTN());
-  ASSERT_EQ(other.OpenUpdate().str(), "00");
-  std::string area = kA.raw;
-  ASSERT_EQ(other.ReadByKey(area).str(), "00");
-  // The posting on file is the one the form opens on: No leaves the screen cleared.
-  const Lines got = only(play("answer no\n" + kOpen + "toolbar 1\nset Ed_MTN-DATAMOV 25/12/2023\ncombo Cb_MTN-TIPOMOV 2\n"
-                                      "set Ed_MTN-CODIPRO P001\nset Ed_MTN-NUMEROP OP1\nset Ed_MTN-DATAFIN 07/01/2024\n"
-                                      "set Ed_MTN-QUANTID 2\nanswer ok\ntoolbar 8\nshow Ed_MTN-DATAMOV\nbuttons\n"),
-                         {"show", "message", "button"});
-  EXPECT_EQ(got, concat({{"message 36 \"Registro sendo acessado. Tenta novamente ?\"",
-                          "message 16 \"Erro 99 gravação MOVIMTN.VLM\"", "show Ed_MTN-DATAMOV \"\""},
-                         buttonStates("0000000110")}));
-  other.CloseFile();
-  EXPECT_EQ(postingsOnFile(), raw({kA}));
+  struct Case {
+    const char* what;
+    bool held;
+    faults::Fault fault;
+    const char* status;
+  } cases[] = {
+      {"held by another workstation", true, faults::Fault::DiskFull, "99"},
+      {"the disk full at the write", false, faults::Fault::DiskFull, "24"},
+      {"the disk full at the commit", false, faults::Fault::AtCommit, "24"},
+  };
+  faults::installShim();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writePostings({kA});
+    IndexedFile other(files::MOVIMTN());
+    if (c.held) {
+      ASSERT_EQ(other.OpenUpdate().str(), "00");
+      std::string area = kA.raw;
+      ASSERT_EQ(other.ReadByKey(area).str(), "00");
+    }
+    testing::Script s;
+    // The posting on file is the one the form opens on: No leaves the screen cleared.
+    s.steps((c.held ? "answer no\n" : "") + kOpen +
+            "toolbar 1\nset Ed_MTN-DATAMOV 25/12/2023\ncombo Cb_MTN-TIPOMOV 2\nset Ed_MTN-CODIPRO P001\n"
+            "set Ed_MTN-NUMEROP OP1\nset Ed_MTN-DATAFIN 07/01/2024\nset Ed_MTN-QUANTID 2\n");
+    if (!c.held) s.call([&] { faults::failWritesAfter(0, c.fault); });
+    s.steps("answer ok\ntoolbar 8\nshow Ed_MTN-DATAMOV\nbuttons\n");
+    s.call([] { faults::stopFailing(); });
+    const Lines got = only(play(s), {"show", "message", "button", "error"});
+    Lines expected;
+    if (c.held) expected.push_back("message 36 \"Registro sendo acessado. Tenta novamente ?\"");
+    expected.push_back("message 16 \"Erro " + std::string(c.status) + " gravação MOVIMTN.VLM\"");
+    expected.push_back("show Ed_MTN-DATAMOV \"\"");
+    EXPECT_EQ(got, concat({expected, buttonStates("0000000110")}));
+    other.CloseFile();
+    // A commit that failed leaves its journal behind: the next open puts the file back as it was.
+    IndexedFile next(files::MOVIMTN());
+    ASSERT_EQ(next.OpenInput().str(), "00");
+    EXPECT_EQ(postingsOnFile(), raw({kA}));
+  }
 }
 
 TEST_F(RegisterTest, DeleteAsksWithNoAsDefaultThenShowsTheLatestPosting) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <regex>
 #include <set>
@@ -67,28 +68,71 @@ TEST(RecipesSheetImport, ListsTheRowsAndImportsWhatFits) {
   EXPECT_EQ(structuresOnFile().size(), 3u);
 }
 
-// A disk that fills before the components are on file: none is said imported, every row stays
-// listed, and Importar stores them once there is room.
+// A disk that fills before the components are on file, at a write or at the commit: the message
+// counts as imported exactly the components on file, exactly the other rows stay listed, and
+// Importar stores them once there is room, each once and after the components already there.
+// (These rows make one run; a disk that fills after some rows are stored, in the run after a
+// commit: AFullDiskInTheMiddleOfARun... below.)
 TEST(RecipesSheetImport, ComponentsAFullDiskLosesAreNotImportedAndStayListed) {
   faults::installShim();
-  RecipesDrive d;
-  std::string book = writeWorkbook("duas.xlsx", {{txt("P100"), txt("C1"), num(1)}, {txt("P100"), txt("C2"), num(2)}});
-  testing::Script s;
-  steps(s, std::string(kOpen) + load(book));
-  s.call([] { faults::failWritesAfter(0); });
-  steps(s, "answer ok\nclick Bt_IMP\nlist Lv_Produtos\n");
-  s.call([] {
-    faults::stopFailing();
-    EXPECT_TRUE(structuresOnFile().empty());
-  });
-  steps(s, "answer ok\nclick Bt_IMP\n");
-  Lines got = only(play(s), {"message", "row"});
-  EXPECT_EQ(got, (Lines{"message 48 \"Componentes importados: 0. Não importados: 2 (2 com erro 24 na gravação de "
-                        "ESTRUTN.VLM) !!!\"",
-                        row("Lv_Produtos", 1, {"P100", "C1", "        1,000000", ""}),
-                        row("Lv_Produtos", 2, {"P100", "C2", "        2,000000", ""}),
-                        "message 64 \"Estruturas importadas com sucesso !!!\""}));
-  EXPECT_EQ(components("P100"), (Lines{"C1|1000000|0", "C2|2000000|0"}));
+  struct Case {
+    const char* what;
+    faults::Fault fault;
+    int64_t bytes;
+  } cases[] = {
+      {"the disk full at the first write", faults::Fault::DiskFull, 0},
+      {"the disk full at the first commit", faults::Fault::AtCommit, 0},
+  };
+  // Rows of three structures, mixed.
+  const std::vector<std::pair<std::string, std::string>> kRows = {{"P100", "C1"}, {"P200", "C1"}, {"P100", "C2"},
+                                                                   {"P300", "C1"}, {"P200", "C2"}, {"P100", "C3"},
+                                                                   {"P300", "C2"}, {"P200", "C3"}};
+  std::vector<std::vector<Cell>> sheet;
+  for (size_t i = 0; i < kRows.size(); ++i) sheet.push_back({txt(kRows[i].first), txt(kRows[i].second), num(i + 1)});
+  auto componentOf = [&](size_t i) { return kRows[i].second + "|" + std::to_string((i + 1) * 1000000) + "|0"; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecipesDrive d;
+    std::string book = writeWorkbook("oito.xlsx", sheet);
+    std::map<std::string, Lines> stored;
+    testing::Script s;
+    steps(s, std::string(kOpen) + load(book));
+    s.call([&] { faults::failWritesAfter(c.bytes, c.fault); });
+    steps(s, "answer ok\nclick Bt_IMP\n");
+    s.call([&] {
+      faults::stopFailing();
+      // A commit that failed leaves its journal behind: the next open puts the file back as it was.
+      IndexedFile next(files::ESTRUTN());
+      ASSERT_EQ(next.OpenInput().str(), "00");
+      for (const char* p : {"P100", "P200", "P300"}) stored[p] = components(p);
+    });
+    steps(s, "list Lv_Produtos\nanswer ok\nclick Bt_IMP\n");
+    Lines got = only(play(s), {"message", "row", "error"});
+    ASSERT_GE(got.size(), 2u);
+    Lines expected;
+    size_t imported = 0;
+    for (size_t i = 0; i < kRows.size(); ++i) {
+      const Lines& on = stored[kRows[i].first];
+      if (std::find(on.begin(), on.end(), componentOf(i)) != on.end()) {
+        ++imported;
+        continue;
+      }
+      expected.push_back(row("Lv_Produtos", int(expected.size()) + 1,
+                             {kRows[i].first, kRows[i].second, "        " + std::to_string(i + 1) + ",000000", ""}));
+    }
+    const std::string notImported = std::to_string(kRows.size() - imported);
+    EXPECT_EQ(got.front(), "message 48 \"Componentes importados: " + std::to_string(imported) + ". Não importados: " +
+                               notImported + " (" + notImported + " com erro 24 na gravação de ESTRUTN.VLM) !!!\"");
+    EXPECT_EQ(Lines(got.begin() + 1, got.end() - 1), expected) << "listed: the rows not on file";
+    EXPECT_EQ(got.back(), "message 64 \"Estruturas importadas com sucesso !!!\"");
+    for (const char* p : {"P100", "P200", "P300"}) {
+      Lines all;
+      for (size_t i = 0; i < kRows.size(); ++i)
+        if (kRows[i].first == p) all.push_back(componentOf(i));
+      EXPECT_EQ(components(p), all) << p;
+    }
+    std::cout << c.what << ": " << imported << " of " << kRows.size() << " on file after the failure\n";
+  }
 }
 
 // A quantity that is no number (the writer's "NAN") is no sound workbook: it is never stored as 0.

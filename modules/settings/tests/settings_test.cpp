@@ -5,12 +5,14 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "common/forms/forms.h"
 #include "common/data/datafiles.h"
+#include "common/records/faultvfs.h"
 #include "common/testing/script.h"
 #include "common/text/text.h"
 #include "common/data/paramrecord.h"
@@ -226,18 +228,39 @@ TEST_F(SettingsTest, RecordOneLockedAtSaveAsksAndSavesOnceItIsFree) {
   EXPECT_EQ(recordOnFile(), saved.raw);
 }
 
-TEST_F(SettingsTest, AMissingRecordOneFailsTheSaveAndCancelShowsWhatWasTyped) {
-  writeParams(nullptr);
-  Script s;
-  s.steps(std::string(kOpen) + "toolbar 1\n" + kValidInput + "answer ok\ntoolbar 2\nbuttons\n" +
-          "toolbar 1\nset Ed_RAZASOC OUTRA COISA\ntoolbar 3\n");
-  s.step([](forms::Form& f) { EXPECT_EQ(f.GetText("Ed_RAZASOC"), "METALURGICA EXEMPLO SA"); });
-  Transcript t = s.play();
-  ASSERT_TRUE(t.ok) << t.text();
-  std::vector<std::string> expected = {"message 16 \"Erro 23 gravação PARAMTN.VLM\""};
-  for (const std::string& l : buttonLines("10001")) expected.push_back(l);
-  EXPECT_EQ(linesLike(t, {"message ", "button "}), expected);
-  EXPECT_EQ(recordOnFile(), "(status 23)");
+// A save the file refuses (record 1 gone, a full disk at the rewrite or at its commit) is said with
+// its status, and record 1 stays as it was; the form is back in Viewing with the typed values,
+// which Cancel shows again.
+TEST_F(SettingsTest, ASaveTheFileRefusesIsSaidAndCancelShowsWhatWasTyped) {
+  faults::installShim();
+  const ParamRecord r = sample();
+  struct Case {
+    const char* what;
+    const ParamRecord* stored;
+    std::optional<faults::Fault> fault;
+    const char* status;
+  } cases[] = {
+      {"record 1 missing", nullptr, {}, "23"},
+      {"the disk full at the rewrite", &r, faults::Fault::DiskFull, "24"},
+      {"the disk full at the commit", &r, faults::Fault::AtCommit, "24"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeParams(c.stored);
+    Script s;
+    s.steps(std::string(kOpen) + "toolbar 1\n" + kValidInput);
+    if (c.fault) s.call([&] { faults::failWritesAfter(0, *c.fault); });
+    s.steps("answer ok\ntoolbar 2\nbuttons\n");
+    s.call([] { faults::stopFailing(); });
+    s.steps("toolbar 1\nset Ed_RAZASOC OUTRA COISA\ntoolbar 3\n");
+    s.step([](forms::Form& f) { EXPECT_EQ(f.GetText("Ed_RAZASOC"), "METALURGICA EXEMPLO SA"); });
+    Transcript t = s.play();
+    ASSERT_TRUE(t.ok) << t.text();
+    std::vector<std::string> expected = {"message 16 \"Erro " + std::string(c.status) + " gravação PARAMTN.VLM\""};
+    for (const std::string& l : buttonLines("10001")) expected.push_back(l);
+    EXPECT_EQ(linesLike(t, {"message ", "button "}), expected);
+    EXPECT_EQ(recordOnFile(), c.stored ? c.stored->raw : "(status 23)");
+  }
 }
 
 TEST_F(SettingsTest, AParametersFileThatCannotBeUsedClosesTheForm) {

@@ -4,6 +4,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <map>
@@ -149,27 +150,61 @@ TEST(SheetImport, ALockedBalanceAsksAndStaysListedWhenGivenUp) {
                                                                   record(3, "0", "P002", "", 2000, 0)}));
 }
 
-// A disk that fills before the balances are on file: none is said imported and the rows stay.
+// A disk that fills before the balances are on file, at a write or at the commit: the message
+// counts as imported exactly the rows on file, and exactly the others stay listed for Importar,
+// which stores them once there is room. (These rows make one run; a disk that fills after some
+// rows are stored, in the run after a commit: AFullDiskInTheMiddleOfARun... below.)
 TEST(SheetImport, BalancesAFullDiskLosesAreNotImportedAndStayListed) {
   faults::installShim();
-  StockDrive d;
-  std::string book = writeWorkbook("inv.xlsx", {{num(3), num(2024), txt("P001"), txt(""), num(1), num(0), num(0)},
-                                                {num(3), num(2024), txt("P002"), txt(""), num(2), num(0), num(0)}});
-  testing::Script s;
-  s.steps(std::string(kOpen) + load(book));
-  s.call([] { faults::failWritesAfter(0); });
-  s.steps("answer ok\nclick Bt_IMP\n");
-  s.call([] {
-    faults::stopFailing();
-    EXPECT_TRUE(inventoriesOnFile().empty());
-  });
-  s.steps("list Lv_Produtos\nanswer ok\nclick Bt_IMP\n");
-  EXPECT_EQ(only(play(s), {"row", "message", "error"}),
-            (Lines{"message 48 \"Inventários importados: 0. Não importados: 2 (2 com erro 24 na gravação de INVENTN.VLM) !!!\"",
-                   row("Lv_Produtos", 1, {"3", "2024", "P001", "", "1", "        0,000000", "0", ""}),
-                   row("Lv_Produtos", 2, {"3", "2024", "P002", "", "2", "        0,000000", "0", ""}),
-                   "message 64 \"Inventários importados com sucesso !!!\""}));
-  EXPECT_EQ(inventoriesOnFile().size(), 2u);
+  struct Case {
+    const char* what;
+    faults::Fault fault;
+    int64_t bytes;
+  } cases[] = {
+      {"the disk full at the first write", faults::Fault::DiskFull, 0},
+      {"the disk full at the first commit", faults::Fault::AtCommit, 0},
+  };
+  constexpr int kRows = 8;
+  std::vector<std::vector<Cell>> rows;
+  std::vector<std::string> codes;
+  for (int i = 1; i <= kRows; ++i) {
+    codes.push_back("P00" + std::to_string(i));
+    rows.push_back({num(3), num(2024), txt(codes.back()), txt(""), num(i), num(0), num(0)});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StockDrive d;
+    std::string book = writeWorkbook("inv.xlsx", rows);
+    std::vector<std::string> stored, listed;
+    testing::Script s;
+    s.steps(std::string(kOpen) + load(book));
+    s.call([&] { faults::failWritesAfter(c.bytes, c.fault); });
+    s.steps("answer ok\nclick Bt_IMP\n");
+    s.call([&] {
+      faults::stopFailing();
+      // A commit that failed leaves its journal behind: the next open puts the file back as it was.
+      IndexedFile next(files::INVENTN());
+      ASSERT_EQ(next.OpenInput().str(), "00");
+      for (const std::string& r : inventoriesOnFile()) stored.push_back(r.substr(7, 20));
+    });
+    s.steps("list Lv_Produtos\nanswer ok\nclick Bt_IMP\n");
+    Lines got = only(play(s), {"row", "message", "error"});
+    ASSERT_GE(got.size(), 2u);
+    const std::string imported = std::to_string(stored.size()), notImported = std::to_string(kRows - stored.size());
+    EXPECT_EQ(got.front(), "message 48 \"Inventários importados: " + imported + ". Não importados: " + notImported +
+                               " (" + notImported + " com erro 24 na gravação de INVENTN.VLM) !!!\"");
+    EXPECT_EQ(got.back(), "message 64 \"Inventários importados com sucesso !!!\"");
+    Lines expected;
+    for (int i = 1; i <= kRows; ++i) {
+      const std::string code = codes[size_t(i - 1)];
+      if (std::find(stored.begin(), stored.end(), pad(code, 20)) != stored.end()) continue;
+      expected.push_back(row("Lv_Produtos", int(expected.size()) + 1,
+                             {"3", "2024", code, "", std::to_string(i), "        0,000000", "0", ""}));
+    }
+    EXPECT_EQ(Lines(got.begin() + 1, got.end() - 1), expected) << "listed: the rows not on file";
+    EXPECT_EQ(inventoriesOnFile().size(), size_t(kRows));
+    std::cout << c.what << ": " << stored.size() << " of " << kRows << " on file after the failure\n";
+  }
 }
 
 // A long import writes many rows a commit and keeps each row's outcome: a balance that another

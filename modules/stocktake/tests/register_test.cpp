@@ -283,30 +283,36 @@ TEST(StocktakeRegister, LockedRecordsAskAndNothingIsLostWhenTheUserGivesUp) {
                                                                   inventory(2024, 3, "0", "P002", "", 2000, 0)}));
 }
 
-// A disk that fills before the saved rows are on file: the save says so and stays open, so that
-// Salvar stores them once there is room.
+// A disk that fills before the saved rows are on file, at the rows' writes or at their commit: the
+// save says so and stays open, so that Salvar stores them once there is room.
 TEST(StocktakeRegister, RowsAFullDiskLosesAreNotSavedAndTheInventoryStaysOpen) {
   faults::installShim();
-  StockDrive d;
-  writeProducts(sample());
-  writeInventories({inventory(2024, 3, "0", "P001", "", 1000, 0)});
-  testing::Script s;
-  s.steps(std::string(kOpen) + key("032024", 1) + "dblclick Lv_Produtos 1\nset Ed_QUANTID 9\nclick Bt_Confirma1\n");
-  s.call([] { faults::failWritesAfter(0); });
-  s.steps("answer ok\ntoolbar 5\nbuttons\n");
-  s.call([] {
-    faults::stopFailing();
-    EXPECT_EQ(inventoriesOnFile(), raw(std::vector<InventoryRecord>{inventory(2024, 3, "0", "P001", "", 1000, 0)}));
-  });
-  s.steps("toolbar 5\n");
-  testing::Transcript t = s.play();
-  ASSERT_TRUE(t.ok) << t.text();
-  EXPECT_EQ(only(t.lines, {"message"}),
-            Lines{"message 48 \"Itens gravados: 0. Não gravados: 1 (1 com erro 24 na gravação de INVENTN.VLM) !!!\""});
-  EXPECT_EQ(toolbars(t.lines), Lines{"0000110"});
-  InventoryRecord saved = inventory(2024, 3, "0", "P001", "", 9000, 0);
-  saved.setReservaN(std::string(100, '0'));
-  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<InventoryRecord>{saved}));
+  for (faults::Fault fault : {faults::Fault::DiskFull, faults::Fault::AtCommit}) {
+    SCOPED_TRACE(fault == faults::Fault::DiskFull ? "at the writes" : "at the commit");
+    StockDrive d;
+    writeProducts(sample());
+    writeInventories({inventory(2024, 3, "0", "P001", "", 1000, 0)});
+    testing::Script s;
+    s.steps(std::string(kOpen) + key("032024", 1) + "dblclick Lv_Produtos 1\nset Ed_QUANTID 9\nclick Bt_Confirma1\n");
+    s.call([fault] { faults::failWritesAfter(0, fault); });
+    s.steps("answer ok\ntoolbar 5\nbuttons\n");
+    s.call([] {
+      faults::stopFailing();
+      // A commit that failed leaves its journal behind: the next open puts the file back as it was.
+      IndexedFile next(files::INVENTN());
+      ASSERT_EQ(next.OpenInput().str(), "00");
+      EXPECT_EQ(inventoriesOnFile(), raw(std::vector<InventoryRecord>{inventory(2024, 3, "0", "P001", "", 1000, 0)}));
+    });
+    s.steps("toolbar 5\n");
+    testing::Transcript t = s.play();
+    ASSERT_TRUE(t.ok) << t.text();
+    EXPECT_EQ(only(t.lines, {"message"}),
+              Lines{"message 48 \"Itens gravados: 0. Não gravados: 1 (1 com erro 24 na gravação de INVENTN.VLM) !!!\""});
+    EXPECT_EQ(toolbars(t.lines), Lines{"0000110"});
+    InventoryRecord saved = inventory(2024, 3, "0", "P001", "", 9000, 0);
+    saved.setReservaN(std::string(100, '0'));
+    EXPECT_EQ(inventoriesOnFile(), raw(std::vector<InventoryRecord>{saved}));
+  }
 }
 
 TEST(StocktakeRegister, NoAtTheFirstLockedRecordOfTheLoadStaysInKeyEntry) {

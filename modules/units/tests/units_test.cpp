@@ -317,22 +317,51 @@ TEST_F(UnitsTest, DeleteRemovesTheUnitShownAndShowsTheFirstOne) {
   }
 }
 
-// A disk that fills before a save or a delete is on file: the register says so, and neither the
-// save nor the delete is taken for done (the unit deleted is shown again, still on file).
+// A disk that fills before a save or a delete is on file, whether the change itself or its
+// commit meets it: the register says so, and neither the save nor the delete is taken for done. The
+// form keeps the values typed, the unit is left unlocked, and the unit deleted is shown again,
+// still on file.
 TEST_F(UnitsTest, ASaveOrDeleteThatAFullDiskLosesIsSaid) {
   faults::installShim();
-  writeUnits(kThree);
-  Script s;
-  s.steps(std::string(kOpen) + "toolbar 5\ntoolbar 2\nset Ed_DESCRIC QUILO\n");
-  s.call([] { faults::failWritesAfter(0); });
-  s.steps("answer ok\ntoolbar 7\nanswer yes\nanswer ok\ntoolbar 3\nshow Ed_CODIUNI\n");
-  s.call([] { faults::stopFailing(); });
-  Transcript t = s.play();
-  ASSERT_TRUE(t.ok) << t.text();
-  EXPECT_EQ(shown(t), (std::vector<std::string>{"message 16 \"Erro 24 gravação UNIDATN.VLM\"",
-                                                "message 292 \"Exclui Registro ?\"",
-                                                "message 16 \"Erro 24 exclusão UNIDATN.VLM\"", "show Ed_CODIUNI \"KG\""}));
-  EXPECT_EQ(unitsOnFile(), unitsOf(kThree));
+  struct Case {
+    const char* what;
+    faults::Fault fault;
+    const char* steps;  // up to Salvar
+    const char* code;
+    const char* typed;
+    std::vector<Unit> after;
+  } cases[] = {
+      {"alter, the change refused", faults::Fault::DiskFull, "toolbar 5\ntoolbar 2\nset Ed_DESCRIC QUILO\n", "KG",
+       "QUILO", kThree},
+      {"alter, the commit refused", faults::Fault::AtCommit, "toolbar 5\ntoolbar 2\nset Ed_DESCRIC QUILO\n", "KG",
+       "QUILO", kThree},
+      // The key-only record of Confirmar stays, with its blank description.
+      {"include, the commit refused", faults::Fault::AtCommit,
+       "toolbar 1\nset Ed_CODIUNI PC\nclick Bt_KEY\nset Ed_DESCRIC PECA\n", "PC", "PECA",
+       {{"CX", "CAIXA"}, {"KG", "QUILOGRAMA"}, {"PC", ""}, {"UN", "UNIDADE"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeUnits(kThree);
+    Script s;
+    s.steps(std::string(kOpen) + c.steps);
+    s.call([&] { faults::failWritesAfter(0, c.fault); });
+    s.steps("answer ok\ntoolbar 7\nshow Ed_CODIUNI\nshow Ed_DESCRIC\nbuttons\n"
+            "answer yes\nanswer ok\ntoolbar 3\nshow Ed_CODIUNI\n");
+    s.call([&] {
+      faults::stopFailing();
+      EXPECT_EQ(otherReads(c.code), "00") << "left locked";
+    });
+    Transcript t = s.play();
+    ASSERT_TRUE(t.ok) << t.text();
+    const std::string code = "show Ed_CODIUNI \"" + std::string(c.code) + "\"";
+    EXPECT_EQ(shown(t), (std::vector<std::string>{"message 16 \"Erro 24 gravação UNIDATN.VLM\"", code,
+                                                  "show Ed_DESCRIC \"" + std::string(c.typed) + "\"",
+                                                  "message 292 \"Exclui Registro ?\"",
+                                                  "message 16 \"Erro 24 exclusão UNIDATN.VLM\"", code}));
+    EXPECT_EQ(buttonLines(t), kIdleButtons) << "the mode ends all the same";
+    EXPECT_EQ(unitsOnFile(), unitsOf(c.after));
+  }
 }
 
 TEST_F(UnitsTest, SearchShowsTheUnitChosenAndLeavesTheModeAlone) {
