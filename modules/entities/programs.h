@@ -11,5 +11,6 @@ namespace vlm::entities {
 std::unique_ptr<forms::Program> makeRegister();     // 05-Entities, the participants register
 std::unique_ptr<forms::Program> makeZepImport();    // 05-Entities-Imp-ZEP, import from the ERP
 std::unique_ptr<forms::Program> makeSheetImport();  // 05-Entities-Imp-Excel, import from a workbook
+forms::ControlNames sheetImportControls();          // the controls it names
 
 }  // namespace vlm::entities

@@ -10,7 +10,8 @@ extern "C" void vlm_register_programs() {
   registerFormProgram("08-Stocktake-Lis", ":/stocktake/08-Stocktake-Lis.ui", st::makeListing);
   registerFormProgram("08-Stocktake-Exp-Excel", ":/stocktake/08-Stocktake-Exp-Excel.ui", st::makeExport);
   registerFormProgram("08-Stocktake-Imp-Tarnel", ":/stocktake/08-Stocktake-Imp-Tarnel.ui", st::makeSpedImport);
-  registerFormProgram("08-Stocktake-Imp-Excel", ":/stocktake/08-Stocktake-Imp-Excel.ui", st::makeSheetImport);
+  registerFormProgram("08-Stocktake-Imp-Excel", ":/stocktake/08-Stocktake-Imp-Excel.ui", st::makeSheetImport,
+                      st::sheetImportControls());
   registerFormProgram("08-Stocktake-Imp-ZEP", ":/stocktake/08-Stocktake-Imp-ZEP.ui", st::makeZepImport);
   st::registerInventoryListingForm();
   vlm::fresumo::registerFresumo();

@@ -13,6 +13,7 @@ std::unique_ptr<forms::Program> makeListing();      // 08-Stocktake-Lis, the inv
 std::unique_ptr<forms::Program> makeExport();       // 08-Stocktake-Exp-Excel, the CSV export
 std::unique_ptr<forms::Program> makeSpedImport();   // 08-Stocktake-Imp-Tarnel, K200 lines of a SPED file
 std::unique_ptr<forms::Program> makeSheetImport();  // 08-Stocktake-Imp-Excel, balances from a workbook
+forms::ControlNames sheetImportControls();          // the controls it names
 std::unique_ptr<forms::Program> makeZepImport();    // 08-Stocktake-Imp-ZEP, the ERP's balances
 
 // Registers the report form F080000 that the listing prints.
