@@ -4,8 +4,7 @@
 //
 // A module library registers its programs from `extern "C" void vlm_register_programs()`:
 //
-//   registerFormProgram("03-Units", ":/units/03-Units.ui",
-//                       [] { return std::make_unique<units::UnitsProgram>(); });
+//   registerFormProgram("03-Units", ":/units/03-Units.ui", units::makeRegister, units::registerControls());
 #pragma once
 
 #include <functional>
@@ -13,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/text/numbers.h"
 
@@ -199,7 +199,16 @@ class Program {
 
 using ProgramFactory = std::function<std::unique_ptr<Program>()>;
 
-// Registers a form program under its id (matched without regard to case) with its .ui resource.
-void registerFormProgram(std::string_view id, std::string_view uiResource, ProgramFactory factory);
+// The names of the controls a program asks its form for or handles events of: its own, each said
+// once as a constant, and those of the frame it runs on. The form layout test checks every one
+// against the program's .ui, so a wrong name fails there and not when a user reaches it; under a
+// Driver (the module tests) a program that asks for a control outside them gets FormError, as for
+// an unknown control, so a name the list leaves out fails the test that plays it.
+using ControlNames = std::vector<std::string>;
+
+// Registers a form program under its id (matched without regard to case) with its .ui resource
+// and the controls it names (none given: the program's names are not checked).
+void registerFormProgram(std::string_view id, std::string_view uiResource, ProgramFactory factory,
+                         ControlNames controls = {});
 
 }  // namespace vlm::forms

@@ -444,6 +444,43 @@ TEST_F(FormsTest, AnUnknownControlIsAProgrammingError) {
   EXPECT_TRUE(s.play().ok);
 }
 
+// A program that names Bt_OK and Ed_NOME, and on Bt_OK's click asks for the control it was given.
+class AsksForOne : public Program {
+ public:
+  explicit AsksForOne(std::string control) : m_control(std::move(control)) {}
+  void event(Event& e) override {
+    if (e.is("Bt_OK", "Click")) form().SetText(m_control, "abc");
+  }
+
+ private:
+  std::string m_control;
+};
+
+// Under a Driver a control of the form that the program's names leave out is refused like an
+// unknown one; a program that gave no names is not held to any.
+TEST_F(FormsTest, AProgramAsksOnlyForTheControlsItNames) {
+  struct Case {
+    const char* control;
+    ControlNames names;
+    const char* error;  // "" none
+  } cases[] = {
+      {"Ed_NOME", {"Bt_OK", "Ed_NOME"}, ""},
+      {"Ed_NOME ", {"Bt_OK", "Ed_NOME"}, ""},
+      {"Ed_NOME", {"Bt_OK"}, "SetText: control Ed_NOME is not among the controls program Forms-Nomeia names"},
+      {"Ed_NOME", {}, ""},
+      {"Ed_NADA", {"Bt_OK", "Ed_NADA"}, "SetText: no control Ed_NADA on form Forms-Test-Filho"},
+  };
+  for (const Case& c : cases) {
+    registerFormProgram("Forms-Nomeia", ":/forms-test/Forms-Test-Filho.ui",
+                        [&] { return std::make_unique<AsksForOne>(c.control); }, c.names);
+    Transcript t = testing::runScript("open Forms-Nomeia Forms-Test.DLL\nclick Bt_OK\nclose");
+    EXPECT_EQ(t.ok, !*c.error) << c.control << "\n" << t.text();
+    if (*c.error) {
+      EXPECT_NE(t.text().find(c.error), std::string::npos) << c.control << "\n" << t.text();
+    }
+  }
+}
+
 TEST_F(FormsTest, TimerTicksOnceAfterOpeningAndTheDateControlShowsToday) {
   Script s;
   s.steps(std::string("today 05/03/2024\n") + kOpen + "show Ds_RET\nshow Ed_DTSIS");

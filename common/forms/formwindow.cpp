@@ -117,6 +117,19 @@ Form::Impl::~Impl() {
 }
 
 bool Form::Impl::load(std::string* error) {
+  if (!loadWindow(error)) return false;
+  for (auto& [name, c] : m_controls) connectSignals(*c);
+  m_program = m_entry.factory();
+  if (!m_program) {
+    *error = "program " + m_entry.id + " has no factory";
+    return false;
+  }
+  m_program->m_form = &m_form;
+  if (Runtime::get().driver() && !m_entry.controls.empty()) m_named = &m_entry.controls;
+  return true;
+}
+
+bool Form::Impl::loadWindow(std::string* error) {
   QFile file(QString::fromStdString(m_entry.ui));
   if (!file.open(QIODevice::ReadOnly)) {
     *error = "form definition " + m_entry.ui + " not found";
@@ -138,13 +151,14 @@ bool Form::Impl::load(std::string* error) {
   }
   for (QWidget* w : m_root->findChildren<QWidget*>()) w->setMouseTracking(true);
   m_root->setMouseTracking(true);
-  for (auto& [name, c] : m_controls) connectSignals(*c);
-  m_program = m_entry.factory();
-  if (!m_program) {
-    *error = "program " + m_entry.id + " has no factory";
-    return false;
-  }
-  m_program->m_form = &m_form;
+  return true;
+}
+
+bool unknownControls(const ProgramEntry& entry, std::vector<std::string>* unknown, std::string* error) {
+  Form::Impl form(entry);
+  if (!form.loadWindow(error)) return false;
+  for (const std::string& name : entry.controls)
+    if (!form.find(name)) unknown->push_back(name);
   return true;
 }
 
@@ -417,8 +431,12 @@ Control* Form::Impl::find(std::string_view name) {
 
 Control& Form::Impl::control(std::string_view name, const char* operation) {
   std::string_view n = rtrim(name);
-  if (Control* c = find(n)) return *c;
-  throw FormError(std::string(operation) + ": no control " + std::string(n) + " on form " + m_name);
+  Control* c = find(n);
+  if (!c) throw FormError(std::string(operation) + ": no control " + std::string(n) + " on form " + m_name);
+  if (m_named && c != m_self && !m_named->count(n))
+    throw FormError(std::string(operation) + ": control " + std::string(n) + " is not among the controls program " +
+                    m_entry.id + " names");
+  return *c;
 }
 
 Control* Form::Impl::controlOf(QObject* o) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -66,7 +67,12 @@ struct ProgramEntry {
   std::string id;
   std::string ui;
   ProgramFactory factory;
+  std::set<std::string, std::less<>> controls;  // the controls the program names (empty: unchecked)
 };
+
+// The names of `entry.controls` that are not controls of its form, as the runtime finds them;
+// false with a reason when the form does not load.
+bool unknownControls(const ProgramEntry& entry, std::vector<std::string>* unknown, std::string* error);
 
 struct Form::Impl : public QObject {
   Impl(const ProgramEntry& entry);
@@ -74,6 +80,8 @@ struct Form::Impl : public QObject {
 
   // Loads the .ui and makes the program; false with a reason when the form cannot be loaded.
   bool load(std::string* error);
+  // The window and its controls alone, without the program.
+  bool loadWindow(std::string* error);
   // Shows the form, delivers FormOpened and runs its event loop until it has closed.
   int exec(bool mainWindow);
 
@@ -117,6 +125,8 @@ struct Form::Impl : public QObject {
   Control* m_lastFound[2] = {};  // the controls find() found last (controls live as long as their form)
   std::unordered_map<QObject*, Control*> m_byObject;
   Control* m_self = nullptr;
+  // Under a Driver, the controls the program names: a control outside them is refused.
+  const std::set<std::string, std::less<>>* m_named = nullptr;
   QEventLoop m_loop;
   int m_busy = 0;
   std::deque<Event> m_queue;
@@ -144,8 +154,9 @@ class Runtime : public QObject {
  public:
   static Runtime& get();
 
-  void registerProgram(std::string_view id, std::string_view ui, ProgramFactory factory);
+  void registerProgram(std::string_view id, std::string_view ui, ProgramFactory factory, ControlNames controls);
   const ProgramEntry* program(std::string_view id) const;
+  const std::map<std::string, ProgramEntry>& programs() const { return m_programs; }
   bool loadLibrary(std::string_view library, std::string* error);
 
   int callProgram(std::string_view program, std::string_view library, bool mainWindow);

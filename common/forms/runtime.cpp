@@ -32,8 +32,9 @@ Runtime& Runtime::get() {
   return *rt;
 }
 
-void Runtime::registerProgram(std::string_view id, std::string_view ui, ProgramFactory factory) {
-  m_programs[upper(trim(id))] = ProgramEntry{std::string(trim(id)), std::string(ui), std::move(factory)};
+void Runtime::registerProgram(std::string_view id, std::string_view ui, ProgramFactory factory, ControlNames controls) {
+  m_programs[upper(trim(id))] = ProgramEntry{std::string(trim(id)), std::string(ui), std::move(factory),
+                                             {controls.begin(), controls.end()}};
 }
 
 const ProgramEntry* Runtime::program(std::string_view id) const {
@@ -377,8 +378,9 @@ bool Runtime::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- app.h ----
 
-void registerFormProgram(std::string_view id, std::string_view uiResource, ProgramFactory factory) {
-  Runtime::get().registerProgram(id, uiResource, std::move(factory));
+void registerFormProgram(std::string_view id, std::string_view uiResource, ProgramFactory factory,
+                         ControlNames controls) {
+  Runtime::get().registerProgram(id, uiResource, std::move(factory), std::move(controls));
 }
 
 namespace {

@@ -155,15 +155,15 @@ Status askWhileLocked(forms::Form& form, const std::function<Status()>& read) {
 Status ModuleProgram::waitWhileLocked(const std::function<Status()>& read) {
   Status st = read();
   if (!st.locked()) return st;
-  form().Visible("Frm_Bloq", true);
-  form().Refresh("Frm_Bloq");
+  form().Visible(kLockPanel, true);
+  form().Refresh(kLockPanel);
   for (int tries = 1;; ++tries) {
     pause(kWaitStepMs);
     st = read();
     if (!st.locked()) break;
     if (tries % kWaitTries == 0 && message(kLockQuestion, forms::mb::kYesNo) == forms::mb::kNo) break;
   }
-  form().Visible("Frm_Bloq", false);
+  form().Visible(kLockPanel, false);
   return st;
 }
 

@@ -41,12 +41,18 @@ extern const std::string kLockWaitText;    // "Aguarde a liberação do registro
 // name enters padded to 7 characters.
 std::string openFailureText(std::string_view assignName, Status status);
 
+// The controls the frame asks for itself: the panel of the lock wait (waitWhileLocked) and the
+// progress panel of the import and listing forms. A program that runs those steps names them
+// among its controls.
+inline constexpr const char* kLockPanel = "Frm_Bloq";
+inline constexpr const char* kProgressPanel = "Frm_Dsp";
+
 // The import and listing forms' runtime steps on a list view and on the progress panel.
 // The three extended styles every list of the modules gets: full-row select, grid lines, one-click activate.
 void listViewStyles(forms::Form& form, std::string_view list);
 // The progress panel: caption set, shown and painted, the form disabled until hideProgress.
-void showProgress(forms::Form& form, std::string_view caption, std::string_view panel = "Frm_Dsp");
-void hideProgress(forms::Form& form, std::string_view panel = "Frm_Dsp");
+void showProgress(forms::Form& form, std::string_view caption, std::string_view panel = kProgressPanel);
+void hideProgress(forms::Form& form, std::string_view panel = kProgressPanel);
 
 extern const std::string kSheetNotFound;     // "Planilha não encontrada !!!"
 extern const std::string kSheetUnreadable;   // "Planilha danificada ou em formato não reconhecido !!!"

@@ -74,42 +74,49 @@ void keepOnlyRows(forms::Form& form, std::string_view list, const std::set<int>&
     if (!kept.count(row)) form.ListRemoveRow(list, row);
 }
 
+forms::ControlNames SheetImportProgram::controlsOf(const SheetImportSetup& setup) {
+  forms::ControlNames names = {setup.list, kSheet, kFileName,     kChoose,      kLoad,       kImport,
+                               kBack,      kExit,  kFormatButton, kFormatPanel, kFormatBack, kProgressPanel};
+  if (setup.errorPanel) names.insert(names.end(), {kErrorPanel, kErrorBack, kErrorList});
+  return names;
+}
+
 SheetImportProgram::SheetImportProgram(SheetImportSetup setup) : m_setup(std::move(setup)) {
-  trackFocus({"Bt_Conf", "Bt_Sair", "Bt_IMP", "Bt_VOL"});
+  trackFocus({kLoad, kExit, kImport, kBack});
 }
 
 void SheetImportProgram::handle(forms::Event& e) {
-  if (e.is("Bt_Pesq", "GotFocus")) {
-    form().SetText("Ds_NOMEARQ", "");
+  if (e.is(kChoose, "GotFocus")) {
+    form().SetText(kFileName, "");
     m_fileName.clear();
   }
   if (e.name != "Click") return;
-  if (e.object == "Bt_Pesq") {
+  if (e.object == kChoose) {
     chooseFile();
-  } else if (e.object == "Bt_Conf") {
+  } else if (e.object == kLoad) {
     CARREGA();
-  } else if (e.object == "Bt_IMP") {
+  } else if (e.object == kImport) {
     IMPORTA();
-  } else if (e.object == "Bt_VOL") {
+  } else if (e.object == kBack) {
     importButtons(false);
     form().ListClear(m_setup.list);
     m_leftOut = 0;
-  } else if (e.object == "Bt_Sair") {
+  } else if (e.object == kExit) {
     form().CloseForm();
-  } else if (e.object == "Bt_Info") {
-    if (m_setup.errorPanel) form().Visible("Frm_Erro", false);
-    form().Visible("Frm_Info", true);
-  } else if (e.object == "Bt_VOL1") {
-    form().Visible("Frm_Info", false);
-  } else if (e.object == "Bt_VOL2" && m_setup.errorPanel) {
-    form().Visible("Frm_Erro", false);
+  } else if (e.object == kFormatButton) {
+    if (m_setup.errorPanel) form().Visible(kErrorPanel, false);
+    form().Visible(kFormatPanel, true);
+  } else if (e.object == kFormatBack) {
+    form().Visible(kFormatPanel, false);
+  } else if (e.object == kErrorBack && m_setup.errorPanel) {
+    form().Visible(kErrorPanel, false);
   }
 }
 
 void SheetImportProgram::chooseFile() {
-  if (m_setup.errorPanel) form().Visible("Frm_Erro", false);
+  if (m_setup.errorPanel) form().Visible(kErrorPanel, false);
   if (!form().OpenFileDialog(m_dialogName, "Abrir", "Arquivos Excel|*.xl*|", 2)) return;
-  form().SetText("Ds_NOMEARQ", m_dialogName);
+  form().SetText(kFileName, m_dialogName);
   m_fileName = m_dialogName;
 }
 
@@ -118,19 +125,19 @@ void SheetImportProgram::importButtons(bool on) {
   // (whose focus blanks the chosen file).
   if (!on) {
     const std::string focus = form().GetFocus();
-    if (focus == "Bt_IMP" || focus == "Bt_VOL") form().SetFocus(m_setup.list);
+    if (focus == kImport || focus == kBack) form().SetFocus(m_setup.list);
   }
-  form().Enabled("Bt_IMP", on);
-  form().Enabled("Bt_VOL", on);
+  form().Enabled(kImport, on);
+  form().Enabled(kBack, on);
 }
 
 bool SheetImportProgram::startLoad(std::string_view progress) {
-  if (m_setup.errorPanel) form().Visible("Frm_Erro", false);
-  if (isBlank(form().GetText("Ds_NOMEARQ")) || isBlank(m_fileName)) return false;
-  if (!openWorkbook(form(), "CmExcel", m_fileName, m_setup.tellUnreadable)) return false;
+  if (m_setup.errorPanel) form().Visible(kErrorPanel, false);
+  if (isBlank(form().GetText(kFileName)) || isBlank(m_fileName)) return false;
+  if (!openWorkbook(form(), kSheet, m_fileName, m_setup.tellUnreadable)) return false;
   showProgress(form(), progress);
   form().ListClear(m_setup.list);
-  if (m_setup.errorPanel) form().ListClear("Lv_Erros");
+  if (m_setup.errorPanel) form().ListClear(kErrorList);
   m_leftOut = 0;
   return true;
 }
@@ -138,7 +145,7 @@ bool SheetImportProgram::startLoad(std::string_view progress) {
 void SheetImportProgram::countRowsLeftOut(int lastRow, const std::function<bool(const std::string&)>& ends) {
   m_lastRow = lastRow;
   m_leftOut = 0;
-  for (int row = lastRow + 1; !ends(form().SheetCell("CmExcel", row, 1)); ++row) ++m_leftOut;
+  for (int row = lastRow + 1; !ends(form().SheetCell(kSheet, row, 1)); ++row) ++m_leftOut;
 }
 
 void SheetImportProgram::refuseRowsLeftOut(ImportTally& tally) const {
@@ -150,8 +157,8 @@ void SheetImportProgram::endLoad(bool listed, std::string_view nothingFound) {
   importButtons(listed);
   if (!listed) {
     message(nothingFound, forms::mb::kWarning);
-  } else if (m_setup.errorPanel && form().ListCount("Lv_Erros") != 0) {
-    form().Visible("Frm_Erro", true);
+  } else if (m_setup.errorPanel && form().ListCount(kErrorList) != 0) {
+    form().Visible(kErrorPanel, true);
   }
   if (m_leftOut > 0)
     message(cp1252("Linhas da planilha além da linha ") + std::to_string(m_lastRow) +

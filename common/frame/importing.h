@@ -87,6 +87,23 @@ class SheetImportProgram : public ModuleProgram {
  public:
   explicit SheetImportProgram(SheetImportSetup setup);
 
+  // The controls of the form that the frame asks for: the spreadsheet control, the file choice,
+  // the buttons and panels below, the progress panel and the review list of `setup`.
+  static forms::ControlNames controlsOf(const SheetImportSetup& setup);
+  static constexpr const char* kSheet = "CmExcel";  // the spreadsheet control
+  static constexpr const char* kFileName = "Ds_NOMEARQ";
+  static constexpr const char* kChoose = "Bt_Pesq";
+  static constexpr const char* kLoad = "Bt_Conf";  // Confirmar: CARREGA
+  static constexpr const char* kImport = "Bt_IMP";
+  static constexpr const char* kBack = "Bt_VOL";
+  static constexpr const char* kExit = "Bt_Sair";
+  static constexpr const char* kFormatButton = "Bt_Info";  // the format panel and its Voltar
+  static constexpr const char* kFormatPanel = "Frm_Info";
+  static constexpr const char* kFormatBack = "Bt_VOL1";
+  static constexpr const char* kErrorPanel = "Frm_Erro";  // the rows set aside, with its Voltar and list
+  static constexpr const char* kErrorBack = "Bt_VOL2";
+  static constexpr const char* kErrorList = "Lv_Erros";
+
  protected:
   virtual void CARREGA() = 0;
   virtual void IMPORTA() = 0;

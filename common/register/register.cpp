@@ -23,6 +23,16 @@ std::string fileErrorText(Status status, std::string_view action, std::string_vi
   return "Erro " + status.str() + " " + std::string(action) + " " + std::string(fileName);
 }
 
+forms::ControlNames controlsOf(const RegisterSetup& setup) {
+  forms::ControlNames names;
+  for (const std::string* name : {&setup.keyFrame, &setup.dataFrame, &setup.confirmButton, &setup.keyFocus,
+                                  &setup.dataFocus})
+    if (!name->empty()) names.push_back(*name);
+  if (setup.buttons.importar > 0) names.push_back(setup.imports.panel);
+  for (const auto& [button, program] : setup.imports.buttons) names.push_back(button);
+  return names;
+}
+
 // ---- what every register shares ----
 
 RegisterProgram::RegisterProgram(RegisterSetup setup) : m_setup(std::move(setup)), m_file(m_setup.file) {

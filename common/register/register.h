@@ -74,6 +74,10 @@ struct RegisterSetup {
   std::function<std::string&()> resultItem;  // the search's result item (W-UTN-KEY), also the held key
 };
 
+// The controls the machine asks for or handles events of under `setup`: the key and data frames,
+// the confirm button, the focus boxes and the import panel with its buttons.
+forms::ControlNames controlsOf(const RegisterSetup& setup);
+
 // The register's messages (Windows-1252).
 extern const std::string kKeyExists;       // "Registro já existente !!!"
 extern const std::string kNotOnFile;       // "Registro inexistente !!!"

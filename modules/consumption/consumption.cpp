@@ -18,26 +18,26 @@ const std::string kBadDate = cp1252("Data inválida !!!");
 
 }  // namespace
 
-ConsumptionProgram::ConsumptionProgram() { trackFocus({"Bt_OK", "Bt_Sair", "Bt_GERA", "Bt_VOLTAR"}); }
+ConsumptionProgram::ConsumptionProgram() { trackFocus({kLoad, kExit, kGenerate, kBack}); }
 
 void ConsumptionProgram::ABRAR() {
   if (!openParams()) return;
   if (!openFile(m_produtn, Open::Input) || !openFile(m_estrutn, Open::Input) || !openFile(m_movimtn, Open::Update))
     return;
-  for (const char* list : {"Lv_Itens", "Lv_Insumos"}) {
+  for (const char* list : {kItems, kComponents}) {
     form().SetFocus(list);
     frame::listViewStyles(form(), list);
   }
-  form().SetFocus("Ed_DATAMOV");
+  form().SetFocus(kDate);
 }
 
 void ConsumptionProgram::handle(forms::Event& e) {
   if (e.name != "Click") return;
-  if (e.object == "Chk_OP") syncOrderFrame();
-  else if (e.object == "Bt_OK") CARREGA();
-  else if (e.object == "Bt_GERA") GERAMOV();
-  else if (e.object == "Bt_VOLTAR") ZERATELA();
-  else if (e.object == "Bt_Sair") form().CloseForm();
+  if (e.object == kByOrder) syncOrderFrame();
+  else if (e.object == kLoad) CARREGA();
+  else if (e.object == kGenerate) GERAMOV();
+  else if (e.object == kBack) ZERATELA();
+  else if (e.object == kExit) form().CloseForm();
 }
 
 // The selection is tested before the date, and the date only when a box is ticked.
@@ -45,13 +45,13 @@ bool ConsumptionProgram::selectionAndDateValid() {
   m_loaded = false;
   forms::Form& f = form();
   const std::string* fault = nullptr;
-  if (f.CheckValue("Chk_OP") == 0 && f.CheckValue("Chk_IND") == 0) {
-    f.SetFocus("Chk_OP");
+  if (f.CheckValue(kByOrder) == 0 && f.CheckValue(kThirdParty) == 0) {
+    f.SetFocus(kByOrder);
     fault = &kBadSelection;
   } else {
-    int64_t ddmmyyyy = f.GetNumber("Ed_DATAMOV") / kScale % 100000000;
+    int64_t ddmmyyyy = f.GetNumber(kDate) / kScale % 100000000;
     if (!vlmlib::checkDate(zoned(ddmmyyyy, 8))) {
-      f.SetFocus("Ed_DATAMOV");
+      f.SetFocus(kDate);
       fault = &kBadDate;
     }
   }
@@ -62,25 +62,29 @@ bool ConsumptionProgram::selectionAndDateValid() {
 
 // The order number applies to the "02" postings only, so it closes with their box.
 void ConsumptionProgram::syncOrderFrame() {
-  if (form().CheckValue("Chk_OP") == 0) {
-    form().SetText("Ed_NUMEROP", "");
-    form().Enabled("Frm_OP", false);
+  if (form().CheckValue(kByOrder) == 0) {
+    form().SetText(kOrder, "");
+    form().Enabled(kOrderFrame, false);
   } else {
-    form().Enabled("Frm_OP", true);
+    form().Enabled(kOrderFrame, true);
   }
 }
 
 void ConsumptionProgram::ZERATELA() {
   forms::Form& f = form();
-  f.Enabled("Frm_Dados", true);
-  f.Enabled("Bt_GERA", false);
-  f.Enabled("Bt_VOLTAR", false);
-  f.SetText("Ed_DATAMOV", "");
-  f.SetText("Ed_NUMEROP", "");
-  f.ListClear("Lv_Itens");
-  f.ListClear("Lv_Insumos");
+  f.Enabled(kSelection, true);
+  f.Enabled(kGenerate, false);
+  f.Enabled(kBack, false);
+  f.SetText(kDate, "");
+  f.SetText(kOrder, "");
+  f.ListClear(kItems);
+  f.ListClear(kComponents);
 }
 
 std::unique_ptr<forms::Program> makeConsumption() { return std::make_unique<ConsumptionProgram>(); }
+
+forms::ControlNames consumptionControls() {
+  return {kDate, kByOrder, kOrderFrame, kOrder, kThirdParty, kSelection, kLoad, kExit, kItems, kComponents, kGenerate, kBack};
+}
 
 }  // namespace vlm::consumption

@@ -19,6 +19,20 @@
 
 namespace vlm::consumption {
 
+// The controls of the form (07-Consumption.ui) the program names.
+inline constexpr const char* kDate = "Ed_DATAMOV";  // the selection
+inline constexpr const char* kByOrder = "Chk_OP";
+inline constexpr const char* kOrderFrame = "Frm_OP";
+inline constexpr const char* kOrder = "Ed_NUMEROP";
+inline constexpr const char* kThirdParty = "Chk_IND";
+inline constexpr const char* kSelection = "Frm_Dados";
+inline constexpr const char* kLoad = "Bt_OK";
+inline constexpr const char* kExit = "Bt_Sair";
+inline constexpr const char* kItems = "Lv_Itens";  // what the selection found, and its buttons
+inline constexpr const char* kComponents = "Lv_Insumos";
+inline constexpr const char* kGenerate = "Bt_GERA";
+inline constexpr const char* kBack = "Bt_VOLTAR";
+
 class ConsumptionProgram : public frame::ModuleProgram {
  public:
   ConsumptionProgram();

@@ -22,7 +22,7 @@ const std::string kGenerated = cp1252("Movimentos gerados !!!");
 const std::string kUnregistered(40, '*');
 constexpr const char* kQuantityMask = "Z.ZZZ.ZZ9,9999";
 constexpr int kItens = 0, kInsumos = 1;
-const char* const kLists[] = {"Lv_Itens", "Lv_Insumos"};
+const char* const kLists[] = {kItems, kComponents};
 
 // One posting's part of a component: quantity produced (4 decimals) times the quantity per
 // unit (6 decimals), the digits after the fourth decimal dropped. The product needs up to 24
@@ -48,10 +48,10 @@ void ConsumptionProgram::CARREGA() {
   f.ListClear(kLists[kItens]);
   f.ListClear(kLists[kInsumos]);
 
-  m_datamov = postings::dmyToYmd(f.GetNumber("Ed_DATAMOV") / kScale % 100000000);
-  m_numerop = f.GetText("Ed_NUMEROP");
-  m_opTicked = f.CheckValue("Chk_OP") != 0;
-  m_indTicked = f.CheckValue("Chk_IND") != 0;
+  m_datamov = postings::dmyToYmd(f.GetNumber(kDate) / kScale % 100000000);
+  m_numerop = f.GetText(kOrder);
+  m_opTicked = f.CheckValue(kByOrder) != 0;
+  m_indTicked = f.CheckValue(kThirdParty) != 0;
 
   // Whatever layout another program left in the work file, it starts empty.
   CreateFolder(kWorkFolder);
@@ -81,9 +81,9 @@ void ConsumptionProgram::CARREGA() {
     f.ListClear(kLists[kInsumos]);
     return;
   }
-  f.Enabled("Frm_Dados", false);
-  f.Enabled("Bt_GERA", true);
-  f.Enabled("Bt_VOLTAR", true);
+  f.Enabled(kSelection, false);
+  f.Enabled(kGenerate, true);
+  f.Enabled(kBack, true);
 }
 
 // The "02" and "04" postings of the chosen date that pass the boxes and the order filter, each
@@ -271,7 +271,7 @@ void ConsumptionProgram::GERAMOV() {
   tally.commit(m_movimtn, lost);
   message(tally.message(kGenerated, kTallyWords), tally.style());
   ZERATELA();
-  f.SetFocus("Ed_DATAMOV");
+  f.SetFocus(kDate);
 }
 
 }  // namespace vlm::consumption

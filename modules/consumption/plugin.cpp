@@ -3,5 +3,5 @@
 
 extern "C" void vlm_register_programs() {
   vlm::forms::registerFormProgram("07-Consumption", ":/consumption/forms/07-Consumption.ui",
-                                  vlm::consumption::makeConsumption);
+                                  vlm::consumption::makeConsumption, vlm::consumption::consumptionControls());
 }

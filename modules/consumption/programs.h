@@ -9,5 +9,6 @@
 namespace vlm::consumption {
 
 std::unique_ptr<forms::Program> makeConsumption();  // 07-Consumption, the automatic consumption
+forms::ControlNames consumptionControls();          // the controls it names
 
 }  // namespace vlm::consumption

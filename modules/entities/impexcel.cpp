@@ -16,7 +16,6 @@ namespace {
 namespace mb = forms::mb;
 
 constexpr const char* kList = "Lv_Participantes";
-constexpr const char* kSheet = "CmExcel";
 const std::string kNothingFound = cp1252("Nenhum registro encontrado !!!");
 const std::string kLoading = cp1252("Aguarde, carregando informações ...");
 constexpr int kLastRow = 999999;  // rows are counted in six digits
@@ -28,9 +27,11 @@ bool columnAEnds(const std::string& a) {
   return isBlank(link.get(llink::TEXTO));
 }
 
+frame::SheetImportSetup importSetup() { return {.list = kList, .tellUnreadable = true}; }
+
 class SheetImport : public frame::SheetImportProgram {
  public:
-  SheetImport() : SheetImportProgram({.list = kList, .tellUnreadable = true}) {}
+  SheetImport() : SheetImportProgram(importSetup()) {}
 
  protected:
   void ABRAR() override;
@@ -45,10 +46,10 @@ class SheetImport : public frame::SheetImportProgram {
 void SheetImport::ABRAR() {
   if (!openParams()) return;
   if (!openFile(m_partitn, Open::Update)) return;
-  form().PanelLeft("Frm_Info", 5);
-  form().PanelTop("Frm_Info", 5);
-  form().PanelLeft("Frm_Dsp", 206);
-  form().PanelTop("Frm_Dsp", 264);
+  form().PanelLeft(kFormatPanel, 5);
+  form().PanelTop(kFormatPanel, 5);
+  form().PanelLeft(frame::kProgressPanel, 206);
+  form().PanelTop(frame::kProgressPanel, 264);
   form().SetFocus(kList);
   frame::listViewStyles(form(), kList);
 }
@@ -66,8 +67,8 @@ void SheetImport::CARREGA() {
       break;
     }
     link.set(llink::TEXTO, kLoading + " " + zoned(row, 6));
-    form().Caption("Frm_Dsp", link.get(llink::TEXTO).substr(0, kLoading.size() + 7));
-    form().Refresh("Frm_Dsp");
+    form().Caption(frame::kProgressPanel, link.get(llink::TEXTO).substr(0, kLoading.size() + 7));
+    form().Refresh(frame::kProgressPanel);
     const int n = form().ListAddRow(kList, 1, 1);
     for (int c = 1; c <= 11; ++c) form().SetCellText(kList, n, c, form().SheetCell(kSheet, row, c));
     m_found = '*';
@@ -86,5 +87,7 @@ void SheetImport::IMPORTA() {
 }  // namespace
 
 std::unique_ptr<forms::Program> makeSheetImport() { return std::make_unique<SheetImport>(); }
+
+forms::ControlNames sheetImportControls() { return frame::SheetImportProgram::controlsOf(importSetup()); }
 
 }  // namespace vlm::entities

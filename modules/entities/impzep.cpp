@@ -16,14 +16,29 @@ namespace {
 
 namespace mb = forms::mb;
 
+// The controls of the form (05-Entities-Imp-ZEP.ui) the program names.
+constexpr const char* kFilters = "Frm_Config";  // the filters
+constexpr const char* kBoth = "Rbt_Ambos";
+constexpr const char* kCustomers = "Rbt_CLI";
+constexpr const char* kSuppliers = "Rbt_FOR";
+constexpr const char* kActive = "Rbt_Ativos";
+constexpr const char* kInactive = "Rbt_Inativos";
+constexpr const char* kBlocked = "Rbt_Bloqueados";
+constexpr const char* kUnblocked = "Rbt_Desbloqueados";
+constexpr const char* kLoad = "Bt_CARREGA";
+constexpr const char* kExit = "Bt_SAIR";
+constexpr const char* kListFrame = "Frm_Participantes";  // the participants found, with "Importar" and "Voltar"
 constexpr const char* kList = "Lv_Participantes";
+constexpr const char* kImport = "CmCommand8";
+constexpr const char* kBack = "CmCommand9";
+
 const std::string kNoRecords = cp1252("Registros inexistentes !!!");
 const std::string kStopped = cp1252("Carga de participantes interrompida !!!");
 const std::string kLoading = cp1252("Aguarde, carregando informações ...");
 
 class ZepImport : public frame::ModuleProgram {
  public:
-  ZepImport() { trackFocus({"Bt_CARREGA", "Bt_SAIR"}); }
+  ZepImport() { trackFocus({kLoad, kExit}); }
 
  protected:
   void ABRAR() override;
@@ -49,10 +64,10 @@ class ZepImport : public frame::ModuleProgram {
 
 void ZepImport::handle(forms::Event& e) {
   if (e.name != "Click") return;
-  if (e.object == "Bt_CARREGA") CARREGA();
-  else if (e.object == "Bt_SAIR") form().CloseForm();
-  else if (e.object == "CmCommand8") IMPORTA();
-  else if (e.object == "CmCommand9") choosing();
+  if (e.object == kLoad) CARREGA();
+  else if (e.object == kExit) form().CloseForm();
+  else if (e.object == kImport) IMPORTA();
+  else if (e.object == kBack) choosing();
 }
 
 void ZepImport::ABRAR() {
@@ -60,11 +75,11 @@ void ZepImport::ABRAR() {
   if (!openFile(m_partitn, Open::Update)) return;
   if (!openFile(m_cliente, Open::Input)) return;
   if (!openFile(m_fornece, Open::Input)) return;
-  form().PanelLeft("Frm_Dsp", 206);
-  form().PanelTop("Frm_Dsp", 264);
+  form().PanelLeft(frame::kProgressPanel, 206);
+  form().PanelTop(frame::kProgressPanel, 264);
   form().SetFocus(kList);
   frame::listViewStyles(form(), kList);
-  form().Enabled("Frm_Participantes", false);
+  form().Enabled(kListFrame, false);
 }
 
 template <class Party>
@@ -81,8 +96,8 @@ bool ZepImport::loadFile(IndexedFile& file, const std::string& progress, const F
     }
     file.UnlockRecord();
     link.set(llink::TEXTO, progress + " " + p.codigo());
-    form().Caption("Frm_Dsp", link.get(llink::TEXTO).substr(0, progress.size() + 7));
-    form().Refresh("Frm_Dsp");
+    form().Caption(frame::kProgressPanel, link.get(llink::TEXTO).substr(0, progress.size() + 7));
+    form().Refresh(frame::kProgressPanel);
 
     const char type = upperChar(p.tipopes()[0]);
     if (type != 'F' && type != 'J') continue;
@@ -103,20 +118,20 @@ void ZepImport::CARREGA() {
   form().ListClear(kList);
   m_found = ' ';
   m_failure.clear();
-  form().Enabled("Bt_CARREGA", false);
-  form().Enabled("Bt_SAIR", false);
+  form().Enabled(kLoad, false);
+  form().Enabled(kExit, false);
   frame::showProgress(form(), kLoading);
 
-  const bool ambos = form().Value("Rbt_Ambos") != 0;
+  const bool ambos = form().Value(kBoth) != 0;
   Filters f;
-  f.ativos = form().Value("Rbt_Ativos") != 0;
-  f.inativos = form().Value("Rbt_Inativos") != 0;
-  f.bloqueados = form().Value("Rbt_Bloqueados") != 0;
-  f.desbloqueados = form().Value("Rbt_Desbloqueados") != 0;
+  f.ativos = form().Value(kActive) != 0;
+  f.inativos = form().Value(kInactive) != 0;
+  f.bloqueados = form().Value(kBlocked) != 0;
+  f.desbloqueados = form().Value(kUnblocked) != 0;
   bool complete = true;
-  if (ambos || form().Value("Rbt_CLI") != 0)
+  if (ambos || form().Value(kCustomers) != 0)
     complete = loadFile<zep::ZepCliente>(m_cliente, cp1252("Aguarde, carregando cliente ..."), f);
-  if (complete && (ambos || form().Value("Rbt_FOR") != 0))
+  if (complete && (ambos || form().Value(kSuppliers) != 0))
     complete = loadFile<zep::ZepFornece>(m_fornece, cp1252("Aguarde, carregando fornecedor ..."), f);
 
   frame::hideProgress(form());
@@ -129,11 +144,11 @@ void ZepImport::CARREGA() {
     message(kNoRecords, mb::kWarning);
   }
   if (m_found == ' ') {
-    form().Enabled("Bt_CARREGA", true);
-    form().Enabled("Bt_SAIR", true);
+    form().Enabled(kLoad, true);
+    form().Enabled(kExit, true);
   } else {
-    form().Enabled("Frm_Participantes", true);
-    form().Enabled("Frm_Config", false);
+    form().Enabled(kListFrame, true);
+    form().Enabled(kFilters, false);
   }
 }
 
@@ -147,14 +162,19 @@ void ZepImport::IMPORTA() {
 
 void ZepImport::choosing() {
   form().ListClear(kList);
-  form().Enabled("Frm_Participantes", false);
-  form().Enabled("Frm_Config", true);
-  form().Enabled("Bt_CARREGA", true);
-  form().Enabled("Bt_SAIR", true);
+  form().Enabled(kListFrame, false);
+  form().Enabled(kFilters, true);
+  form().Enabled(kLoad, true);
+  form().Enabled(kExit, true);
 }
 
 }  // namespace
 
 std::unique_ptr<forms::Program> makeZepImport() { return std::make_unique<ZepImport>(); }
+
+forms::ControlNames zepImportControls() {
+  return {kFilters, kBoth,  kCustomers, kSuppliers, kActive, kInactive, kBlocked, kUnblocked, kLoad, kExit, kListFrame,
+          kList,    kImport, kBack,     frame::kProgressPanel};
+}
 
 }  // namespace vlm::entities

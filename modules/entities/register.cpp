@@ -22,6 +22,20 @@ constexpr const char* kDocument = "Ed_DOCUMEN";
 constexpr const char* kName = "Ed_RAZASOC";
 constexpr const char* kJuridica = "Rbt_JUR";
 constexpr const char* kFisica = "Rbt_FIS";
+constexpr const char* kDocumentCaption = "Cm_CNPJ";  // " CNPJ" or " CPF"
+constexpr const char* kAddress = "Ed_ENDEREC";
+constexpr const char* kNumber = "Ed_NNUMERO";
+constexpr const char* kComplement = "Ed_COMPLEM";
+constexpr const char* kDistrict = "Ed_NBAIRRO";
+constexpr const char* kStateId = "Ed_INSCRIC";
+constexpr const char* kIbgeCode = "Ed_CODIBGE";
+constexpr const char* kCountry = "Ed_CODPAIS";
+constexpr const char* kSuframa = "Ed_CODISUF";
+constexpr const char* kIbgeLink = "Bt_KEY4";  // the municipality codes' page
+constexpr const char* kFromErp = "Bt_ZEP";  // the import panel
+constexpr const char* kFromSheet = "Bt_EXCEL";
+constexpr const char* kNoImport = "Bt_RET";
+
 constexpr const char* kCnpjMask = "99.999.999/9999.99";
 constexpr const char* kCpfMask = "999.999.999.99";
 constexpr int64_t kCpfRange = 100000000000;     // 10^11
@@ -47,7 +61,7 @@ reg::RegisterSetup entitiesSetup() {
   s.searchProgram = "99-Pes_Participantes";
   s.resultItem = &wPtcKey;
   s.buttons = {kIncluir, kAlterar, kExcluir, kAnterior, kProximo, kPesquisa, kSalvar, kCancelar, kSair, kImportar, {}};
-  s.imports.buttons = {{"Bt_ZEP", "05-Entities-Imp-ZEP"}, {"Bt_EXCEL", "05-Entities-Imp-Excel"}, {"Bt_RET", ""}};
+  s.imports.buttons = {{kFromErp, "05-Entities-Imp-ZEP"}, {kFromSheet, "05-Entities-Imp-Excel"}, {kNoImport, ""}};
   return s;
 }
 
@@ -58,10 +72,10 @@ class EntitiesRegister : public reg::RecordRegister {
  protected:
   void ABRAR() override {
     if (!openParams() || !openFile(dataFile(), Open::Update)) return;
-    form().PanelLeft("Frm_Bloq", 263);
-    form().PanelTop("Frm_Bloq", 150);
-    form().PanelLeft("Frm_Importa", 300);
-    form().PanelTop("Frm_Importa", 110);
+    form().PanelLeft(frame::kLockPanel, 263);
+    form().PanelTop(frame::kLockPanel, 150);
+    form().PanelLeft(setup().imports.panel, 300);
+    form().PanelTop(setup().imports.panel, 110);
     startRegister();
   }
 
@@ -70,7 +84,7 @@ class EntitiesRegister : public reg::RecordRegister {
       personType('J');
     } else if (e.is(kFisica, "GotFocus")) {
       personType('F');
-    } else if (e.is("Bt_KEY4", "Click")) {
+    } else if (e.is(kIbgeLink, "Click")) {
       form().RunCommand(kIbgeCommand);
     } else {
       RecordRegister::handle(e);
@@ -107,15 +121,15 @@ class EntitiesRegister : public reg::RecordRegister {
 
 void EntitiesRegister::personType(char type) {
   form().EditMask(kDocument, type == 'F' ? kCpfMask : kCnpjMask);
-  form().Caption("Cm_CNPJ", type == 'F' ? " CPF" : " CNPJ");
+  form().Caption(kDocumentCaption, type == 'F' ? " CPF" : " CNPJ");
   form().SetText(kDocument, "");
   m_docType = type;
 }
 
 void EntitiesRegister::LIMPATELA() {
   form().Value(kJuridica, -1);
-  for (const char* box : {kName, "Ed_ENDEREC", "Ed_NNUMERO", "Ed_COMPLEM", "Ed_NBAIRRO", "Ed_INSCRIC", "Ed_CODIBGE",
-                          "Ed_CODPAIS", "Ed_CODISUF"})
+  for (const char* box : {kName, kAddress, kNumber, kComplement, kDistrict, kStateId, kIbgeCode,
+                          kCountry, kSuframa})
     form().SetText(box, "");
 }
 
@@ -124,20 +138,20 @@ void EntitiesRegister::REGTELA() {
   if (type == "F" || type == "J") {
     const bool fisica = type == "F";
     form().Value(fisica ? kFisica : kJuridica, -1);
-    form().Caption("Cm_CNPJ", fisica ? " CPF" : " CNPJ");
+    form().Caption(kDocumentCaption, fisica ? " CPF" : " CNPJ");
     form().EditMask(kDocument, fisica ? kCpfMask : kCnpjMask);
     form().SetNumber(kDocument, (fisica ? m_rec.codicpf() : m_rec.codcnpj()) * kScale);
     m_docType = type[0];
   }
   form().SetText(kName, m_rec.razasoc());
-  form().SetText("Ed_ENDEREC", m_rec.enderec());
-  form().SetText("Ed_NNUMERO", m_rec.nnumero());
-  form().SetText("Ed_COMPLEM", m_rec.complem());
-  form().SetText("Ed_NBAIRRO", m_rec.nbairro());
-  form().SetText("Ed_INSCRIC", m_rec.inscric());
-  form().SetNumber("Ed_CODIBGE", m_rec.codibge() * kScale);
-  form().SetNumber("Ed_CODPAIS", m_rec.codpais() * kScale);
-  form().SetText("Ed_CODISUF", m_rec.codisuf());
+  form().SetText(kAddress, m_rec.enderec());
+  form().SetText(kNumber, m_rec.nnumero());
+  form().SetText(kComplement, m_rec.complem());
+  form().SetText(kDistrict, m_rec.nbairro());
+  form().SetText(kStateId, m_rec.inscric());
+  form().SetNumber(kIbgeCode, m_rec.codibge() * kScale);
+  form().SetNumber(kCountry, m_rec.codpais() * kScale);
+  form().SetText(kSuframa, m_rec.codisuf());
 }
 
 void EntitiesRegister::TELAREG() {
@@ -152,14 +166,14 @@ void EntitiesRegister::TELAREG() {
     m_rec.setCodicpf(document() % kCpfRange);
   }
   m_rec.setRazasoc(form().GetText(kName));
-  m_rec.setEnderec(form().GetText("Ed_ENDEREC"));
-  m_rec.setNnumero(form().GetText("Ed_NNUMERO"));
-  m_rec.setComplem(form().GetText("Ed_COMPLEM"));
-  m_rec.setNbairro(form().GetText("Ed_NBAIRRO"));
-  m_rec.setInscric(form().GetText("Ed_INSCRIC"));
-  m_rec.setCodibge(form().GetNumber("Ed_CODIBGE") / kScale);
-  m_rec.setCodpais(form().GetNumber("Ed_CODPAIS") / kScale);
-  m_rec.setCodisuf(form().GetText("Ed_CODISUF"));
+  m_rec.setEnderec(form().GetText(kAddress));
+  m_rec.setNnumero(form().GetText(kNumber));
+  m_rec.setComplem(form().GetText(kComplement));
+  m_rec.setNbairro(form().GetText(kDistrict));
+  m_rec.setInscric(form().GetText(kStateId));
+  m_rec.setCodibge(form().GetNumber(kIbgeCode) / kScale);
+  m_rec.setCodpais(form().GetNumber(kCountry) / kScale);
+  m_rec.setCodisuf(form().GetText(kSuframa));
   // PTC-RESERVA keeps what the record area holds.
 }
 
@@ -194,7 +208,7 @@ void EntitiesRegister::Incluir() {
 void EntitiesRegister::LERKEY() {
   RecordRegister::LERKEY();
   // The confirm button may have lost the focus by being disabled, which raises no focus event.
-  if (form().GetFocus() != "Bt_KEY") focusState('E');
+  if (form().GetFocus() != setup().confirmButton) focusState('E');
 }
 
 void EntitiesRegister::closing() {
@@ -207,5 +221,12 @@ void EntitiesRegister::closing() {
 }  // namespace
 
 std::unique_ptr<forms::Program> makeRegister() { return std::make_unique<EntitiesRegister>(); }
+
+forms::ControlNames registerControls() {
+  forms::ControlNames names = reg::controlsOf(entitiesSetup());
+  names.insert(names.end(), {kDocument, kName, kJuridica, kFisica, kDocumentCaption, kAddress, kNumber, kComplement,
+                             kDistrict, kStateId, kIbgeCode, kCountry, kSuframa, kIbgeLink, frame::kLockPanel});
+  return names;
+}
 
 }  // namespace vlm::entities

@@ -204,6 +204,23 @@ TEST_F(FormsLayout, EveryFormShowsWhatItHolds) {
   EXPECT_EQ(report, "");
 }
 
+// Every control a program names is a control of its form, as the runtime finds controls: a wrong
+// name fails here, whatever path of the program it lies on.
+TEST_F(FormsLayout, EveryControlAProgramNamesIsOnItsForm) {
+  std::string report;
+  int checked = 0;
+  for (const auto& [key, entry] : Runtime::get().programs()) {
+    if (entry.controls.empty()) continue;
+    ++checked;
+    std::vector<std::string> unknown;
+    std::string why;
+    if (!unknownControls(entry, &unknown, &why)) report += entry.id + ": " + why + "\n";
+    for (const std::string& name : unknown) report += entry.id + " " + entry.ui + ": no control " + name + "\n";
+  }
+  EXPECT_GT(checked, 0) << "no program names its controls";
+  EXPECT_EQ(report, "");
+}
+
 // The check itself: a form with every fault it looks for.
 TEST_F(FormsLayout, TheCheckFindsEachFault) {
   QByteArray ui = R"(<ui version="4.0"><widget class="QWidget" name="Bad">
@@ -233,6 +250,18 @@ TEST_F(FormsLayout, TheCheckFindsEachFault) {
   for (const char* want : {"Ed_OUT: lies outside Frm_A", "Ed_NUM: value", "Bt_LONG: caption", "Bt_PIC: has no picture",
                            "Frm_Painel: covers other controls"})
     EXPECT_NE(all.find(want), std::string::npos) << want << " not in:\n" << all;
+  // Names: the form, its controls and a menu item are found, a name it lacks is not.
+  ProgramEntry entry{"Bad", f.fileName().toStdString(), nullptr, {"Bad", "Ed_OUT", "Frm_A", "M_Item", "Ed_FORA"}};
+  std::vector<std::string> unknown;
+  std::string why;
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QByteArray(ui).replace("</widget></ui>", "<widget class=\"QMenu\" name=\"Menu\"><addaction name=\"M_Item\"/>"
+                                                   "</widget><action name=\"M_Item\"/></widget></ui>"));
+  f.close();
+  EXPECT_TRUE(unknownControls(entry, &unknown, &why)) << why;
+  f.remove();
+  EXPECT_EQ(unknown, std::vector<std::string>{"Ed_FORA"});
+  EXPECT_FALSE(unknownControls(entry, &unknown, &why));
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ const std::array<std::string, 5> kReasons = {
 
 }  // namespace
 
-GeneratorProgram::GeneratorProgram() { trackFocus({"CmCommand4", "CmCommand5"}); }
+GeneratorProgram::GeneratorProgram() { trackFocus({kGenerate, kExit}); }
 
 void GeneratorProgram::ABRAR() {
   if (!openParams()) return;
@@ -39,27 +39,27 @@ void GeneratorProgram::ABRAR() {
 
 void GeneratorProgram::initialState() {
   forms::Form& f = form();
-  f.PanelLeft("Frm_Erro", 11);
-  f.PanelTop("Frm_Erro", 11);
-  for (const std::string& r : kReasons) f.ComboAddItem("Cb_MOTINVE", r);
-  f.ComboIndex("Cb_MOTINVE", 0);
-  f.Enabled("Frm_MOT", false);
+  f.PanelLeft(kProblemPanel, 11);
+  f.PanelTop(kProblemPanel, 11);
+  for (const std::string& r : kReasons) f.ComboAddItem(kReason, r);
+  f.ComboIndex(kReason, 0);
+  f.Enabled(kReasonFrame, false);
   // The month and year of the last start; a record without a start date gives 00/0000.
   std::string datasis = pad(params().datasis(), 8);
-  f.SetNumber("Ed_PERIODO", zonedValue(std::string_view(datasis).substr(2, 6)) * kScale);
-  defaultName(f.GetNumber("Ed_PERIODO") / kScale);
+  f.SetNumber(kPeriod, zonedValue(std::string_view(datasis).substr(2, 6)) * kScale);
+  defaultName(f.GetNumber(kPeriod) / kScale);
 }
 
 void GeneratorProgram::defaultName(int64_t mmyyyy) {
   std::string period = zoned(mmyyyy, 6);
-  form().SetText("Ds_NTARNEL", kNamePrefix + period.substr(2, 4) + "-" + period.substr(0, 2) + ".TXT");
+  form().SetText(kFileName, kNamePrefix + period.substr(2, 4) + "-" + period.substr(0, 2) + ".TXT");
 }
 
 void GeneratorProgram::periodLeft() {
-  int64_t mmyyyy = form().GetNumber("Ed_PERIODO") / kScale;
+  int64_t mmyyyy = form().GetNumber(kPeriod) / kScale;
   int64_t mm = mmyyyy / 10000, yyyy = mmyyyy % 10000;
   if (mm < 1 || mm > 12 || yyyy == 0) {
-    form().SetFocus("Ed_PERIODO");
+    form().SetFocus(kPeriod);
     return;
   }
   defaultName(mmyyyy);
@@ -67,28 +67,28 @@ void GeneratorProgram::periodLeft() {
 
 void GeneratorProgram::rule200() {
   forms::Form& f = form();
-  bool on = f.CheckValue("Chk_200") != 0;
+  bool on = f.CheckValue(kReg0200) != 0;
   if (!on) {
-    f.CheckValue("Chk_GERA", 0);
-    f.CheckValue("Chk_EST", 0);
+    f.CheckValue(kOnlyStocked, 0);
+    f.CheckValue(kReg0210, 0);
   }
-  f.Enabled("Chk_GERA", on);
-  f.Enabled("Chk_EST", on);
+  f.Enabled(kOnlyStocked, on);
+  f.Enabled(kReg0210, on);
 }
 
 void GeneratorProgram::ruleH() {
   forms::Form& f = form();
-  if (f.CheckValue("Chk_H") == 0) {
-    f.ComboIndex("Cb_MOTINVE", 0);
-    f.Enabled("Frm_MOT", false);
+  if (f.CheckValue(kBlockH) == 0) {
+    f.ComboIndex(kReason, 0);
+    f.Enabled(kReasonFrame, false);
   } else {
-    f.Enabled("Frm_MOT", true);
-    f.ComboIndex("Cb_MOTINVE", 1);
+    f.Enabled(kReasonFrame, true);
+    f.ComboIndex(kReason, 1);
   }
 }
 
 bool GeneratorProgram::VERIFICA_PERIODO() {
-  int64_t mmyyyy = form().GetNumber("Ed_PERIODO") / kScale;
+  int64_t mmyyyy = form().GetNumber(kPeriod) / kScale;
   int64_t mm = mmyyyy / 10000, yyyy = mmyyyy % 10000;
   int day = 0;
   if (mmyyyy != 0) {
@@ -102,7 +102,7 @@ bool GeneratorProgram::VERIFICA_PERIODO() {
     }
   }
   if (day == 0) {
-    form().SetFocus("Ed_PERIODO");
+    form().SetFocus(kPeriod);
     message(kInvalidPeriod, mb::kWarning);
     return false;
   }
@@ -111,35 +111,40 @@ bool GeneratorProgram::VERIFICA_PERIODO() {
 }
 
 void GeneratorProgram::progress(std::string_view text) {
-  form().Caption("Frm_Dsp", text);
-  form().Refresh("Frm_Dsp");
+  form().Caption(frame::kProgressPanel, text);
+  form().Refresh(frame::kProgressPanel);
 }
 
 void GeneratorProgram::handle(forms::Event& e) {
   forms::Form& f = form();
-  if (e.is("CmCommand4", "Click")) {
+  if (e.is(kGenerate, "Click")) {
     GERAR();
-  } else if (e.is("CmCommand5", "Click")) {
+  } else if (e.is(kExit, "Click")) {
     f.CloseForm();
-  } else if (e.is("Ed_PERIODO", "GotFocus")) {
+  } else if (e.is(kPeriod, "GotFocus")) {
     // Every visit to the period switches block H off until the user ticks it again.
-    f.CheckValue("Chk_H", 0);
+    f.CheckValue(kBlockH, 0);
     ruleH();
-  } else if (e.is("Ed_PERIODO", "LostFocus")) {
+  } else if (e.is(kPeriod, "LostFocus")) {
     periodLeft();
-  } else if (e.is("Chk_200", "Click")) {
+  } else if (e.is(kReg0200, "Click")) {
     rule200();
-  } else if (e.is("Chk_H", "Click")) {
+  } else if (e.is(kBlockH, "Click")) {
     ruleH();
-  } else if (e.is("CmCommand6", "Click")) {
-    f.Visible("Frm_Erro", false);
-  } else if (e.is("CmCommand7", "LostFocus")) {
+  } else if (e.is(kCloseProblems, "Click")) {
+    f.Visible(kProblemPanel, false);
+  } else if (e.is(kPrintProblems, "LostFocus")) {
     focusState('E');
-  } else if (e.is("CmCommand7", "Click")) {
+  } else if (e.is(kPrintProblems, "Click")) {
     IMPRIMIR();
   }
 }
 
 std::unique_ptr<forms::Program> makeGenerator() { return std::make_unique<GeneratorProgram>(); }
+
+forms::ControlNames generatorControls() {
+  return {kGenerate, kExit,   kPeriod,       kFileName, kReg0200,       kOnlyStocked,   kReg0210, kBlockH,
+          kReasonFrame, kReason, kProblemPanel, kProblems, kPrintProblems, kCloseProblems, frame::kProgressPanel};
+}
 
 }  // namespace vlm::generator

@@ -18,6 +18,23 @@
 
 namespace vlm::generator {
 
+// The controls of the form (09-Generator.ui) the program names.
+inline constexpr const char* kGenerate = "CmCommand4";  // "Gerar Arquivo"
+inline constexpr const char* kExit = "CmCommand5";      // "Sair"
+inline constexpr const char* kPeriod = "Ed_PERIODO";
+inline constexpr const char* kFileName = "Ds_NTARNEL";
+inline constexpr const char* kReg0200 = "Chk_200";
+inline constexpr const char* kOnlyStocked = "Chk_GERA";
+inline constexpr const char* kReg0210 = "Chk_EST";
+inline constexpr const char* kBlockH = "Chk_H";
+inline constexpr const char* kReasonFrame = "Frm_MOT";
+inline constexpr const char* kReason = "Cb_MOTINVE";
+// The problem list, with its Imprimir and Sair.
+inline constexpr const char* kProblemPanel = "Frm_Erro";
+inline constexpr const char* kProblems = "Lv_Erro";
+inline constexpr const char* kPrintProblems = "CmCommand7";
+inline constexpr const char* kCloseProblems = "CmCommand6";
+
 class GeneratorProgram : public frame::ModuleProgram {
  public:
   GeneratorProgram();

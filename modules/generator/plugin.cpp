@@ -4,5 +4,6 @@
 
 extern "C" void vlm_register_programs() {
   vlm::fresumo::registerFresumo();
-  vlm::forms::registerFormProgram("09-Generator", ":/generator/09-Generator.ui", vlm::generator::makeGenerator);
+  vlm::forms::registerFormProgram("09-Generator", ":/generator/09-Generator.ui", vlm::generator::makeGenerator,
+                                  vlm::generator::generatorControls());
 }

@@ -23,13 +23,13 @@ const std::string kTooManySheets = cp1252("A lista de problemas passa de 9999 fo
 
 void GeneratorProgram::listProblems(const std::vector<std::string>& problems) {
   for (const std::string& text : problems) {
-    int row = form().ListAddRow("Lv_Erro");
-    form().SetCellText("Lv_Erro", row, 1, pad(text, kTextWidth));
+    int row = form().ListAddRow(kProblems);
+    form().SetCellText(kProblems, row, 1, pad(text, kTextWidth));
   }
 }
 
 void GeneratorProgram::IMPRIMIR() {
-  const int rows = form().ListCount("Lv_Erro");
+  const int rows = form().ListCount(kProblems);
   using fresumo::Field;
   std::string record(fresumo::kRecordLength, ' ');
   auto put = [&](Field f, std::string_view v) { putField(record, f.offset, f.width, v); };
@@ -47,7 +47,7 @@ void GeneratorProgram::IMPRIMIR() {
         st = list.write("CABEC", record, list.page() > 1);
         if (!st.ok()) return;
       }
-      if (!list.counting()) put(fresumo::TEXTO, pad(form().GetCellText("Lv_Erro", row, 1), fresumo::TEXTO.width));
+      if (!list.counting()) put(fresumo::TEXTO, pad(form().GetCellText(kProblems, row, 1), fresumo::TEXTO.width));
       st = list.write("DET01", record);
       list.add(1);
     }

@@ -8,5 +8,6 @@
 namespace vlm::generator {
 
 std::unique_ptr<forms::Program> makeGenerator();  // 09-Generator, the Block K generation
+forms::ControlNames generatorControls();          // the controls it names
 
 }  // namespace vlm::generator

@@ -18,11 +18,11 @@ const std::string kWriting = cp1252(" gravação ");
 Options GeneratorProgram::options() {
   forms::Form& f = form();
   Options o;
-  o.reg0200 = f.CheckValue("Chk_200") != 0;
-  o.onlyStocked = f.CheckValue("Chk_GERA") != 0;
-  o.reg0210 = f.CheckValue("Chk_EST") != 0;
-  o.blockH = f.CheckValue("Chk_H") != 0;
-  o.motInv = f.GetText("Cb_MOTINVE");
+  o.reg0200 = f.CheckValue(kReg0200) != 0;
+  o.onlyStocked = f.CheckValue(kOnlyStocked) != 0;
+  o.reg0210 = f.CheckValue(kReg0210) != 0;
+  o.blockH = f.CheckValue(kBlockH) != 0;
+  o.motInv = f.GetText(kReason);
   return o;
 }
 
@@ -30,7 +30,7 @@ bool GeneratorProgram::TENTA_NOVAMENTE() { return message(frame::kLockQuestion, 
 
 void GeneratorProgram::GERAR() {
   if (!VERIFICA_PERIODO()) return;
-  std::string name(rtrim(pad(form().GetText("Ds_NTARNEL"), 60)));
+  std::string name(rtrim(pad(form().GetText(kFileName), 60)));
   // The output lives as long as this run: however the run ends, its temporary goes with it.
   sped::SpedFile tarnel;
   Status opened = tarnel.open(name);
@@ -38,7 +38,7 @@ void GeneratorProgram::GERAR() {
     message("Erro " + opened.str() + kWriting + name, mb::kStop);
     return;
   }
-  form().ListClear("Lv_Erro");
+  form().ListClear(kProblems);
 
   Host host;
   host.progress = [this](std::string_view text) { progress(text); };
@@ -61,9 +61,9 @@ void GeneratorProgram::FIM_GERACAO(const Outcome& outcome, sped::SpedFile& tarne
     return;
   }
   if (!outcome.problems.empty()) {
-    form().Visible("Frm_Erro", true);
-    form().SetFocus("Lv_Erro");
-    frame::listViewStyles(form(), "Lv_Erro");
+    form().Visible(kProblemPanel, true);
+    form().SetFocus(kProblems);
+    frame::listViewStyles(form(), kProblems);
   } else {
     message(kDone, mb::kInformation);
   }

@@ -19,6 +19,35 @@ namespace {
 
 namespace mb = forms::mb;
 
+// The controls of the form (02-Items-Imp-ZEP.ui) the program names.
+constexpr const char* kBrand = "Ed_CODIMAR";  // the four code tables: the box, what it shows, the search
+constexpr const char* kBrandShown = "Dsp_MAR";
+constexpr const char* kBrandSearch = "CmCommand1";
+constexpr const char* kClass = "Ed_CODICLA";
+constexpr const char* kClassShown = "Dsp_CLA";
+constexpr const char* kClassSearch = "CmCommand3";
+constexpr const char* kGroup = "Ed_CODIGRU";
+constexpr const char* kGroupShown = "Dsp_GRU";
+constexpr const char* kGroupSearch = "CmCommand7";
+constexpr const char* kCostCentre = "Ed_CODICCU";
+constexpr const char* kCostCentreShown = "Dsp_CCU";
+constexpr const char* kCostCentreSearch = "Bt_PesqCec";
+constexpr const char* kFilters = "Frm_Config";  // the filters
+constexpr const char* kActive = "Rbt_Ativos";
+constexpr const char* kInactive = "Rbt_Inativos";
+constexpr const char* kBlocked = "Rbt_Bloqueados";
+constexpr const char* kUnblocked = "Rbt_Desbloqueados";
+constexpr const char* kType = "Cb_TIPPROD";
+constexpr const char* kShortCode = "Rbt_Reduzido";
+constexpr const char* kMainCode = "Rbt_Principal";
+constexpr const char* kBarcode = "Rbt_Barras";
+constexpr const char* kLoad = "Bt_CARREGA";
+constexpr const char* kExit = "Bt_SAIR";
+constexpr const char* kListFrame = "Frm_Produtos";  // the products found, with "Importar" and "Voltar"
+constexpr const char* kList = "Lv_Produtos";
+constexpr const char* kImport = "CmCommand8";
+constexpr const char* kBack = "CmCommand9";
+
 const std::string kNoRecords = cp1252("Registros inexistentes !!!");
 const std::string kStopped = cp1252("Carga de produtos interrompida !!!");
 const std::string kLoading = cp1252("Aguarde, carregando informações ...");
@@ -36,7 +65,7 @@ using zep::zeroField;
 
 class ZepImport : public frame::ModuleProgram {
  public:
-  ZepImport() { trackFocus({"CmCommand1", "CmCommand3", "CmCommand7", "Bt_PesqCec", "Bt_CARREGA", "Bt_SAIR"}); }
+  ZepImport() { trackFocus({kBrandSearch, kClassSearch, kGroupSearch, kCostCentreSearch, kLoad, kExit}); }
 
  protected:
   void ABRAR() override;
@@ -61,10 +90,10 @@ class ZepImport : public frame::ModuleProgram {
   IndexedFile m_tabencm{zep::TABENCM(), zep::zepFilePath("TABENCM")};
   IndexedFile m_produto{zep::PRODUTO(), zep::zepFilePath("PRODUTO")};
   CodeTable m_tables[4] = {
-      {"MAR", "Ed_CODIMAR", "Dsp_MAR", "Marca inválida !!!", {zep::TABEMAR(), zep::zepFilePath("TABEMAR")}},
-      {"CLA", "Ed_CODICLA", "Dsp_CLA", "Classe inválida !!!", {zep::TABECLA(), zep::zepFilePath("TABECLA")}},
-      {"GRU", "Ed_CODIGRU", "Dsp_GRU", "Grupo inválido !!!", {zep::TABEGRU(), zep::zepFilePath("TABEGRU")}},
-      {"CCU", "Ed_CODICCU", "Dsp_CCU", "Centro de Custo inválido !!!", {zep::TABECCU(), zep::zepFilePath("TABECCU")}},
+      {"MAR", kBrand, kBrandShown, "Marca inválida !!!", {zep::TABEMAR(), zep::zepFilePath("TABEMAR")}},
+      {"CLA", kClass, kClassShown, "Classe inválida !!!", {zep::TABECLA(), zep::zepFilePath("TABECLA")}},
+      {"GRU", kGroup, kGroupShown, "Grupo inválido !!!", {zep::TABEGRU(), zep::zepFilePath("TABEGRU")}},
+      {"CCU", kCostCentre, kCostCentreShown, "Centro de Custo inválido !!!", {zep::TABECCU(), zep::zepFilePath("TABECCU")}},
   };
   char m_flag = ' ';    // filter-validity flag
   char m_listed = ' ';  // listed flag
@@ -85,14 +114,14 @@ void ZepImport::handle(forms::Event& e) {
     if (e.is(t.box, "LostFocus")) return fieldExit(t);
   }
   if (e.name != "Click") return;
-  if (e.object == "CmCommand1") search(m_tables[0]);
-  else if (e.object == "CmCommand3") search(m_tables[1]);
-  else if (e.object == "CmCommand7") search(m_tables[2]);
-  else if (e.object == "Bt_PesqCec") search(m_tables[3]);
-  else if (e.object == "Bt_CARREGA") CARREGA();
-  else if (e.object == "Bt_SAIR") form().CloseForm();
-  else if (e.object == "CmCommand8") IMPORTA();
-  else if (e.object == "CmCommand9") filterState();
+  if (e.object == kBrandSearch) search(m_tables[0]);
+  else if (e.object == kClassSearch) search(m_tables[1]);
+  else if (e.object == kGroupSearch) search(m_tables[2]);
+  else if (e.object == kCostCentreSearch) search(m_tables[3]);
+  else if (e.object == kLoad) CARREGA();
+  else if (e.object == kExit) form().CloseForm();
+  else if (e.object == kImport) IMPORTA();
+  else if (e.object == kBack) filterState();
 }
 
 void ZepImport::ABRAR() {
@@ -106,14 +135,14 @@ void ZepImport::ABRAR() {
 }
 
 void ZepImport::startUp() {
-  form().PanelLeft("Frm_Dsp", 206);
-  form().PanelTop("Frm_Dsp", 264);
-  form().ComboAddItem("Cb_TIPPROD", "Todos");
-  for (std::string_view t : kProductTypes) form().ComboAddItem("Cb_TIPPROD", cp1252(t));
-  form().ComboIndex("Cb_TIPPROD", 1);
-  form().SetFocus("Lv_Produtos");
-  frame::listViewStyles(form(), "Lv_Produtos");
-  form().Enabled("Frm_Produtos", false);
+  form().PanelLeft(frame::kProgressPanel, 206);
+  form().PanelTop(frame::kProgressPanel, 264);
+  form().ComboAddItem(kType, "Todos");
+  for (std::string_view t : kProductTypes) form().ComboAddItem(kType, cp1252(t));
+  form().ComboIndex(kType, 1);
+  form().SetFocus(kList);
+  frame::listViewStyles(form(), kList);
+  form().Enabled(kListFrame, false);
 }
 
 void ZepImport::lookup(CodeTable& t) {
@@ -193,7 +222,7 @@ bool ZepImport::rowCest(int row, const zep::ZepProduct& p) {
     m_failure = "Erro " + st.str() + " leitura TABENCM.VLM";
     return false;
   }
-  if (!zeroField(n.cest())) form().SetCellText("Lv_Produtos", row, 7, n.cest());
+  if (!zeroField(n.cest())) form().SetCellText(kList, row, 7, n.cest());
   return true;
 }
 
@@ -201,25 +230,25 @@ void ZepImport::CARREGA() {
   VALIDA();
   if (m_flag == 'N') return;
   // Every load starts from an empty list, so an earlier stopped load leaves nothing behind.
-  form().ListClear("Lv_Produtos");
+  form().ListClear(kList);
   m_failure.clear();
   for (int i = 0; i < 4; ++i) m_filters.codes[i] = form().GetText(m_tables[i].box);
-  m_filters.ativos = form().Value("Rbt_Ativos") != 0;
-  m_filters.inativos = form().Value("Rbt_Inativos") != 0;
-  m_filters.bloqueados = form().Value("Rbt_Bloqueados") != 0;
-  m_filters.desbloqueados = form().Value("Rbt_Desbloqueados") != 0;
-  int typeIndex = form().ComboIndex("Cb_TIPPROD");
-  m_filters.type = typeIndex > 1 ? form().ComboItemText("Cb_TIPPROD", typeIndex).substr(0, 2) : "";
-  m_filters.code = form().Value("Rbt_Reduzido")    ? zep::CodeChoice::Numero
-                   : form().Value("Rbt_Principal") ? zep::CodeChoice::Principal
-                   : form().Value("Rbt_Barras")    ? zep::CodeChoice::Barras
+  m_filters.ativos = form().Value(kActive) != 0;
+  m_filters.inativos = form().Value(kInactive) != 0;
+  m_filters.bloqueados = form().Value(kBlocked) != 0;
+  m_filters.desbloqueados = form().Value(kUnblocked) != 0;
+  int typeIndex = form().ComboIndex(kType);
+  m_filters.type = typeIndex > 1 ? form().ComboItemText(kType, typeIndex).substr(0, 2) : "";
+  m_filters.code = form().Value(kShortCode)    ? zep::CodeChoice::Numero
+                   : form().Value(kMainCode) ? zep::CodeChoice::Principal
+                   : form().Value(kBarcode)    ? zep::CodeChoice::Barras
                                                    : zep::CodeChoice::None;
 
   zep::ZepProduct p;
   bool stopped = false;
   if (m_produto.StartAt(p.raw, Rel::NotLess).ok()) {
-    form().Enabled("Bt_CARREGA", false);
-    form().Enabled("Bt_SAIR", false);
+    form().Enabled(kLoad, false);
+    form().Enabled(kExit, false);
     frame::showProgress(form(), kLoading);
     LLink link;
     Progress progress;
@@ -234,14 +263,14 @@ void ZepImport::CARREGA() {
       m_produto.UnlockRecord();
       link.set(llink::TEXTO, kLoading + " " + p.numero());
       if (progress.due()) {
-        form().Caption("Frm_Dsp", link.get(llink::TEXTO).substr(0, 42));
-        form().Refresh("Frm_Dsp");
+        form().Caption(frame::kProgressPanel, link.get(llink::TEXTO).substr(0, 42));
+        form().Refresh(frame::kProgressPanel);
       }
       if (!passes(p)) continue;
 
-      int row = form().ListAddRow("Lv_Produtos", 1, 1);
+      int row = form().ListAddRow(kList, 1, 1);
       const std::array<std::string, 7> cells = zepProductCells(p, m_filters.code);
-      for (int c = 0; c < 7; ++c) form().SetCellText("Lv_Produtos", row, c + 1, cells[size_t(c)]);
+      for (int c = 0; c < 7; ++c) form().SetCellText(kList, row, c + 1, cells[size_t(c)]);
       m_listed = '*';
       if (!rowCest(row, p)) {
         stopped = true;
@@ -252,28 +281,28 @@ void ZepImport::CARREGA() {
   frame::hideProgress(form());
   if (stopped) {
     // A stopped load lists nothing to import: the rows it had read go with it.
-    form().ListClear("Lv_Produtos");
+    form().ListClear(kList);
     m_listed = ' ';
     message(m_failure.empty() ? kStopped : cp1252(m_failure), mb::kWarning);
-    form().Enabled("Bt_CARREGA", true);
-    form().Enabled("Bt_SAIR", true);
+    form().Enabled(kLoad, true);
+    form().Enabled(kExit, true);
   } else if (m_listed == ' ') {
     message(kNoRecords, mb::kWarning);
-    form().Enabled("Bt_CARREGA", true);
-    form().Enabled("Bt_SAIR", true);
+    form().Enabled(kLoad, true);
+    form().Enabled(kExit, true);
   } else {
-    form().Enabled("Frm_Produtos", true);
-    form().Enabled("Frm_Config", false);
+    form().Enabled(kListFrame, true);
+    form().Enabled(kFilters, false);
   }
 }
 
 void ZepImport::IMPORTA() {
   m_listed = ' ';
-  int count = form().ListCount("Lv_Produtos");
+  int count = form().ListCount(kList);
   frame::ImportTally tally;
   std::set<int> kept;  // rows not stored for a reason that a later try may overcome
   for (int row = 1; row <= count; ++row) {
-    auto cell = [&](int column, size_t width) { return pad(form().GetCellText("Lv_Produtos", row, column), width); };
+    auto cell = [&](int column, size_t width) { return pad(form().GetCellText(kList, row, column), width); };
     std::string code = cell(1, 20);
     if (isBlank(code)) {
       tally.refuse("sem código");  // a product without the chosen code is never stored under a blank key
@@ -292,21 +321,28 @@ void ZepImport::IMPORTA() {
     if (!st.ok()) kept.insert(row);
   }
   tally.commit(m_produtn, kept);
-  frame::keepOnlyRows(form(), "Lv_Produtos", kept);
+  frame::keepOnlyRows(form(), kList, kept);
   message(tally.message(kImported, kTallyWords), tally.style());
   if (kept.empty()) filterState();
 }
 
 void ZepImport::filterState() {
-  form().ListClear("Lv_Produtos");
-  form().Enabled("Frm_Produtos", false);
-  form().Enabled("Frm_Config", true);
-  form().Enabled("Bt_CARREGA", true);
-  form().Enabled("Bt_SAIR", true);
+  form().ListClear(kList);
+  form().Enabled(kListFrame, false);
+  form().Enabled(kFilters, true);
+  form().Enabled(kLoad, true);
+  form().Enabled(kExit, true);
 }
 
 }  // namespace
 
 std::unique_ptr<forms::Program> makeZepImport() { return std::make_unique<ZepImport>(); }
+
+forms::ControlNames zepImportControls() {
+  return {kBrand, kBrandShown, kBrandSearch, kClass, kClassShown, kClassSearch, kGroup, kGroupShown,
+          kGroupSearch, kCostCentre, kCostCentreShown, kCostCentreSearch, kFilters, kActive, kInactive, kBlocked,
+          kUnblocked, kType, kShortCode, kMainCode, kBarcode, kLoad, kExit, kListFrame, kList, kImport, kBack,
+          frame::kProgressPanel};
+}
 
 }  // namespace vlm::items

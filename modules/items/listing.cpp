@@ -13,6 +13,14 @@
 namespace vlm::items {
 namespace {
 
+// The controls of the form (02-Items-Lis.ui) the program names.
+constexpr const char* kPrint = "Bt_Imprimir";
+constexpr const char* kExit = "CmCommand6";  // "Sair"
+constexpr const char* kFirstCode = "Ed_CODINI";
+constexpr const char* kLastCode = "Ed_CODFIN";
+constexpr const char* kType = "Cb_TIPOPRO";
+constexpr const char* kCodeOrder = "Rbt_CODI";
+
 namespace mb = forms::mb;
 
 const std::string kRangeError = cp1252("Código inicial superior ao código final !!!");
@@ -45,7 +53,7 @@ constexpr int kHeadingLines = 5;
 
 class ItemsListing : public frame::ModuleProgram {
  public:
-  ItemsListing() { trackFocus({"Bt_Imprimir", "CmCommand6"}); }
+  ItemsListing() { trackFocus({kPrint, kExit}); }
 
  protected:
   void ABRAR() override;
@@ -70,11 +78,11 @@ class ItemsListing : public frame::ModuleProgram {
 };
 
 void ItemsListing::handle(forms::Event& e) {
-  if (e.is("Ed_CODINI", "Change")) {
-    form().SetText("Ed_CODFIN", form().GetText("Ed_CODINI"));
-  } else if (e.is("Bt_Imprimir", "Click")) {
+  if (e.is(kFirstCode, "Change")) {
+    form().SetText(kLastCode, form().GetText(kFirstCode));
+  } else if (e.is(kPrint, "Click")) {
     IMPRIMIR();
-  } else if (e.is("CmCommand6", "Click")) {
+  } else if (e.is(kExit, "Click")) {
     form().CloseForm();
   }
 }
@@ -82,11 +90,11 @@ void ItemsListing::handle(forms::Event& e) {
 void ItemsListing::ABRAR() {
   if (!openParams()) return;
   if (!openFile(m_produtn, Open::Input)) return;
-  form().PanelLeft("Frm_Dsp", 12);
-  form().PanelTop("Frm_Dsp", 106);
-  form().ComboAddItem("Cb_TIPOPRO", cp1252(kAllProductTypes));
-  for (std::string_view t : kProductTypes) form().ComboAddItem("Cb_TIPOPRO", cp1252(t));
-  form().ComboIndex("Cb_TIPOPRO", 1);
+  form().PanelLeft(frame::kProgressPanel, 12);
+  form().PanelTop(frame::kProgressPanel, 106);
+  form().ComboAddItem(kType, cp1252(kAllProductTypes));
+  for (std::string_view t : kProductTypes) form().ComboAddItem(kType, cp1252(t));
+  form().ComboIndex(kType, 1);
 
   std::string d = params().datasis();
   put(CAB_DATA, d.substr(0, 2) + "/" + d.substr(2, 2) + "/" + d.substr(4, 4));
@@ -144,8 +152,8 @@ bool ItemsListing::heading() {
       printFailed(m_list.write("DET01", m_record)))
     return false;
   if (!m_list.counting()) {
-    form().Caption("Frm_Dsp", kPrintingPage + zoned(m_list.page(), 4));
-    form().Refresh("Frm_Dsp");
+    form().Caption(frame::kProgressPanel, kPrintingPage + zoned(m_list.page(), 4));
+    form().Refresh(frame::kProgressPanel);
   }
   return true;
 }
@@ -186,17 +194,17 @@ bool ItemsListing::printRun(const std::string& ini, const std::string& fin, bool
 }
 
 void ItemsListing::IMPRIMIR() {
-  std::string fin = pad(form().GetText("Ed_CODFIN"), 256);
-  std::string ini = pad(form().GetText("Ed_CODINI"), 256);
+  std::string fin = pad(form().GetText(kLastCode), 256);
+  std::string ini = pad(form().GetText(kFirstCode), 256);
   if (fin < ini) {
-    form().SetFocus("Ed_CODINI");
+    form().SetFocus(kFirstCode);
     message(kRangeError, mb::kWarning);
     return;
   }
   ini.resize(ProductRecord::kCodeWidth);
   fin.resize(ProductRecord::kCodeWidth);
-  const bool codeOrder = form().Value("Rbt_CODI") != 0;
-  const int type = form().ComboIndex("Cb_TIPOPRO");
+  const bool codeOrder = form().Value(kCodeOrder) != 0;
+  const int type = form().ComboIndex(kType);
 
   m_list.beginCount();
   bool ok = printRun(ini, fin, codeOrder, type);
@@ -215,6 +223,10 @@ void ItemsListing::IMPRIMIR() {
 }  // namespace
 
 std::unique_ptr<forms::Program> makeListing() { return std::make_unique<ItemsListing>(); }
+
+forms::ControlNames listingControls() {
+  return {kPrint, kExit, kFirstCode, kLastCode, kType, kCodeOrder, frame::kProgressPanel};
+}
 
 void registerProductListingForm() {
   using P = PrintPiece;

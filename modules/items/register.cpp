@@ -17,6 +17,18 @@ namespace {
 
 namespace mb = forms::mb;
 
+// The controls of the form (02-Items.ui) the program names.
+constexpr const char* kCode = "Ed_CODIPRO";
+constexpr const char* kDescription = "Ed_DESCRIC";
+constexpr const char* kUnit = "Ed_UNIDADE";
+constexpr const char* kNcm = "Ed_CODINCM";
+constexpr const char* kIcms = "Ed_ALIQICM";
+constexpr const char* kCest = "Ed_CODCEST";
+constexpr const char* kType = "Cb_TIPOPRO";
+constexpr const char* kFromErp = "Bt_ZEP";  // the import panel
+constexpr const char* kFromSheet = "Bt_EXCEL";
+constexpr const char* kNoImport = "Bt_RET";
+
 enum Button { kIncluir = 1, kAlterar, kExcluir, kAnterior, kProximo, kPesquisa, kImprimir, kImportar, kSalvar,
               kCancelar, kSair };
 
@@ -24,15 +36,15 @@ reg::RegisterSetup itemsSetup() {
   reg::RegisterSetup s;
   s.file = files::PRODUTN();
   s.fileName = "PRODUTN.VLM";
-  s.keyFocus = "Ed_CODIPRO";
-  s.dataFocus = "Ed_DESCRIC";
+  s.keyFocus = kCode;
+  s.dataFocus = kDescription;
   s.invalidKey = cp1252("Código inválido !!!");
   s.handOff = true;
   s.searchProgram = "99-Pes_Produtos";
   s.resultItem = &wPtnKey;
   s.buttons = {kIncluir, kAlterar, kExcluir, kAnterior, kProximo, kPesquisa, kSalvar, kCancelar, kSair, kImportar,
                {{kImprimir, "02-Items-Lis"}}};
-  s.imports.buttons = {{"Bt_ZEP", "02-Items-Imp-ZEP"}, {"Bt_EXCEL", "02-Items-Imp-Excel"}, {"Bt_RET", ""}};
+  s.imports.buttons = {{kFromErp, "02-Items-Imp-ZEP"}, {kFromSheet, "02-Items-Imp-Excel"}, {kNoImport, ""}};
   return s;
 }
 
@@ -48,7 +60,7 @@ class ItemsRegister : public reg::RecordRegister {
   void LIMPATELA() override;
   void REGTELA() override;
   void TELAREG() override;
-  std::string screenKey() override { return pad(form().GetText("Ed_CODIPRO"), ProductRecord::kCodeWidth); }
+  std::string screenKey() override { return pad(form().GetText(kCode), ProductRecord::kCodeWidth); }
   bool beforeDelete() override;
   void afterDelete(bool deleted) override;
 
@@ -68,49 +80,49 @@ void ItemsRegister::ABRAR() {
   if (!openFile(dataFile(), Open::Update)) return;
   if (!openFile(m_inventn, Open::Update)) return;
   if (!openFile(m_estrutn, Open::Update)) return;
-  form().PanelLeft("Frm_Bloq", 162);
-  form().PanelTop("Frm_Bloq", 154);
-  form().PanelLeft("Frm_Importa", 199);
-  form().PanelTop("Frm_Importa", 110);
-  for (std::string_view t : kProductTypes) form().ComboAddItem("Cb_TIPOPRO", cp1252(t));
+  form().PanelLeft(frame::kLockPanel, 162);
+  form().PanelTop(frame::kLockPanel, 154);
+  form().PanelLeft(setup().imports.panel, 199);
+  form().PanelTop(setup().imports.panel, 110);
+  for (std::string_view t : kProductTypes) form().ComboAddItem(kType, cp1252(t));
   // The form opens with no type selected until a product is shown.
-  form().ComboIndex("Cb_TIPOPRO", 0);
+  form().ComboIndex(kType, 0);
   m_starting = true;
   startRegister();
   m_starting = false;
 }
 
 void ItemsRegister::LIMPATELA() {
-  for (const char* box : {"Ed_CODIPRO", "Ed_DESCRIC", "Ed_UNIDADE", "Ed_CODINCM", "Ed_ALIQICM", "Ed_CODCEST"})
+  for (const char* box : {kCode, kDescription, kUnit, kNcm, kIcms, kCest})
     form().SetText(box, "");
-  if (!m_starting) form().ComboIndex("Cb_TIPOPRO", 1);
+  if (!m_starting) form().ComboIndex(kType, 1);
 }
 
 void ItemsRegister::REGTELA() {
   // A stored type outside the table selects nothing, so the form never claims another type.
-  form().ComboIndex("Cb_TIPOPRO", productTypeIndex(m_pro.tipoprod()) + 1);
-  form().SetText("Ed_CODIPRO", m_pro.codiprod());
-  form().SetText("Ed_DESCRIC", m_pro.descric());
-  form().SetText("Ed_UNIDADE", m_pro.unidade());
-  form().SetNumber("Ed_CODINCM", m_pro.codincm() * kScale);
-  form().SetNumber("Ed_ALIQICM", m_pro.aliqicm() * (kScale / 100));
-  form().SetText("Ed_CODCEST", m_pro.codcest());
+  form().ComboIndex(kType, productTypeIndex(m_pro.tipoprod()) + 1);
+  form().SetText(kCode, m_pro.codiprod());
+  form().SetText(kDescription, m_pro.descric());
+  form().SetText(kUnit, m_pro.unidade());
+  form().SetNumber(kNcm, m_pro.codincm() * kScale);
+  form().SetNumber(kIcms, m_pro.aliqicm() * (kScale / 100));
+  form().SetText(kCest, m_pro.codcest());
 }
 
 void ItemsRegister::TELAREG() {
   // No type selected (a stored type outside the table): the stored code stays.
-  int type = form().ComboIndex("Cb_TIPOPRO");
-  if (type >= 1) m_pro.setTipoprod(form().ComboItemText("Cb_TIPOPRO", type).substr(0, 2));
+  int type = form().ComboIndex(kType);
+  if (type >= 1) m_pro.setTipoprod(form().ComboItemText(kType, type).substr(0, 2));
   // A new record takes the typed code; a record read keeps its own, in both copies.
   if (isBlank(m_pro.codiprod())) m_pro.setCodiprod(screenKey());
   m_pro.setCodiprod2(m_pro.codiprod());
-  m_pro.setDescric(form().GetText("Ed_DESCRIC"));
-  m_pro.setUnidade(form().GetText("Ed_UNIDADE"));
-  Scaled ncm = form().GetNumber("Ed_CODINCM");
+  m_pro.setDescric(form().GetText(kDescription));
+  m_pro.setUnidade(form().GetText(kUnit));
+  Scaled ncm = form().GetNumber(kNcm);
   m_pro.setCodincm((ncm < 0 ? -ncm : ncm) / kScale % 100000000);
-  Scaled icms = form().GetNumber("Ed_ALIQICM");
+  Scaled icms = form().GetNumber(kIcms);
   m_pro.setAliqicm((icms < 0 ? -icms : icms) / (kScale / 100) % 10000);
-  m_pro.setCodcest(form().GetText("Ed_CODCEST"));
+  m_pro.setCodcest(form().GetText(kCest));
 }
 
 // Reads with lock every INVENTN record of the product and its ESTRUTN record, so that the
@@ -173,5 +185,11 @@ void ItemsRegister::afterDelete(bool deleted) {
 }  // namespace
 
 std::unique_ptr<forms::Program> makeRegister() { return std::make_unique<ItemsRegister>(); }
+
+forms::ControlNames registerControls() {
+  forms::ControlNames names = reg::controlsOf(itemsSetup());
+  names.insert(names.end(), {kCode, kDescription, kUnit, kNcm, kIcms, kCest, kType, frame::kLockPanel});
+  return names;
+}
 
 }  // namespace vlm::items

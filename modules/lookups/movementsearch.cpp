@@ -31,12 +31,16 @@ constexpr std::array<std::string_view, 5> kListTypes = {
     "01-Movimentação Interna", "02-Itens Produzidos (OP´s)", "03-Insumos Consumidos",
     "04-Industrialização em 3º - Itens Produzidos", "05-Industrialização em 3º - Insumos Consumidos"};
 
+PagedSearch::Layout layout() {
+  return {.criteria = {kStartBox, kEndBox, kTypeCombo},
+          .emptyText = cp1252("Lançamentos inexistentes !!!"),
+          .firstFocus = kStartBox};
+}
+
 class MovementSearch : public PagedSearch {
  public:
   MovementSearch()
-      : PagedSearch({.criteria = {kStartBox, kEndBox, kTypeCombo},
-                     .emptyText = cp1252("Lançamentos inexistentes !!!"),
-                     .firstFocus = kStartBox}) {}
+      : PagedSearch(layout()) {}
 
  protected:
   void ABRAR() override {
@@ -132,5 +136,7 @@ class MovementSearch : public PagedSearch {
 }  // namespace
 
 std::unique_ptr<forms::Program> makeMovementSearch() { return std::make_unique<MovementSearch>(); }
+
+forms::ControlNames movementSearchControls() { return PagedSearch::controlsOf(layout()); }
 
 }  // namespace vlm::lookups

@@ -24,10 +24,14 @@ std::string editedCnpj(const std::string& d) {
   return d.substr(0, 2) + "." + d.substr(2, 3) + "." + d.substr(5, 3) + "/" + d.substr(8, 4) + "." + d.substr(12, 2);
 }
 
+PagedSearch::Layout layout() {
+  return {.criteria = {kSnippetBox}, .emptyText = "Registros inexistentes !!!", .firstFocus = kSnippetBox};
+}
+
 class ParticipantSearch : public PagedSearch {
  public:
   ParticipantSearch()
-      : PagedSearch({.criteria = {kSnippetBox}, .emptyText = "Registros inexistentes !!!", .firstFocus = kSnippetBox}) {}
+      : PagedSearch(layout()) {}
 
  protected:
   void ABRAR() override {
@@ -85,5 +89,7 @@ class ParticipantSearch : public PagedSearch {
 }  // namespace
 
 std::unique_ptr<forms::Program> makeParticipantSearch() { return std::make_unique<ParticipantSearch>(); }
+
+forms::ControlNames participantSearchControls() { return PagedSearch::controlsOf(layout()); }
 
 }  // namespace vlm::lookups

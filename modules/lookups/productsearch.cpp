@@ -31,12 +31,16 @@ std::string typeName(int64_t code) {
   return {};
 }
 
+PagedSearch::Layout layout() {
+  return {.criteria = {kCodeBox, kSnippetBox, kTypeCombo},
+          .emptyText = "Produtos inexistentes !!!",
+          .firstFocus = kCodeBox};
+}
+
 class ProductSearch : public PagedSearch {
  public:
   ProductSearch()
-      : PagedSearch({.criteria = {kCodeBox, kSnippetBox, kTypeCombo},
-                     .emptyText = "Produtos inexistentes !!!",
-                     .firstFocus = kCodeBox}) {}
+      : PagedSearch(layout()) {}
 
  protected:
   void ABRAR() override {
@@ -95,5 +99,7 @@ class ProductSearch : public PagedSearch {
 }  // namespace
 
 std::unique_ptr<forms::Program> makeProductSearch() { return std::make_unique<ProductSearch>(); }
+
+forms::ControlNames productSearchControls() { return PagedSearch::controlsOf(layout()); }
 
 }  // namespace vlm::lookups

@@ -59,6 +59,13 @@ int64_t SearchFrame::batchSize() { return paramFound() ? params().regpesq() : kD
 
 // ---- PagedSearch ----
 
+forms::ControlNames PagedSearch::controlsOf(const Layout& layout) {
+  forms::ControlNames names(layout.criteria.begin(), layout.criteria.end());
+  names.insert(names.end(), {kList, layout.okButton, layout.exitButton, layout.moreButton, kCountFrame, kCount, kWait});
+  if (!layout.firstFocus.empty()) names.push_back(layout.firstFocus);
+  return names;
+}
+
 PagedSearch::PagedSearch(Layout layout) : m_layout(std::move(layout)) {
   trackFocus({m_layout.okButton, m_layout.exitButton, m_layout.moreButton, kList});
   firstFocus(m_layout.firstFocus);

@@ -58,6 +58,10 @@ class PagedSearch : public SearchFrame {
     std::string firstFocus;
   };
 
+  // The controls the frame asks for under `layout`: the list, the criteria, the buttons, the count
+  // frame and the wait panel.
+  static forms::ControlNames controlsOf(const Layout& layout);
+
  protected:
   explicit PagedSearch(Layout layout);
 

@@ -15,14 +15,20 @@ namespace {
 using items::ProductRecord;
 using recipes::StructureRecord;
 
+constexpr const char* kSnippetBox = "Ed_Trecho";
+
+PagedSearch::Layout layout() {
+  return {.criteria = {},
+          .okButton = "Bt_OK",
+          .exitButton = "Bt_LSair",
+          .emptyText = "Estruturas inexistentes !!!",
+          .firstFocus = {}};
+}
+
 class StructureSearch : public PagedSearch {
  public:
   StructureSearch()
-      : PagedSearch({.criteria = {},
-                     .okButton = "Bt_OK",
-                     .exitButton = "Bt_LSair",
-                     .emptyText = "Estruturas inexistentes !!!",
-                     .firstFocus = {}}) {}
+      : PagedSearch(layout()) {}
 
  protected:
   void ABRAR() override {
@@ -34,7 +40,7 @@ class StructureSearch : public PagedSearch {
     // Every new load starts at the lowest structure key.
     const StructureRecord start = StructureRecord::key("");
     if (!m_estrutn.StartAt(start.raw, Rel::NotLess).ok()) return Start::NoRecord;
-    m_snippet = Snippet(form().GetText("Ed_Trecho"));
+    m_snippet = Snippet(form().GetText(kSnippetBox));
     return Start::Ready;
   }
 
@@ -81,5 +87,11 @@ class StructureSearch : public PagedSearch {
 }  // namespace
 
 std::unique_ptr<forms::Program> makeStructureSearch() { return std::make_unique<StructureSearch>(); }
+
+forms::ControlNames structureSearchControls() {
+  forms::ControlNames names = PagedSearch::controlsOf(layout());
+  names.push_back(kSnippetBox);
+  return names;
+}
 
 }  // namespace vlm::lookups

@@ -78,4 +78,6 @@ class UnitSearch : public SearchFrame {
 
 std::unique_ptr<forms::Program> makeUnitSearch() { return std::make_unique<UnitSearch>(); }
 
+forms::ControlNames unitSearchControls() { return {kList}; }
+
 }  // namespace vlm::lookups

@@ -22,7 +22,6 @@ namespace mb = forms::mb;
 const std::string kNothingFound = cp1252("Nenhum movimento encontrado !!!");
 const std::string kLoading = cp1252("Aguarde, carregando informações ...");
 constexpr const char* kList = "Lv_Movimentos";
-constexpr const char* kSheet = "CmExcel";
 
 // The closing message: the refusals in the order of the row's checks.
 const frame::TallyWords kTallyWords{
@@ -38,9 +37,11 @@ std::string_view refusalText(Refusal r) {
   }
 }
 
+frame::SheetImportSetup importSetup() { return {.list = kList, .tellUnreadable = true}; }
+
 class SheetImport : public frame::SheetImportProgram {
  public:
-  SheetImport() : SheetImportProgram({.list = kList, .tellUnreadable = true}) {}
+  SheetImport() : SheetImportProgram(importSetup()) {}
 
  protected:
   void ABRAR() override;
@@ -53,10 +54,10 @@ class SheetImport : public frame::SheetImportProgram {
 
 void SheetImport::ABRAR() {
   if (!openParams() || !openFile(m_movimtn, Open::Update)) return;
-  form().PanelLeft("Frm_Info", 27);
-  form().PanelTop("Frm_Info", 12);
-  form().PanelLeft("Frm_Dsp", 206);
-  form().PanelTop("Frm_Dsp", 264);
+  form().PanelLeft(kFormatPanel, 27);
+  form().PanelTop(kFormatPanel, 12);
+  form().PanelLeft(frame::kProgressPanel, 206);
+  form().PanelTop(frame::kProgressPanel, 264);
   form().SetFocus(kList);
   frame::listViewStyles(form(), kList);
 }
@@ -113,5 +114,7 @@ void SheetImport::IMPORTA() {
 }  // namespace
 
 std::unique_ptr<forms::Program> makeSheetImport() { return std::make_unique<SheetImport>(); }
+
+forms::ControlNames sheetImportControls() { return frame::SheetImportProgram::controlsOf(importSetup()); }
 
 }  // namespace vlm::postings

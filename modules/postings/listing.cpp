@@ -37,6 +37,10 @@ const std::string kProductLocked = "*** Sendo Acessado ***";
 constexpr const char* kReportForm = "F060000";
 constexpr const char* kReportTitle = "F060000-Relatório Apontamentos";
 constexpr const char* kTypeCombo = "Cb_MTN-TIPOMOV";
+constexpr const char* kPrint = "CmCommand4";  // "Imprimir"
+constexpr const char* kExit = "CmCommand5";  // "Sair"
+constexpr const char* kFirstDate = "Ed_DATAINI";
+constexpr const char* kLastDate = "Ed_DATAFIN";
 
 // The type texts of the detail line: types 04 and 05 join their halves with " - ".
 constexpr std::array<std::string_view, 5> kDetailTypes = {
@@ -74,7 +78,7 @@ std::string slashed(int64_t ddmmyyyy) { return slashDate(zoned(ddmmyyyy, 8)); }
 
 class PostingsListing : public frame::ModuleProgram {
  public:
-  PostingsListing() { trackFocus({"CmCommand4", "CmCommand5"}); }
+  PostingsListing() { trackFocus({kPrint, kExit}); }
 
  protected:
   void ABRAR() override;
@@ -102,19 +106,19 @@ class PostingsListing : public frame::ModuleProgram {
 };
 
 void PostingsListing::handle(forms::Event& e) {
-  if (e.is("Ed_DATAINI", "Change")) {
-    form().SetNumber("Ed_DATAFIN", form().GetNumber("Ed_DATAINI"));
-  } else if (e.is("CmCommand4", "Click")) {
+  if (e.is(kFirstDate, "Change")) {
+    form().SetNumber(kLastDate, form().GetNumber(kFirstDate));
+  } else if (e.is(kPrint, "Click")) {
     IMPRIMIR();
-  } else if (e.is("CmCommand5", "Click")) {
+  } else if (e.is(kExit, "Click")) {
     form().CloseForm();
   }
 }
 
 void PostingsListing::ABRAR() {
   if (!openParams() || !openFile(m_produtn, Open::Input) || !openFile(m_movimtn, Open::Input)) return;
-  form().PanelLeft("Frm_Dsp", 12);
-  form().PanelTop("Frm_Dsp", 79);
+  form().PanelLeft(frame::kProgressPanel, 12);
+  form().PanelTop(frame::kProgressPanel, 79);
   put(CAB_DATA, slashed(zonedValue(params().datasis())));
   put(CAB_RAZASOC, params().razasoc() + "     ");
   m_print.setFormName(kReportForm);
@@ -159,8 +163,8 @@ bool PostingsListing::CABECALHO() {
   put(CAB_PAGINA, zoned(m_list.page(), 4));
   if (printFailed(m_list.write("CABEC", m_record, m_list.page() > 1))) return false;
   if (!m_list.counting()) {
-    form().Caption("Frm_Dsp", kPrintingPage + zoned(m_list.page(), 4));
-    form().Refresh("Frm_Dsp");
+    form().Caption(frame::kProgressPanel, kPrintingPage + zoned(m_list.page(), 4));
+    form().Refresh(frame::kProgressPanel);
   }
   return true;
 }
@@ -233,8 +237,8 @@ Status PostingsListing::printRun(int64_t from, int64_t to, const std::string& ti
 void PostingsListing::IMPRIMIR() {
   m_impresso = false;
   m_failed = false;
-  const int64_t ini = zonedValue(form().GetDate("Ed_DATAINI"));
-  const int64_t fin = zonedValue(form().GetDate("Ed_DATAFIN"));
+  const int64_t ini = zonedValue(form().GetDate(kFirstDate));
+  const int64_t fin = zonedValue(form().GetDate(kLastDate));
   if (!CONSISTE_PERIODO(ini, fin)) return;
 
   const std::string tipo = pad(form().GetText(kTypeCombo), 2).substr(0, 2);
@@ -271,6 +275,10 @@ void PostingsListing::IMPRIMIR() {
 }  // namespace
 
 std::unique_ptr<forms::Program> makeListing() { return std::make_unique<PostingsListing>(); }
+
+forms::ControlNames listingControls() {
+  return {kTypeCombo, kPrint, kExit, kFirstDate, kLastDate, frame::kProgressPanel};
+}
 
 void registerPostingsReportForm() {
   using P = PrintPiece;

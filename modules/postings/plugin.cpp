@@ -3,9 +3,11 @@
 
 extern "C" void vlm_register_programs() {
   using vlm::forms::registerFormProgram;
-  registerFormProgram("06-Postings", ":/postings/06-Postings.ui", vlm::postings::makeRegister);
-  registerFormProgram("06-Postings-Lis", ":/postings/06-Postings-Lis.ui", vlm::postings::makeListing);
-  registerFormProgram("06-Postings-Imp-Excel", ":/postings/06-Postings-Imp-Excel.ui",
-                      vlm::postings::makeSheetImport);
+  registerFormProgram("06-Postings", ":/postings/06-Postings.ui", vlm::postings::makeRegister,
+                      vlm::postings::registerControls());
+  registerFormProgram("06-Postings-Lis", ":/postings/06-Postings-Lis.ui", vlm::postings::makeListing,
+                      vlm::postings::listingControls());
+  registerFormProgram("06-Postings-Imp-Excel", ":/postings/06-Postings-Imp-Excel.ui", vlm::postings::makeSheetImport,
+                      vlm::postings::sheetImportControls());
   vlm::postings::registerPostingsReportForm();
 }

@@ -40,6 +40,15 @@ constexpr const char* kDestDesc = "Ds_MTN-DESCDES";
 constexpr const char* kOp = "Ed_MTN-NUMEROP";
 constexpr const char* kQty = "Ed_MTN-QUANTID";
 constexpr const char* kEnd = "Ed_MTN-DATAFIN";
+constexpr const char* kFindProduct = "Bt_PesqPro";  // the product searches
+constexpr const char* kFindDestination = "Bt_PesqPro1";
+constexpr const char* kProductFrame = "Frm_CODIPRO";
+constexpr const char* kDestinationFrame = "Frm_CODIDES";
+constexpr const char* kOpFrame = "Frm_NUMEROP";
+constexpr const char* kEndFrame = "Frm_DATAFIN";
+constexpr const char* kFromSheet = "Bt_EXCEL";  // the import panel
+constexpr const char* kFromErp = "Bt_ZEP";
+constexpr const char* kNoImport = "Bt_RET";
 
 // The caption of Frm_CODIPRO for type items 1 to 5.
 constexpr std::array<const char*, 5> kProductCaptions = {" Produto (Origem)", " Item Produzido", " Componente/Insumo",
@@ -62,13 +71,13 @@ reg::RegisterSetup postingsSetup() {
   s.resultItem = &wMtnKey;
   s.buttons = {kIncluir, 0, kExcluir, kAnterior, kProximo, kPesquisa, kSalvar, kCancelar, kSair, kImportar,
                {{kImprimir, "06-Postings-Lis"}}};
-  s.imports.buttons = {{"Bt_EXCEL", "06-Postings-Imp-Excel"}, {"Bt_ZEP", ""}, {"Bt_RET", ""}};
+  s.imports.buttons = {{kFromSheet, "06-Postings-Imp-Excel"}, {kFromErp, ""}, {kNoImport, ""}};
   return s;
 }
 
 class PostingsRegister : public reg::RecordRegister {
  public:
-  PostingsRegister() : RecordRegister(postingsSetup()) { trackFocus({"Bt_PesqPro", "Bt_PesqPro1"}); }
+  PostingsRegister() : RecordRegister(postingsSetup()) { trackFocus({kFindProduct, kFindDestination}); }
 
  protected:
   void ABRAR() override;
@@ -105,10 +114,10 @@ class PostingsRegister : public reg::RecordRegister {
 
 void PostingsRegister::ABRAR() {
   if (!openParams() || !openFile(m_produtn, Open::Input) || !openFile(dataFile(), Open::Update)) return;
-  form().PanelLeft("Frm_Bloq", 205);
-  form().PanelTop("Frm_Bloq", 122);
-  form().PanelLeft("Frm_Importa", 257);
-  form().PanelTop("Frm_Importa", 79);
+  form().PanelLeft(frame::kLockPanel, 205);
+  form().PanelTop(frame::kLockPanel, 122);
+  form().PanelLeft(setup().imports.panel, 257);
+  form().PanelTop(setup().imports.panel, 79);
   form().ComboClear(kType);
   for (std::string_view t : kMovementTypes) form().ComboAddItem(kType, cp1252(t));
   // Opens on the posting with the highest key, that is the latest date; the browse position is
@@ -125,9 +134,9 @@ void PostingsRegister::handle(forms::Event& e) {
     LERPRO(kCode, kCodeDesc);
   } else if (e.is(kDest, "LostFocus")) {
     LERPRO(kDest, kDestDesc);
-  } else if (e.is("Bt_PesqPro", "Click")) {
+  } else if (e.is(kFindProduct, "Click")) {
     productSearch(kCode, kCodeDesc);
-  } else if (e.is("Bt_PesqPro1", "Click")) {
+  } else if (e.is(kFindDestination, "Click")) {
     productSearch(kDest, kDestDesc);
   } else {
     RecordRegister::handle(e);
@@ -137,24 +146,24 @@ void PostingsRegister::handle(forms::Event& e) {
 // The fields a movement type does not use are cleared and their frames disabled. Run after every
 // selection of the type, the program's own included, so the frames always match the type.
 void PostingsRegister::typeRules(int item) {
-  form().Enabled("Frm_CODIDES", false);
-  form().Enabled("Frm_NUMEROP", false);
+  form().Enabled(kDestinationFrame, false);
+  form().Enabled(kOpFrame, false);
   if (item >= 2 && item <= 5) {
     form().SetText(kDest, "");
     form().SetText(kDestDesc, "");
   }
   if (usesEndDate(item)) {
-    form().Enabled("Frm_DATAFIN", true);
+    form().Enabled(kEndFrame, true);
   } else {
     form().SetText(kEnd, "");
-    form().Enabled("Frm_DATAFIN", false);
+    form().Enabled(kEndFrame, false);
   }
   if (item == 1)
     form().SetText(kOp, "");
   else
-    form().Enabled("Frm_NUMEROP", true);
-  if (item >= 1 && item <= 5) form().Caption("Frm_CODIPRO", kProductCaptions[size_t(item - 1)]);
-  if (item == 1) form().Enabled("Frm_CODIDES", true);
+    form().Enabled(kOpFrame, true);
+  if (item >= 1 && item <= 5) form().Caption(kProductFrame, kProductCaptions[size_t(item - 1)]);
+  if (item == 1) form().Enabled(kDestinationFrame, true);
 }
 
 void PostingsRegister::productSearch(const char* box, const char* description) {
@@ -286,5 +295,12 @@ bool PostingsRegister::GRAVA() {
 }  // namespace
 
 std::unique_ptr<forms::Program> makeRegister() { return std::make_unique<PostingsRegister>(); }
+
+forms::ControlNames registerControls() {
+  forms::ControlNames names = reg::controlsOf(postingsSetup());
+  names.insert(names.end(), {kType, kDate, kCode, kCodeDesc, kDest, kDestDesc, kOp, kQty, kEnd, kFindProduct,
+                             kFindDestination, kProductFrame, kDestinationFrame, kOpFrame, kEndFrame, frame::kLockPanel});
+  return names;
+}
 
 }  // namespace vlm::postings

@@ -21,7 +21,6 @@ const std::string kRowMissing = cp1252("Produto inexistente !!!");
 const std::string kRowLocked = cp1252("Produto sendo acessado !!!");
 const std::string kRowError = cp1252("Erro leitura !!!");
 
-constexpr const char* kList = "Lv_Consulta";
 constexpr const char* kQuantityMask = "Z.ZZZ.ZZ9,999999";
 enum Column { kItem = 1, kCodigo, kDescricao, kUn, kQuantidade, kPerda };
 
@@ -45,15 +44,15 @@ const char* caption(ItemMode mode) {
 
 void RecipesRegister::rightClick(const forms::Event& e) {
   if (mode() == reg::Mode::None) return;
-  if (form().Enabled("Frm_KEY") || e.button != 2) return;
-  for (const char* c : {"Ds_EST-INDICE", "Ed_EST-CODIPRS", "Ds_PRO-DESCITE", "Ds_PRO-UNIDITE", "Ed_EST-QUANTID",
-                        "Ed_EST-PERCPER"})
+  if (form().Enabled(setup().keyFrame) || e.button != 2) return;
+  for (const char* c : {kItemIndex, kItemCode, kItemDescription, kItemUnit, kItemQuantity,
+                        kItemLoss})
     form().SetText(c, "");
   const int selected = form().ListSelected(kList);
   if (selected == 0 || selected > form().ListCount(kList))
     enterAdicionar();
   else
-    form().PopupMenu("MenuFuncoes", e.x + 17, e.y + 200);
+    form().PopupMenu(kMenu, e.x + 17, e.y + 200);
 }
 
 bool RecipesRegister::limitReached() {
@@ -64,26 +63,26 @@ bool RecipesRegister::limitReached() {
 
 void RecipesRegister::openPanel(ItemMode itemMode) {
   m_itemMode = itemMode;
-  form().Caption("Cm_FLAG", caption(itemMode));
+  form().Caption(kItemMode, caption(itemMode));
   // The focus leaves the list before its frame is disabled, so the list's LostFocus still comes.
-  form().Visible("Frm_Linha", true);
-  form().SetFocus("Ed_EST-CODIPRS");
-  form().Enabled("Frm_Dados2", false);
+  form().Visible(kItemPanel, true);
+  form().SetFocus(kItemCode);
+  form().Enabled(kComponents, false);
   form().ButtonEnabled(setup().buttons.salvar, false);
   form().ButtonEnabled(setup().buttons.cancelar, false);
 }
 
 void RecipesRegister::closePanel() {
-  form().Enabled("Frm_Dados2", true);
+  form().Enabled(kComponents, true);
   form().ButtonEnabled(setup().buttons.salvar, true);
   form().ButtonEnabled(setup().buttons.cancelar, true);
-  form().Visible("Frm_Linha", false);
+  form().Visible(kItemPanel, false);
 }
 
 void RecipesRegister::enterAdicionar() {
   if (limitReached()) return;
   m_indice = form().ListCount(kList) + 1;
-  form().SetNumber("Ds_EST-INDICE", m_indice * kScale);
+  form().SetNumber(kItemIndex, m_indice * kScale);
   openPanel(ItemMode::Add);
 }
 
@@ -92,7 +91,7 @@ void RecipesRegister::enterInserir() {
   const int selected = form().ListSelected(kList);
   if (selected == 0) return;
   m_indice = selected;
-  form().SetNumber("Ds_EST-INDICE", m_indice * kScale);
+  form().SetNumber(kItemIndex, m_indice * kScale);
   openPanel(ItemMode::Insert);
 }
 
@@ -100,25 +99,25 @@ void RecipesRegister::enterAlterar() {
   const int row = form().ListSelected(kList);
   if (row == 0) return;
   m_indice = row;
-  form().SetNumber("Ds_EST-INDICE", form().GetCellNumber(kList, row, kItem));
-  form().SetText("Ed_EST-CODIPRS", form().GetCellText(kList, row, kCodigo));
-  form().SetText("Ds_PRO-DESCITE", form().GetCellText(kList, row, kDescricao));
-  form().SetText("Ds_PRO-UNIDITE", form().GetCellText(kList, row, kUn));
-  form().SetText("Ed_EST-QUANTID", form().GetCellText(kList, row, kQuantidade));
-  form().SetNumber("Ed_EST-PERCPER", form().GetCellNumber(kList, row, kPerda));
+  form().SetNumber(kItemIndex, form().GetCellNumber(kList, row, kItem));
+  form().SetText(kItemCode, form().GetCellText(kList, row, kCodigo));
+  form().SetText(kItemDescription, form().GetCellText(kList, row, kDescricao));
+  form().SetText(kItemUnit, form().GetCellText(kList, row, kUn));
+  form().SetText(kItemQuantity, form().GetCellText(kList, row, kQuantidade));
+  form().SetNumber(kItemLoss, form().GetCellNumber(kList, row, kPerda));
   openPanel(ItemMode::Alter);
 }
 
 void RecipesRegister::ADDITEM() {
-  const std::string code = form().GetText("Ed_EST-CODIPRS");
-  const char* focus = "Ed_EST-CODIPRS";
+  const std::string code = form().GetText(kItemCode);
+  const char* focus = kItemCode;
   std::string text;
   if (isBlank(code)) {
     text = kBadCode;
-  } else if (form().GetNumber("Ed_EST-QUANTID") == 0) {
-    focus = "Ed_EST-QUANTID";
+  } else if (form().GetNumber(kItemQuantity) == 0) {
+    focus = kItemQuantity;
     text = kBadQuantity;
-  } else if (pad(code, 256) == pad(form().GetText("Ed_EST-CODIPRO"), 256)) {
+  } else if (pad(code, 256) == pad(form().GetText(kKeyBox), 256)) {
     text = kOwnProduct;
   }
   if (!text.empty()) {
@@ -132,13 +131,13 @@ void RecipesRegister::ADDITEM() {
     const int last = form().ListAddRow(kList, 1, 1);
     for (int k = last; k > m_indice; --k) m_est.setSlot(k, m_est.slot(k - 1));
   }
-  const std::string quantity = editNumber(quantityDigits(form().GetText("Ed_EST-QUANTID")), 6, kQuantityMask);
-  const Scaled loss = form().GetNumber("Ed_EST-PERCPER");
+  const std::string quantity = editNumber(quantityDigits(form().GetText(kItemQuantity)), 6, kQuantityMask);
+  const Scaled loss = form().GetNumber(kItemLoss);
   const int row = m_indice;
   form().SetCellNumber(kList, row, kItem, row * kScale);
   form().SetCellText(kList, row, kCodigo, code);
-  form().SetCellText(kList, row, kDescricao, form().GetText("Ds_PRO-DESCITE"));
-  form().SetCellText(kList, row, kUn, form().GetText("Ds_PRO-UNIDITE"));
+  form().SetCellText(kList, row, kDescricao, form().GetText(kItemDescription));
+  form().SetCellText(kList, row, kUn, form().GetText(kItemUnit));
   form().SetCellText(kList, row, kQuantidade, quantity);
   form().SetCellNumber(kList, row, kPerda, loss);
   m_est.setCodiprs(row, code.substr(0, StructureRecord::kCodeWidth));
@@ -160,8 +159,8 @@ void RecipesRegister::EXCITEM() {
 
 void RecipesRegister::LIMPATELA() {
   m_template = false;
-  form().SetText("Ed_EST-CODIPRO", "");
-  form().SetText("Ds_PRO-DESCRIC", "");
+  form().SetText(kKeyBox, "");
+  form().SetText(kHeadDescription, "");
   form().ListClear(kList);
   m_indice = 0;
 }
@@ -183,8 +182,8 @@ void RecipesRegister::REGTELA() {
   LIMPATELA();
   std::string descric, unidade;
   describe(m_est.codiprod(), descric, unidade);
-  form().SetText("Ed_EST-CODIPRO", m_est.codiprod());
-  form().SetText("Ds_PRO-DESCRIC", descric);
+  form().SetText(kKeyBox, m_est.codiprod());
+  form().SetText(kHeadDescription, descric);
   MOSTRA_ITENS();
 }
 
@@ -210,7 +209,7 @@ void RecipesRegister::TELAREG() {
     if (!m_template) form().ListClear(kList);
     m_template = false;
   }
-  m_est.setCodiprod(form().GetText("Ed_EST-CODIPRO").substr(0, StructureRecord::kCodeWidth));
+  m_est.setCodiprod(form().GetText(kKeyBox).substr(0, StructureRecord::kCodeWidth));
   for (int k = 1; k <= StructureRecord::kSlots; ++k) {
     m_est.freeSlot(k);
     if (k > form().ListCount(kList)) continue;

@@ -39,9 +39,11 @@ std::string quantityText(Scaled q) {
   return editNumber(q * 100, 6, kQuantityMask);
 }
 
+frame::SheetImportSetup importSetup() { return {.list = kList}; }
+
 class SheetImport : public frame::SheetImportProgram {
  public:
-  SheetImport() : SheetImportProgram({.list = kList}) {}
+  SheetImport() : SheetImportProgram(importSetup()) {}
 
  protected:
   void ABRAR() override;
@@ -55,10 +57,10 @@ class SheetImport : public frame::SheetImportProgram {
 void SheetImport::ABRAR() {
   if (!openParams()) return;
   if (!openFile(m_estrutn, Open::Update)) return;
-  form().PanelLeft("Frm_Info", 27);
-  form().PanelTop("Frm_Info", 12);
-  form().PanelLeft("Frm_Dsp", 206);
-  form().PanelTop("Frm_Dsp", 264);
+  form().PanelLeft(kFormatPanel, 27);
+  form().PanelTop(kFormatPanel, 12);
+  form().PanelLeft(frame::kProgressPanel, 206);
+  form().PanelTop(frame::kProgressPanel, 264);
   form().SetFocus(kList);
   frame::listViewStyles(form(), kList);
 }
@@ -68,20 +70,20 @@ void SheetImport::CARREGA() {
   bool listed = false;
   LLink link;
   for (int row = 2;; ++row) {
-    link.set(llink::TEXTO, form().SheetCell("CmExcel", row, 1));
+    link.set(llink::TEXTO, form().SheetCell(kSheet, row, 1));
     if (isBlank(link.get(llink::TEXTO)) || row > kLastRow) {
       if (row > kLastRow) countRowsLeftOut(kLastRow, columnAEnds);
-      form().SheetClose("CmExcel");
+      form().SheetClose(kSheet);
       break;
     }
     link.set(llink::TEXTO, kLoading + " " + zoned(row, 6));
-    form().Caption("Frm_Dsp", link.get(llink::TEXTO).substr(0, 42));
-    form().Refresh("Frm_Dsp");
+    form().Caption(frame::kProgressPanel, link.get(llink::TEXTO).substr(0, 42));
+    form().Refresh(frame::kProgressPanel);
     const int n = form().ListAddRow(kList, 1, 1);
-    form().SetCellText(kList, n, 1, form().SheetCell("CmExcel", row, 1));
-    form().SetCellText(kList, n, 2, form().SheetCell("CmExcel", row, 2));
-    form().SetCellText(kList, n, 3, quantityText(form().SheetCellValue("CmExcel", row, 3)));
-    form().SetCellText(kList, n, 4, form().SheetCell("CmExcel", row, 4));
+    form().SetCellText(kList, n, 1, form().SheetCell(kSheet, row, 1));
+    form().SetCellText(kList, n, 2, form().SheetCell(kSheet, row, 2));
+    form().SetCellText(kList, n, 3, quantityText(form().SheetCellValue(kSheet, row, 3)));
+    form().SetCellText(kList, n, 4, form().SheetCell(kSheet, row, 4));
     listed = true;
   }
   endLoad(listed, kNothingFound);
@@ -123,5 +125,7 @@ void SheetImport::IMPORTA() {
 }  // namespace
 
 std::unique_ptr<forms::Program> makeSheetImport() { return std::make_unique<SheetImport>(); }
+
+forms::ControlNames sheetImportControls() { return frame::SheetImportProgram::controlsOf(importSetup()); }
 
 }  // namespace vlm::recipes

@@ -17,14 +17,25 @@ namespace {
 
 namespace mb = forms::mb;
 
+// The controls of the form (04-Recipes-Imp-ZEP.ui) the program names.
+constexpr const char* kFilters = "Frm_Config";  // the code to take
+constexpr const char* kShortCode = "Rbt_Reduzido";
+constexpr const char* kMainCode = "Rbt_Principal";
+constexpr const char* kBarcode = "Rbt_Barras";
+constexpr const char* kLoad = "Bt_CARREGA";
+constexpr const char* kExit = "Bt_SAIR";
+constexpr const char* kListFrame = "Frm_Produtos";  // the structures found, with "Importar" and "Voltar"
+constexpr const char* kList = "Lv_Produtos";
+constexpr const char* kImport = "CmCommand8";
+constexpr const char* kBack = "CmCommand9";
+
 const std::string kNoRecords = cp1252("Registros inexistentes !!!");
 const std::string kStopped = cp1252("Carga de estruturas interrompida !!!");
 const std::string kLoading = cp1252("Aguarde, carregando informações ...");
-constexpr const char* kList = "Lv_Produtos";
 
 class ZepImport : public frame::ModuleProgram {
  public:
-  ZepImport() { trackFocus({"Bt_CARREGA", "Bt_SAIR"}); }
+  ZepImport() { trackFocus({kLoad, kExit}); }
 
  protected:
   void ABRAR() override;
@@ -48,10 +59,10 @@ class ZepImport : public frame::ModuleProgram {
 
 void ZepImport::handle(forms::Event& e) {
   if (e.name != "Click") return;
-  if (e.object == "Bt_CARREGA") CARREGA();
-  else if (e.object == "Bt_SAIR") form().CloseForm();
-  else if (e.object == "CmCommand8") IMPORTA();
-  else if (e.object == "CmCommand9") optionsState();
+  if (e.object == kLoad) CARREGA();
+  else if (e.object == kExit) form().CloseForm();
+  else if (e.object == kImport) IMPORTA();
+  else if (e.object == kBack) optionsState();
 }
 
 void ZepImport::ABRAR() {
@@ -59,10 +70,10 @@ void ZepImport::ABRAR() {
   if (!openFile(m_estrutn, Open::Update)) return;
   if (!openFile(m_produto, Open::Input)) return;
   if (!openFile(m_estrutu, Open::Input)) return;
-  form().PanelLeft("Frm_Dsp", 176);
-  form().PanelTop("Frm_Dsp", 264);
+  form().PanelLeft(frame::kProgressPanel, 176);
+  form().PanelTop(frame::kProgressPanel, 264);
   frame::listViewStyles(form(), kList);
-  form().Enabled("Frm_Produtos", false);
+  form().Enabled(kListFrame, false);
 }
 
 ZepImport::Lookup ZepImport::product(std::string_view key) {
@@ -84,14 +95,14 @@ void ZepImport::CARREGA() {
   form().ListClear(kList);
   m_failure.clear();
   bool listed = false, stopped = false;
-  m_code = form().Value("Rbt_Reduzido")    ? zep::CodeChoice::Numero
-           : form().Value("Rbt_Principal") ? zep::CodeChoice::Principal
-           : form().Value("Rbt_Barras")    ? zep::CodeChoice::Barras
+  m_code = form().Value(kShortCode)    ? zep::CodeChoice::Numero
+           : form().Value(kMainCode) ? zep::CodeChoice::Principal
+           : form().Value(kBarcode)    ? zep::CodeChoice::Barras
                                            : zep::CodeChoice::Numero;
   zep::ZepStructure s;
   if (m_estrutu.StartAt(s.raw, Rel::NotLess).ok()) {
-    form().Enabled("Bt_CARREGA", false);
-    form().Enabled("Bt_SAIR", false);
+    form().Enabled(kLoad, false);
+    form().Enabled(kExit, false);
     frame::showProgress(form(), kLoading);
     while (!stopped) {
       Status st = askWhileLocked([&] { return m_estrutu.ReadNext(s.raw); });
@@ -127,15 +138,15 @@ void ZepImport::CARREGA() {
   if (stopped) {
     form().ListClear(kList);
     message(m_failure.empty() ? kStopped : cp1252(m_failure), mb::kWarning);
-    form().Enabled("Bt_CARREGA", true);
-    form().Enabled("Bt_SAIR", true);
+    form().Enabled(kLoad, true);
+    form().Enabled(kExit, true);
   } else if (!listed) {
     message(kNoRecords, mb::kWarning);
-    form().Enabled("Bt_CARREGA", true);
-    form().Enabled("Bt_SAIR", true);
+    form().Enabled(kLoad, true);
+    form().Enabled(kExit, true);
   } else {
-    form().Enabled("Frm_Produtos", true);
-    form().Enabled("Frm_Config", false);
+    form().Enabled(kListFrame, true);
+    form().Enabled(kFilters, false);
   }
 }
 
@@ -166,14 +177,19 @@ void ZepImport::IMPORTA() {
 
 void ZepImport::optionsState() {
   form().ListClear(kList);
-  form().Enabled("Frm_Produtos", false);
-  form().Enabled("Frm_Config", true);
-  form().Enabled("Bt_CARREGA", true);
-  form().Enabled("Bt_SAIR", true);
+  form().Enabled(kListFrame, false);
+  form().Enabled(kFilters, true);
+  form().Enabled(kLoad, true);
+  form().Enabled(kExit, true);
 }
 
 }  // namespace
 
 std::unique_ptr<forms::Program> makeZepImport() { return std::make_unique<ZepImport>(); }
+
+forms::ControlNames zepImportControls() {
+  return {kFilters, kShortCode, kMainCode, kBarcode, kLoad, kExit, kListFrame, kList, kImport, kBack,
+          frame::kProgressPanel};
+}
 
 }  // namespace vlm::recipes

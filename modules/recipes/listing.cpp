@@ -19,6 +19,13 @@ namespace {
 
 namespace mb = forms::mb;
 
+// The controls of the form (04-Recipes-Lis.ui) the program names.
+constexpr const char* kPrint = "CmCommand4";  // "Imprimir"
+constexpr const char* kExit = "CmCommand5";  // "Sair"
+constexpr const char* kFirstCode = "Ed_PROINI";
+constexpr const char* kLastCode = "Ed_PROFIN";
+constexpr const char* kByName = "Rbt_Alfabetica";
+
 const std::string kRangeError = cp1252("Código inicial superior ao código final !!!");
 const std::string kNoRecords = cp1252("Registros inexistentes !!!");
 const std::string kSorting = cp1252("Aguarde, classificando registros...");
@@ -81,7 +88,7 @@ constexpr int kPageLines = 66;
 
 class RecipesListing : public frame::ModuleProgram {
  public:
-  RecipesListing() { trackFocus({"CmCommand4", "CmCommand5"}); }
+  RecipesListing() { trackFocus({kPrint, kExit}); }
 
  protected:
   void ABRAR() override;
@@ -116,11 +123,11 @@ class RecipesListing : public frame::ModuleProgram {
 };
 
 void RecipesListing::handle(forms::Event& e) {
-  if (e.is("Ed_PROINI", "Change")) {
-    form().SetText("Ed_PROFIN", form().GetText("Ed_PROINI"));
-  } else if (e.is("CmCommand4", "Click")) {
+  if (e.is(kFirstCode, "Change")) {
+    form().SetText(kLastCode, form().GetText(kFirstCode));
+  } else if (e.is(kPrint, "Click")) {
     IMPRIMIR();
-  } else if (e.is("CmCommand5", "Click")) {
+  } else if (e.is(kExit, "Click")) {
     form().CloseForm();
   }
 }
@@ -136,8 +143,8 @@ void RecipesListing::ABRAR() {
   if (!openParams()) return;
   if (!openFile(m_estrutn, Open::Input)) return;
   if (!openFile(m_produtn, Open::Input)) return;
-  form().PanelLeft("Frm_Dsp", 12);
-  form().PanelTop("Frm_Dsp", 74);
+  form().PanelLeft(frame::kProgressPanel, 12);
+  form().PanelTop(frame::kProgressPanel, 74);
   std::string d = params().datasis();
   put(CAB_DATA, d.substr(0, 2) + "/" + d.substr(2, 2) + "/" + d.substr(4, 4));
   m_print.setFormName(kReportForm);
@@ -168,16 +175,16 @@ RecipesListing::Read RecipesListing::readProduct(const std::string& code) {
 }
 
 void RecipesListing::IMPRIMIR() {
-  const std::string ini = pad(form().GetText("Ed_PROINI"), 256);
-  const std::string fin = pad(form().GetText("Ed_PROFIN"), 256);
+  const std::string ini = pad(form().GetText(kFirstCode), 256);
+  const std::string fin = pad(form().GetText(kLastCode), 256);
   if (ini > fin) {
-    form().SetFocus("Ed_PROINI");
+    form().SetFocus(kFirstCode);
     message(kRangeError, mb::kWarning);
     return;
   }
   m_closed = false;
   bool found = sort(ini.substr(0, StructureRecord::kCodeWidth), fin.substr(0, StructureRecord::kCodeWidth),
-                    form().Value("Rbt_Alfabetica") != 0);
+                    form().Value(kByName) != 0);
   if (m_closed) return;
   if (!found) {
     frame::hideProgress(form());
@@ -251,8 +258,8 @@ bool RecipesListing::heading() {
   put(CAB_FOLHA, zoned(m_list.page(), 4));
   if (!printGroup("CABEC", m_list.page() > 1)) return false;
   if (!m_list.counting()) {
-    form().Caption("Frm_Dsp", kPrintingPage + zoned(m_list.page(), 4));
-    form().Refresh("Frm_Dsp");
+    form().Caption(frame::kProgressPanel, kPrintingPage + zoned(m_list.page(), 4));
+    form().Refresh(frame::kProgressPanel);
   }
   return productLine();
 }
@@ -316,6 +323,10 @@ void RecipesListing::endRun() {
 }  // namespace
 
 std::unique_ptr<forms::Program> makeListing() { return std::make_unique<RecipesListing>(); }
+
+forms::ControlNames listingControls() {
+  return {kPrint, kExit, kFirstCode, kLastCode, kByName, frame::kProgressPanel};
+}
 
 void registerStructureListingForm() {
   using P = PrintPiece;

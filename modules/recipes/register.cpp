@@ -19,13 +19,12 @@ const std::string kNoItems = cp1252("Estrutura sem itens!!!");
 
 enum Button { kIncluir = 1, kAlterar, kExcluir, kAnterior, kProximo, kPesquisa, kImprimir, kImportar, kSalvar,
               kCancelar, kSair };
-constexpr const char* kKeyBox = "Ed_EST-CODIPRO";
 
 reg::RegisterSetup recipesSetup() {
   reg::RegisterSetup s;
   s.file = files::ESTRUTN();
   s.fileName = "ESTRUTN.VLM";
-  s.dataFrame = "Frm_Dados2";
+  s.dataFrame = kComponents;
   s.invalidKey = kBadCode;
   s.keyStyle = mb::kInformation;
   // The component list keeps its state between modes, and takes nothing before its key.
@@ -35,26 +34,26 @@ reg::RegisterSetup recipesSetup() {
   s.resultItem = &wEtnKey;
   s.buttons = {kIncluir, kAlterar, kExcluir, kAnterior, kProximo, kPesquisa, kSalvar, kCancelar, kSair, kImportar,
                {{kImprimir, "04-Recipes-Lis"}}};
-  s.imports.buttons = {{"Bt_ZEP", "04-Recipes-Imp-ZEP"}, {"Bt_EXCEL", "04-Recipes-Imp-EXCEL"}, {"Bt_RET", ""}};
+  s.imports.buttons = {{kFromErp, "04-Recipes-Imp-ZEP"}, {kFromSheet, "04-Recipes-Imp-EXCEL"}, {kNoImport, ""}};
   return s;
 }
 
 }  // namespace
 
 RecipesRegister::RecipesRegister() : RecordRegister(recipesSetup()) {
-  trackFocus({"Lv_Consulta", "Bt_PesqPro", "Bt_CarEst", "Bt_PesqBus", "Bt_Confirma", "Bt_Excitem"});
+  trackFocus({kList, kFindHead, kLoadComponents, kFindItem, kConfirmItem, kCloseItem});
 }
 
 void RecipesRegister::ABRAR() {
   if (!openParams()) return;
   if (!openFile(dataFile(), Open::Update)) return;
   if (!openFile(m_produtn, Open::Input)) return;
-  form().PanelLeft("Frm_Importa", 277);
-  form().PanelTop("Frm_Importa", 178);
-  form().PanelLeft("Frm_Linha", 74);
-  form().PanelTop("Frm_Linha", 220);
-  form().SetFocus("Lv_Consulta");
-  frame::listViewStyles(form(), "Lv_Consulta");
+  form().PanelLeft(setup().imports.panel, 277);
+  form().PanelTop(setup().imports.panel, 178);
+  form().PanelLeft(kItemPanel, 74);
+  form().PanelTop(kItemPanel, 220);
+  form().SetFocus(kList);
+  frame::listViewStyles(form(), kList);
   startRegister();
 }
 
@@ -64,46 +63,46 @@ void RecipesRegister::handle(forms::Event& e) {
   if (e.is(kKeyBox, "LostFocus")) {
     // A key box that cannot be edited (the frame was just disabled) has nothing new to look up.
     std::string text = form().GetText(kKeyBox);
-    if (isBlank(text) || !form().Enabled("Frm_KEY")) return;
+    if (isBlank(text) || !form().Enabled(setup().keyFrame)) return;
     link.set(llink::TEXTO1, text);
     PROCAB();
-  } else if (e.is("Bt_PesqPro", "Click")) {
+  } else if (e.is(kFindHead, "Click")) {
     link.blank(llink::TEXTO1);
     form().CallProgram("99-Pes_Produtos", "99-Lookups.DLL");
     if (!isBlank(link.get(llink::TEXTO1))) PROCAB();
-  } else if (e.is("Bt_CarEst", "Click")) {
+  } else if (e.is(kLoadComponents, "Click")) {
     CARREGA();
-  } else if (e.is("Lv_Consulta", "MouseUp")) {
+  } else if (e.is(kList, "MouseUp")) {
     rightClick(e);
-  } else if (e.is("Menu_Adicionar", "MenuClick")) {
+  } else if (e.is(kMenuAdd, "MenuClick")) {
     enterAdicionar();
-  } else if (e.is("Menu_Inserir", "MenuClick")) {
+  } else if (e.is(kMenuInsert, "MenuClick")) {
     enterInserir();
-  } else if (e.is("Menu_Alterar", "MenuClick")) {
+  } else if (e.is(kMenuAlter, "MenuClick")) {
     enterAlterar();
-  } else if (e.is("Menu_Excluir", "MenuClick")) {
+  } else if (e.is(kMenuDelete, "MenuClick")) {
     m_itemMode = ItemMode::None;
-    m_indice = form().ListSelected("Lv_Consulta");
+    m_indice = form().ListSelected(kList);
     EXCITEM();
-  } else if (e.is("Ed_EST-CODIPRS", "LostFocus")) {
-    if (form().ButtonEnabled(kIncluir) || !form().Visible("Frm_Linha")) return;
-    std::string text = form().GetText("Ed_EST-CODIPRS");
+  } else if (e.is(kItemCode, "LostFocus")) {
+    if (form().ButtonEnabled(kIncluir) || !form().Visible(kItemPanel)) return;
+    std::string text = form().GetText(kItemCode);
     if (isBlank(text)) return;
     link.set(llink::TEXTO1, text);
     PROTAB();
-  } else if (e.is("Bt_PesqBus", "Click")) {
+  } else if (e.is(kFindItem, "Click")) {
     link.blank(llink::TEXTO1);
     form().CallProgram("99-Pes_Produtos", "99-Lookups.DLL");
     if (isBlank(link.get(llink::TEXTO1))) return;
-    form().SetText("Ed_EST-CODIPRS", link.get(llink::TEXTO1));
+    form().SetText(kItemCode, link.get(llink::TEXTO1));
     if (!PROTAB() && m_closing) return;
-    form().SetFocus("Ed_EST-CODIPRS");
-  } else if (e.is("Bt_Confirma", "Click")) {
+    form().SetFocus(kItemCode);
+  } else if (e.is(kConfirmItem, "Click")) {
     if (m_itemMode == ItemMode::None)
       EXCITEM();
     else
       ADDITEM();
-  } else if (e.is("Bt_Excitem", "Click")) {
+  } else if (e.is(kCloseItem, "Click")) {
     closePanel();
   } else {
     RecordRegister::handle(e);
@@ -136,11 +135,11 @@ bool RecipesRegister::readProduct(bool head) {
     m_pro = p;
     if (head) {
       form().SetText(kKeyBox, m_pro.codiprod());
-      form().SetText("Ds_PRO-DESCRIC", m_pro.descric());
+      form().SetText(kHeadDescription, m_pro.descric());
     } else {
-      form().SetText("Ed_EST-CODIPRS", m_pro.codiprod());
-      form().SetText("Ds_PRO-DESCITE", m_pro.descric());
-      form().SetText("Ds_PRO-UNIDITE", m_pro.unidade());
+      form().SetText(kItemCode, m_pro.codiprod());
+      form().SetText(kItemDescription, m_pro.descric());
+      form().SetText(kItemUnit, m_pro.unidade());
     }
     return true;
   }
@@ -174,7 +173,7 @@ void RecipesRegister::CARREGA() {
   if (isBlank(held()) || !RETPES()) return;
   // The components stay as the start of a new structure whose code is typed next.
   form().SetText(kKeyBox, "");
-  form().SetText("Ds_PRO-DESCRIC", "");
+  form().SetText(kHeadDescription, "");
   m_template = true;
 }
 
@@ -183,7 +182,7 @@ bool RecipesRegister::CONSISTE() {
   if (isBlank(form().GetText(kKeyBox))) {
     text = kBadCode;
     form().SetFocus(kKeyBox);
-  } else if (form().ListCount("Lv_Consulta") == 0) {
+  } else if (form().ListCount(kList) == 0) {
     text = kNoItems;
   } else {
     for (int i = 1; i <= StructureRecord::kSlots && m_est.slotUsed(i); ++i)
@@ -198,5 +197,14 @@ bool RecipesRegister::CONSISTE() {
 }
 
 std::unique_ptr<forms::Program> makeRegister() { return std::make_unique<RecipesRegister>(); }
+
+forms::ControlNames registerControls() {
+  forms::ControlNames names = reg::controlsOf(recipesSetup());
+  names.insert(names.end(), {kKeyBox, kHeadDescription, kFindHead, kLoadComponents, kComponents, kList, kMenu, kMenuAdd,
+                             kMenuInsert, kMenuAlter, kMenuDelete, kItemPanel, kItemMode, kItemIndex, kItemCode,
+                             kFindItem, kItemDescription, kItemUnit, kItemQuantity, kItemLoss, kConfirmItem,
+                             kCloseItem});
+  return names;
+}
 
 }  // namespace vlm::recipes

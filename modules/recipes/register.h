@@ -17,6 +17,33 @@ namespace vlm::recipes {
 // W-MODO-ITEM: what the item panel does with its row.
 enum class ItemMode { None, Add, Insert, Alter };
 
+// The controls of the form (04-Recipes.ui) the program names, besides the machine's.
+inline constexpr const char* kKeyBox = "Ed_EST-CODIPRO";  // the head product
+inline constexpr const char* kHeadDescription = "Ds_PRO-DESCRIC";
+inline constexpr const char* kFindHead = "Bt_PesqPro";
+inline constexpr const char* kLoadComponents = "Bt_CarEst";
+inline constexpr const char* kComponents = "Frm_Dados2";  // the data frame: the component list and its popup menu
+inline constexpr const char* kList = "Lv_Consulta";
+inline constexpr const char* kMenu = "MenuFuncoes";
+inline constexpr const char* kMenuAdd = "Menu_Adicionar";
+inline constexpr const char* kMenuInsert = "Menu_Inserir";
+inline constexpr const char* kMenuAlter = "Menu_Alterar";
+inline constexpr const char* kMenuDelete = "Menu_Excluir";
+inline constexpr const char* kItemPanel = "Frm_Linha";  // the item panel
+inline constexpr const char* kItemMode = "Cm_FLAG";
+inline constexpr const char* kItemIndex = "Ds_EST-INDICE";
+inline constexpr const char* kItemCode = "Ed_EST-CODIPRS";
+inline constexpr const char* kFindItem = "Bt_PesqBus";
+inline constexpr const char* kItemDescription = "Ds_PRO-DESCITE";
+inline constexpr const char* kItemUnit = "Ds_PRO-UNIDITE";
+inline constexpr const char* kItemQuantity = "Ed_EST-QUANTID";
+inline constexpr const char* kItemLoss = "Ed_EST-PERCPER";
+inline constexpr const char* kConfirmItem = "Bt_Confirma";
+inline constexpr const char* kCloseItem = "Bt_Excitem";
+inline constexpr const char* kFromErp = "Bt_ZEP";  // the import panel
+inline constexpr const char* kFromSheet = "Bt_EXCEL";
+inline constexpr const char* kNoImport = "Bt_RET";
+
 class RecipesRegister : public reg::RecordRegister {
  public:
   RecipesRegister();

@@ -2,5 +2,6 @@
 #include "modules/settings/programs.h"
 
 extern "C" void vlm_register_programs() {
-  vlm::forms::registerFormProgram("01-Settings", ":/settings/01-Settings.ui", vlm::settings::makeSettings);
+  vlm::forms::registerFormProgram("01-Settings", ":/settings/01-Settings.ui", vlm::settings::makeSettings,
+                                  vlm::settings::settingsControls());
 }

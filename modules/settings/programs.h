@@ -8,5 +8,6 @@
 namespace vlm::settings {
 
 std::unique_ptr<forms::Program> makeSettings();  // 01-Settings, the company parameters
+forms::ControlNames settingsControls();          // the controls it names
 
 }  // namespace vlm::settings

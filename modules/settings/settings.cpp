@@ -4,6 +4,7 @@
 // delete or browse and no lock while editing: it stays on the frame, not on the register
 // machine, and names its procedures as the registers do.
 #include <memory>
+#include <utility>
 
 #include "common/frame/frame.h"
 #include "common/forms/forms.h"
@@ -28,6 +29,19 @@ const std::string kSaveError = cp1252(" gravação PARAMTN.VLM");
 
 constexpr int kAlterar = 1, kSalvar = 2, kCancelar = 3, kSair = 5;
 constexpr int64_t kMinRows = 500;
+
+// The controls of the form (01-Settings.ui) the program names.
+constexpr const char* kName = "Ed_RAZASOC";
+constexpr const char* kCnpj = "Ed_NUMCNPJ";
+constexpr const char* kStateId = "Ed_INSCRIC";
+constexpr const char* kState = "Ed_NESTADO";
+constexpr const char* kIbgeCode = "Ed_CODIBGE";
+constexpr const char* kSearchRows = "Ed_REGPESQ";
+constexpr const char* kActivity0 = "Rbt_0";  // IND_ATIV "0" and "1"
+constexpr const char* kActivity1 = "Rbt_1";
+constexpr const char* kData = "Frm_Dados";
+// PERFIL "A", "B" and "C", each with its option button.
+constexpr std::pair<const char*, const char*> kProfiles[] = {{"A", "Rbt_A"}, {"B", "Rbt_B"}, {"C", "Rbt_C"}};
 
 class SettingsProgram : public frame::ModuleProgram {
  protected:
@@ -58,7 +72,7 @@ class SettingsProgram : public frame::ModuleProgram {
 
   void Salvar() {
     if (!checksPass()) return;
-    int64_t cnpj = form().GetNumber("Ed_NUMCNPJ") / kScale;
+    int64_t cnpj = form().GetNumber(kCnpj) / kScale;
     if (!vlmlib::checkDocument('J', zoned(cnpj, 14)) && message(kAcceptCnpj, mb::kYesNoDefaultNo) == mb::kNo)
       return;
     // Record 1 is read again under its lock, so what another workstation stored meanwhile
@@ -85,12 +99,12 @@ class SettingsProgram : public frame::ModuleProgram {
     };
     forms::Form& f = form();
     const Check checks[] = {
-        {"Ed_RAZASOC", isBlank(f.GetText("Ed_RAZASOC")), kBadName},
-        {"Ed_NUMCNPJ", isBlank(f.GetText("Ed_NUMCNPJ")), kBadCnpj},
-        {"Ed_INSCRIC", isBlank(f.GetText("Ed_INSCRIC")), kBadInscricao},
-        {"Ed_NESTADO", isBlank(f.GetText("Ed_NESTADO")), kBadUf},
-        {"Ed_CODIBGE", f.GetNumber("Ed_CODIBGE") == 0, kBadIbge},
-        {"Ed_REGPESQ", f.GetNumber("Ed_REGPESQ") < kMinRows * kScale, kBadRows},
+        {kName, isBlank(f.GetText(kName)), kBadName},
+        {kCnpj, isBlank(f.GetText(kCnpj)), kBadCnpj},
+        {kStateId, isBlank(f.GetText(kStateId)), kBadInscricao},
+        {kState, isBlank(f.GetText(kState)), kBadUf},
+        {kIbgeCode, f.GetNumber(kIbgeCode) == 0, kBadIbge},
+        {kSearchRows, f.GetNumber(kSearchRows) < kMinRows * kScale, kBadRows},
     };
     for (const Check& c : checks) {
       if (!c.failed) continue;
@@ -112,37 +126,37 @@ class SettingsProgram : public frame::ModuleProgram {
     f.ButtonEnabled(kSair, !editing);
     f.ButtonEnabled(kSalvar, editing);
     f.ButtonEnabled(kCancelar, editing);
-    f.Enabled("Ed_RAZASOC", editing);
-    f.Enabled("Frm_Dados", editing);
+    f.Enabled(kName, editing);
+    f.Enabled(kData, editing);
   }
 
   void REGTELA() {
     forms::Form& f = form();
-    f.SetText("Ed_RAZASOC", m_rec.razasoc());
-    f.SetNumber("Ed_NUMCNPJ", m_rec.number(41, 14) * kScale);
-    f.SetText("Ed_INSCRIC", m_rec.inscric());
-    f.SetText("Ed_NESTADO", m_rec.nestado());
-    f.SetNumber("Ed_CODIBGE", m_rec.number(74, 7) * kScale);
-    f.SetNumber("Ed_REGPESQ", m_rec.regpesq() * kScale);
+    f.SetText(kName, m_rec.razasoc());
+    f.SetNumber(kCnpj, m_rec.number(41, 14) * kScale);
+    f.SetText(kStateId, m_rec.inscric());
+    f.SetText(kState, m_rec.nestado());
+    f.SetNumber(kIbgeCode, m_rec.number(74, 7) * kScale);
+    f.SetNumber(kSearchRows, m_rec.regpesq() * kScale);
     // A value outside the buttons' set leaves the group as it is.
-    if (m_rec.indativ() == "0") f.Value("Rbt_0", -1);
-    if (m_rec.indativ() == "1") f.Value("Rbt_1", -1);
-    for (const char* p : {"A", "B", "C"})
-      if (m_rec.perfil() == p) f.Value(std::string("Rbt_") + p, -1);
+    if (m_rec.indativ() == "0") f.Value(kActivity0, -1);
+    if (m_rec.indativ() == "1") f.Value(kActivity1, -1);
+    for (const auto& [p, button] : kProfiles)
+      if (m_rec.perfil() == p) f.Value(button, -1);
   }
 
   void TELAREG() {
     forms::Form& f = form();
-    m_rec.setRazasoc(f.GetText("Ed_RAZASOC"));
-    m_rec.setNumcnpj(f.GetNumber("Ed_NUMCNPJ") / kScale);
-    m_rec.setInscric(f.GetText("Ed_INSCRIC"));
-    m_rec.setNestado(f.GetText("Ed_NESTADO"));
-    m_rec.setCodibge(f.GetNumber("Ed_CODIBGE") / kScale);
-    m_rec.setRegpesq(f.GetNumber("Ed_REGPESQ") / kScale);
-    if (f.Value("Rbt_0")) m_rec.setIndativ("0");
-    if (f.Value("Rbt_1")) m_rec.setIndativ("1");
-    for (const char* p : {"A", "B", "C"})
-      if (f.Value(std::string("Rbt_") + p)) {
+    m_rec.setRazasoc(f.GetText(kName));
+    m_rec.setNumcnpj(f.GetNumber(kCnpj) / kScale);
+    m_rec.setInscric(f.GetText(kStateId));
+    m_rec.setNestado(f.GetText(kState));
+    m_rec.setCodibge(f.GetNumber(kIbgeCode) / kScale);
+    m_rec.setRegpesq(f.GetNumber(kSearchRows) / kScale);
+    if (f.Value(kActivity0)) m_rec.setIndativ("0");
+    if (f.Value(kActivity1)) m_rec.setIndativ("1");
+    for (const auto& [p, button] : kProfiles)
+      if (f.Value(button)) {
         m_rec.setPerfil(p);
         break;
       }
@@ -153,5 +167,11 @@ class SettingsProgram : public frame::ModuleProgram {
 
 }  // namespace
 std::unique_ptr<forms::Program> makeSettings() { return std::make_unique<SettingsProgram>(); }
+
+forms::ControlNames settingsControls() {
+  forms::ControlNames names = {kName, kCnpj, kStateId, kState, kIbgeCode, kSearchRows, kActivity0, kActivity1, kData};
+  for (const auto& [profile, button] : kProfiles) names.push_back(button);
+  return names;
+}
 
 }  // namespace vlm::settings

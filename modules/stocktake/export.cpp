@@ -36,13 +36,21 @@ const std::string kPrinting = cp1252("Aguarde, imprimindo ...");
 const std::string kTooManyPages = cp1252("A lista passa de 9999 folhas !!!");
 constexpr const char* kTitle = "FRESUMO-Produtos Inexistentes";
 constexpr const char* kErrors = "Lv_Erro";
+constexpr const char* kExport = "Bt_Excel";
+constexpr const char* kExit = "CmCommand6";  // "Sair"
+constexpr const char* kInventory = "Cb_TIPOINV";  // the month and type to export
+constexpr const char* kWithProducts = "Chk_PRO";
+constexpr const char* kErrorPanel = "Frm_Erro";  // the products not found, with their Sair and Imprimir
+constexpr const char* kCloseErrors = "CmCommand7";
+constexpr const char* kPrintErrors = "CmCommand8";
+
 // A sheet of the missing products: the heading counts 3 lines, the items end at line 58.
 constexpr int kLastLine = 58;
 constexpr int kHeadingLines = 3;
 
 class InventoryExport : public frame::ModuleProgram {
  public:
-  InventoryExport() { trackFocus({"CmCommand6", "Bt_Excel"}); }
+  InventoryExport() { trackFocus({kExit, kExport}); }
 
  protected:
   void ABRAR() override;
@@ -77,20 +85,20 @@ class InventoryExport : public frame::ModuleProgram {
 
 void InventoryExport::handle(forms::Event& e) {
   if (e.name != "Click") return;
-  if (e.object == "CmCommand6") form().CloseForm();
-  else if (e.object == "Bt_Excel") EXPORTAR();
-  else if (e.object == "CmCommand7") form().Visible("Frm_Erro", false);
-  else if (e.object == "CmCommand8") IMPRIMIR();
+  if (e.object == kExit) form().CloseForm();
+  else if (e.object == kExport) EXPORTAR();
+  else if (e.object == kCloseErrors) form().Visible(kErrorPanel, false);
+  else if (e.object == kPrintErrors) IMPRIMIR();
 }
 
 void InventoryExport::ABRAR() {
   if (!openParams()) return;
   if (!openFile(m_produtn, Open::Input)) return;
   if (!openFile(m_inventn, Open::Input)) return;
-  form().PanelLeft("Frm_Dsp", 24);
-  form().PanelTop("Frm_Dsp", 72);
-  form().PanelLeft("Frm_Erro", 0);
-  form().PanelTop("Frm_Erro", 0);
+  form().PanelLeft(frame::kProgressPanel, 24);
+  form().PanelTop(frame::kProgressPanel, 72);
+  form().PanelLeft(kErrorPanel, 0);
+  form().PanelTop(kErrorPanel, 0);
   loadPeriods();
 }
 
@@ -110,7 +118,7 @@ void InventoryExport::loadPeriods() {
       m_inventn.UnlockRecord();
       found = true;
       link.set(llink::TEXTO, zoned(inv.mes(), 2) + "/" + zoned(inv.ano(), 4));
-      form().ComboAddItem("Cb_TIPOINV", link.get(llink::TEXTO));
+      form().ComboAddItem(kInventory, link.get(llink::TEXTO));
       // Each period once: on to the first record of the next year and month.
       if (!m_inventn.StartAt(inv.raw, Rel::Greater, 0, 6).ok()) break;
     }
@@ -122,8 +130,8 @@ void InventoryExport::loadPeriods() {
     form().CloseForm();
     return;
   }
-  form().ComboIndex("Cb_TIPOINV", 1);
-  form().Caption("Frm_Dsp", "");
+  form().ComboIndex(kInventory, 1);
+  form().Caption(frame::kProgressPanel, "");
 }
 
 bool InventoryExport::failed(const std::string& path, Status st) {
@@ -145,7 +153,7 @@ bool InventoryExport::closeFile(ByteFile& out, const std::string& path) {
 void InventoryExport::EXPORTAR() {
   form().ListClear(kErrors);
   LLink link;
-  link.set(llink::TEXTO, form().GetText("Cb_TIPOINV"));
+  link.set(llink::TEXTO, form().GetText(kInventory));
   std::string text = link.get(llink::TEXTO);
   m_month = text.substr(0, 2);
   m_year = text.substr(3, 4);
@@ -177,7 +185,7 @@ void InventoryExport::EXPORTAR() {
   }
   if (!closingText.empty()) message(closingText, m_stopped || !stockWritten ? mb::kWarning : mb::kInformation);
   if (m_missing) {
-    form().Visible("Frm_Erro", true);
+    form().Visible(kErrorPanel, true);
     form().SetFocus(kErrors);
     frame::listViewStyles(form(), kErrors);
   }
@@ -196,7 +204,7 @@ bool InventoryExport::writeProducts() {
     m_productRows = false;
     m_stopped = true;
   };
-  if (form().CheckValue("Chk_PRO") != 1) {
+  if (form().CheckValue(kWithProducts) != 1) {
     p = ProductRecord::key("");
     if (m_produtn.StartAt(p.raw, Rel::NotLess).ok()) {
       for (;;) {
@@ -281,8 +289,8 @@ bool InventoryExport::heading() {
   putField(m_record, fresumo::FOLHA.offset, fresumo::FOLHA.width, zoned(m_list.page(), 4));
   if (printFailed(m_list.write("CABEC", m_record, m_list.page() > 1))) return false;
   if (!m_list.counting()) {
-    form().Caption("Frm_Dsp", kPrintingPage + zoned(m_list.page(), 4));
-    form().Refresh("Frm_Dsp");
+    form().Caption(frame::kProgressPanel, kPrintingPage + zoned(m_list.page(), 4));
+    form().Refresh(frame::kProgressPanel);
   }
   return true;
 }
@@ -335,5 +343,9 @@ void InventoryExport::IMPRIMIR() {
 }  // namespace
 
 std::unique_ptr<forms::Program> makeExport() { return std::make_unique<InventoryExport>(); }
+
+forms::ControlNames exportControls() {
+  return {kExport, kExit, kInventory, kWithProducts, kErrorPanel, kErrors, kCloseErrors, kPrintErrors, frame::kProgressPanel};
+}
 
 }  // namespace vlm::stocktake

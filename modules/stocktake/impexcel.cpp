@@ -21,12 +21,14 @@ namespace mb = forms::mb;
 const std::string kRefusedTitle = cp1252("Produtos que NÃO Foram Importados");
 const std::string kValueProblem = "com valor unitário inválido";
 constexpr const char* kList = "Lv_Produtos";
-constexpr const char* kErrors = "Lv_Erros";
+constexpr const char* kRefusedCaption = "CmStatic1";  // the caption over the rows set aside
 constexpr int kLastRow = 999999;
+
+frame::SheetImportSetup importSetup() { return {.list = kList, .errorPanel = true}; }
 
 class SheetImport : public frame::SheetImportProgram {
  public:
-  SheetImport() : SheetImportProgram({.list = kList, .errorPanel = true}) {}
+  SheetImport() : SheetImportProgram(importSetup()) {}
 
  protected:
   void ABRAR() override;
@@ -48,17 +50,17 @@ void SheetImport::listStyles(const char* list) {
 }
 
 void SheetImport::ABRAR() {
-  m_lengthTitle = form().Caption("CmStatic1");
-  listStyles(kErrors);
+  m_lengthTitle = form().Caption(kRefusedCaption);
+  listStyles(kErrorList);
   if (!openParams()) return;
   if (!openFile(m_inventn, Open::Update)) return;
-  form().Visible("Frm_Erro", false);
-  form().PanelLeft("Frm_Info", 11);
-  form().PanelTop("Frm_Info", 12);
-  form().PanelLeft("Frm_Erro", 11);
-  form().PanelTop("Frm_Erro", 12);
-  form().PanelLeft("Frm_Dsp", 206);
-  form().PanelTop("Frm_Dsp", 264);
+  form().Visible(kErrorPanel, false);
+  form().PanelLeft(kFormatPanel, 11);
+  form().PanelTop(kFormatPanel, 12);
+  form().PanelLeft(kErrorPanel, 11);
+  form().PanelTop(kErrorPanel, 12);
+  form().PanelLeft(frame::kProgressPanel, 206);
+  form().PanelTop(frame::kProgressPanel, 264);
   listStyles(kList);
 }
 
@@ -67,24 +69,24 @@ void SheetImport::CARREGA() {
   bool listed = false, onlyLength = true;
 
   for (int row = 2;; ++row) {
-    if (isBlank(form().SheetCell("CmExcel", row, 1))) break;
+    if (isBlank(form().SheetCell(kSheet, row, 1))) break;
     if (row > kLastRow) {
       countRowsLeftOut(kLastRow, [](const std::string& a) { return isBlank(a); });
       break;
     }
     std::array<std::string, 8> cells;
     for (int c = 1; c <= 8; ++c)
-      if (c != 6) cells[size_t(c - 1)] = form().SheetCell("CmExcel", row, c);
-    std::optional<std::string> value = editedSheetValue(form().SheetCellValue("CmExcel", row, 6));
+      if (c != 6) cells[size_t(c - 1)] = form().SheetCell(kSheet, row, c);
+    std::optional<std::string> value = editedSheetValue(form().SheetCellValue(kSheet, row, 6));
     cells[5] = value.value_or("");
     InventoryRow r = readInventoryRow(cells);
     if (!value && r.problem.empty()) r.problem = kValueProblem;
     if (!r.problem.empty()) {
-      int e = form().ListAddRow(kErrors, 1, 1);
-      form().SetCellNumber(kErrors, e, 1, Scaled{row} * kScale);
-      form().SetCellText(kErrors, e, 2, cells[2]);
-      form().SetCellText(kErrors, e, 3, cells[3]);
-      form().SetCellText(kErrors, e, 4, cp1252(r.problem));
+      int e = form().ListAddRow(kErrorList, 1, 1);
+      form().SetCellNumber(kErrorList, e, 1, Scaled{row} * kScale);
+      form().SetCellText(kErrorList, e, 2, cells[2]);
+      form().SetCellText(kErrorList, e, 3, cells[3]);
+      form().SetCellText(kErrorList, e, 4, cp1252(r.problem));
       onlyLength &= r.codeTooLong;
       continue;
     }
@@ -92,9 +94,9 @@ void SheetImport::CARREGA() {
     for (int c = 1; c <= 8; ++c) form().SetCellText(kList, n, c, cells[size_t(c - 1)]);
     listed = true;
   }
-  form().SheetClose("CmExcel");
+  form().SheetClose(kSheet);
 
-  form().Caption("CmStatic1", onlyLength ? m_lengthTitle : kRefusedTitle);
+  form().Caption(kRefusedCaption, onlyLength ? m_lengthTitle : kRefusedTitle);
   endLoad(listed, kNothingFound);
 }
 
@@ -147,5 +149,11 @@ void SheetImport::IMPORTA() {
 }  // namespace
 
 std::unique_ptr<forms::Program> makeSheetImport() { return std::make_unique<SheetImport>(); }
+
+forms::ControlNames sheetImportControls() {
+  forms::ControlNames names = frame::SheetImportProgram::controlsOf(importSetup());
+  names.insert(names.end(), {kRefusedCaption});
+  return names;
+}
 
 }  // namespace vlm::stocktake

@@ -23,6 +23,12 @@ using items::ProductRecord;
 
 const std::string kImported = cp1252("Inventários importados com sucesso !!!");
 constexpr const char* kList = "Lv_Produtos";
+constexpr const char* kFileName = "Ds_NOMEARQ";  // the file choice and the buttons
+constexpr const char* kChoose = "Bt_Pesq";
+constexpr const char* kLoad = "Bt_Conf";
+constexpr const char* kImport = "Bt_IMP";
+constexpr const char* kBack = "Bt_VOL";
+constexpr const char* kExit = "Bt_Sair";
 constexpr int kProblemColumn = 9;  // hidden: why the row cannot be imported
 
 // SOR-PRODSPED: a 0200 product of the file, keyed by its code, with what keeps it from PRODUTN.
@@ -47,7 +53,7 @@ struct SortProduct : FixedRecord<127> {
 
 class SpedImport : public frame::ModuleProgram {
  public:
-  SpedImport() { trackFocus({"Bt_Conf", "Bt_Sair", "Bt_IMP", "Bt_VOL"}); }
+  SpedImport() { trackFocus({kLoad, kExit, kImport, kBack}); }
 
  protected:
   void ABRAR() override;
@@ -63,9 +69,9 @@ class SpedImport : public frame::ModuleProgram {
     // The focus leaves a button before it is disabled, so that it does not pass on to "..."
     // (whose focus blanks the chosen file).
     std::string focus = form().GetFocus();
-    if (!on && (focus == "Bt_IMP" || focus == "Bt_VOL")) form().SetFocus(kList);
-    form().Enabled("Bt_IMP", on);
-    form().Enabled("Bt_VOL", on);
+    if (!on && (focus == kImport || focus == kBack)) form().SetFocus(kList);
+    form().Enabled(kImport, on);
+    form().Enabled(kBack, on);
   }
 
   IndexedFile m_inventn{files::INVENTN()};
@@ -77,39 +83,39 @@ class SpedImport : public frame::ModuleProgram {
 };
 
 void SpedImport::handle(forms::Event& e) {
-  if (e.is("Bt_Pesq", "GotFocus")) {
-    form().SetText("Ds_NOMEARQ", "");
+  if (e.is(kChoose, "GotFocus")) {
+    form().SetText(kFileName, "");
     m_fileName.clear();
   }
   if (e.name != "Click") return;
-  if (e.object == "Bt_Pesq") chooseFile();
-  else if (e.object == "Bt_Conf") CARREGA();
-  else if (e.object == "Bt_IMP") IMPORTA();
-  else if (e.object == "Bt_VOL") {
+  if (e.object == kChoose) chooseFile();
+  else if (e.object == kLoad) CARREGA();
+  else if (e.object == kImport) IMPORTA();
+  else if (e.object == kBack) {
     importButtons(false);
     form().ListClear(kList);
-  } else if (e.object == "Bt_Sair") form().CloseForm();
+  } else if (e.object == kExit) form().CloseForm();
 }
 
 void SpedImport::ABRAR() {
   if (!openParams()) return;
   if (!openFile(m_inventn, Open::Update)) return;
   if (!openFile(m_produtn, Open::Update)) return;
-  form().PanelLeft("Frm_Dsp", 206);
-  form().PanelTop("Frm_Dsp", 264);
+  form().PanelLeft(frame::kProgressPanel, 206);
+  form().PanelTop(frame::kProgressPanel, 264);
   form().SetFocus(kList);
   frame::listViewStyles(form(), kList);
 }
 
 void SpedImport::chooseFile() {
   if (form().OpenFileDialog(m_dialogName, "Abrir", "Arquivos TXT|*.txt|", 2)) {
-    form().SetText("Ds_NOMEARQ", m_dialogName);
+    form().SetText(kFileName, m_dialogName);
     m_fileName = m_dialogName;
   }
 }
 
 void SpedImport::CARREGA() {
-  if (isBlank(form().GetText("Ds_NOMEARQ")) || isBlank(m_fileName)) return;
+  if (isBlank(form().GetText(kFileName)) || isBlank(m_fileName)) return;
   LineFile txt(m_fileName);
   Status st = txt.OpenInput();
   if (!st.ok()) {
@@ -275,5 +281,9 @@ void SpedImport::importProducts(frame::ImportTally& tally) {
 }  // namespace
 
 std::unique_ptr<forms::Program> makeSpedImport() { return std::make_unique<SpedImport>(); }
+
+forms::ControlNames spedImportControls() {
+  return {kList, kFileName, kChoose, kLoad, kImport, kBack, kExit, frame::kProgressPanel};
+}
 
 }  // namespace vlm::stocktake

@@ -26,6 +26,30 @@ const std::string kBadMonth = cp1252("Mês/Ano de referência inválido !!!");
 const std::string kImported = cp1252("Saldos importados com sucesso !!!");
 const std::string kStopped = cp1252("Carga de saldos interrompida !!!");
 constexpr const char* kList = "Lv_Produtos";
+constexpr const char* kInventoryDate = "Ed_DATAINV";  // the date and month of the balances
+constexpr const char* kMonth = "Ed_MESANOR";
+constexpr const char* kBrand = "Ed_CODIMAR";  // the four filters: the box, what it shows, the search
+constexpr const char* kBrandShown = "Dsp_MAR";
+constexpr const char* kBrandSearch = "CmCommand1";
+constexpr const char* kClass = "Ed_CODICLA";
+constexpr const char* kClassShown = "Dsp_CLA";
+constexpr const char* kClassSearch = "CmCommand3";
+constexpr const char* kGroup = "Ed_CODIGRU";
+constexpr const char* kGroupShown = "Dsp_GRU";
+constexpr const char* kGroupSearch = "CmCommand7";
+constexpr const char* kCostCentre = "Ed_CODICCU";
+constexpr const char* kCostCentreShown = "Dsp_CCU";
+constexpr const char* kCostCentreSearch = "Bt_PesqCec";
+constexpr const char* kFilters = "Frm_Config";  // the code to take
+constexpr const char* kShortCode = "Rbt_Reduzido";
+constexpr const char* kMainCode = "Rbt_Principal";
+constexpr const char* kBarcode = "Rbt_Barras";
+constexpr const char* kLoad = "Bt_Carrega";
+constexpr const char* kExit = "Bt_Sair";
+constexpr const char* kListFrame = "Frm_Produtos";  // the balances found, with "Importar" and "Voltar"
+constexpr const char* kImport = "CmCommand8";
+constexpr const char* kBack = "CmCommand9";
+
 constexpr const char* kBalanceType = "004";
 
 // One filter: the ERP code table, its box, its display and the id its search takes.
@@ -40,7 +64,7 @@ using zep::zeroField;
 
 class ZepImport : public frame::ModuleProgram {
  public:
-  ZepImport() { trackFocus({"Bt_Carrega", "Bt_Sair", "CmCommand1", "CmCommand3", "CmCommand7", "Bt_PesqCec"}); }
+  ZepImport() { trackFocus({kLoad, kExit, kBrandSearch, kClassSearch, kGroupSearch, kCostCentreSearch}); }
 
  protected:
   void ABRAR() override;
@@ -61,10 +85,10 @@ class ZepImport : public frame::ModuleProgram {
   IndexedFile m_histmov{zep::HISTMOV(), zep::zepFilePath("HISTMOV")};
   // Brand, class, group and cost centre, in the order the load tests them.
   Filter m_filters[4] = {
-      {"MAR", "Ed_CODIMAR", "Dsp_MAR", {zep::TABEMAR(), zep::zepFilePath("TABEMAR")}},
-      {"CLA", "Ed_CODICLA", "Dsp_CLA", {zep::TABECLA(), zep::zepFilePath("TABECLA")}},
-      {"GRU", "Ed_CODIGRU", "Dsp_GRU", {zep::TABEGRU(), zep::zepFilePath("TABEGRU")}},
-      {"CCU", "Ed_CODICCU", "Dsp_CCU", {zep::TABECCU(), zep::zepFilePath("TABECCU")}},
+      {"MAR", kBrand, kBrandShown, {zep::TABEMAR(), zep::zepFilePath("TABEMAR")}},
+      {"CLA", kClass, kClassShown, {zep::TABECLA(), zep::zepFilePath("TABECLA")}},
+      {"GRU", kGroup, kGroupShown, {zep::TABEGRU(), zep::zepFilePath("TABEGRU")}},
+      {"CCU", kCostCentre, kCostCentreShown, {zep::TABECCU(), zep::zepFilePath("TABECCU")}},
   };
   int64_t m_ano = 0, m_mes = 0;  // the reference month of the last load
 };
@@ -75,20 +99,20 @@ void ZepImport::handle(forms::Event& e) {
       LLink().set(llink::CODTAB, form().GetText(f.box));
       return describe(f);
     }
-  if (e.is("Ed_MESANOR", "GotFocus")) {
-    std::string date = zoned(form().GetNumber("Ed_DATAINV") / kScale, 8);
-    form().SetNumber("Ed_MESANOR", zonedValue(date.substr(2, 6)) * kScale);
+  if (e.is(kMonth, "GotFocus")) {
+    std::string date = zoned(form().GetNumber(kInventoryDate) / kScale, 8);
+    form().SetNumber(kMonth, zonedValue(date.substr(2, 6)) * kScale);
     return;
   }
   if (e.name != "Click") return;
-  if (e.object == "Bt_Carrega") CARREGA();
-  else if (e.object == "Bt_Sair") form().CloseForm();
-  else if (e.object == "CmCommand8") IMPORTA();
-  else if (e.object == "CmCommand9") selection();
-  else if (e.object == "CmCommand1") search(m_filters[0]);
-  else if (e.object == "CmCommand3") search(m_filters[1]);
-  else if (e.object == "CmCommand7") search(m_filters[2]);
-  else if (e.object == "Bt_PesqCec") search(m_filters[3]);
+  if (e.object == kLoad) CARREGA();
+  else if (e.object == kExit) form().CloseForm();
+  else if (e.object == kImport) IMPORTA();
+  else if (e.object == kBack) selection();
+  else if (e.object == kBrandSearch) search(m_filters[0]);
+  else if (e.object == kClassSearch) search(m_filters[1]);
+  else if (e.object == kGroupSearch) search(m_filters[2]);
+  else if (e.object == kCostCentreSearch) search(m_filters[3]);
 }
 
 void ZepImport::ABRAR() {
@@ -98,11 +122,11 @@ void ZepImport::ABRAR() {
   for (Filter& f : m_filters)
     if (!openFile(f.file, Open::Input)) return;
   if (!openFile(m_histmov, Open::Input)) return;
-  form().PanelLeft("Frm_Dsp", 206);
-  form().PanelTop("Frm_Dsp", 264);
+  form().PanelLeft(frame::kProgressPanel, 206);
+  form().PanelTop(frame::kProgressPanel, 264);
   form().SetFocus(kList);
   frame::listViewStyles(form(), kList);
-  form().Enabled("Frm_Produtos", false);
+  form().Enabled(kListFrame, false);
 }
 
 void ZepImport::describe(Filter& f) {
@@ -131,13 +155,13 @@ void ZepImport::search(Filter& f) {
 }
 
 bool ZepImport::checks() {
-  if (!vlmlib::checkDate(zoned(form().GetNumber("Ed_DATAINV") / kScale, 8))) {
-    form().SetFocus("Ed_DATAINV");
+  if (!vlmlib::checkDate(zoned(form().GetNumber(kInventoryDate) / kScale, 8))) {
+    form().SetFocus(kInventoryDate);
     message(kBadDate, mb::kWarning);
     return false;
   }
-  if (!vlmlib::checkDate("01" + zoned(form().GetNumber("Ed_MESANOR") / kScale, 6))) {
-    form().SetFocus("Ed_MESANOR");
+  if (!vlmlib::checkDate("01" + zoned(form().GetNumber(kMonth) / kScale, 6))) {
+    form().SetFocus(kMonth);
     message(kBadMonth, mb::kWarning);
     return false;
   }
@@ -157,10 +181,10 @@ void ZepImport::CARREGA() {
   if (!checks()) return;
   // Every load starts from an empty list, so rows of a load given up never reach another.
   form().ListClear(kList);
-  std::string mesano = zoned(form().GetNumber("Ed_MESANOR") / kScale, 6);
+  std::string mesano = zoned(form().GetNumber(kMonth) / kScale, 6);
   m_mes = zonedValue(mesano.substr(0, 2));
   m_ano = zonedValue(mesano.substr(2, 4));
-  std::string date = zoned(form().GetNumber("Ed_DATAINV") / kScale, 8);
+  std::string date = zoned(form().GetNumber(kInventoryDate) / kScale, 8);
   const std::string day = date.substr(4, 4) + date.substr(2, 2) + date.substr(0, 2);
 
   // The start key: the date between the blank and zero parts of a balance record's key.
@@ -174,14 +198,14 @@ void ZepImport::CARREGA() {
   h.setText(60, 9, std::string(9, '0'));
   h.setText(69, 3, "");
   h.setText(72, 5, std::string(5, '0'));
-  const zep::CodeChoice code = form().Value("Rbt_Reduzido")    ? zep::CodeChoice::Numero
-                               : form().Value("Rbt_Principal") ? zep::CodeChoice::Principal
-                               : form().Value("Rbt_Barras")    ? zep::CodeChoice::Barras
+  const zep::CodeChoice code = form().Value(kShortCode)    ? zep::CodeChoice::Numero
+                               : form().Value(kMainCode) ? zep::CodeChoice::Principal
+                               : form().Value(kBarcode)    ? zep::CodeChoice::Barras
                                                                : zep::CodeChoice::None;
   bool listed = false, stopped = false;
   if (m_histmov.StartAt(h.raw, Rel::NotLess, 1).ok()) {
-    form().Enabled("Bt_Carrega", false);
-    form().Enabled("Bt_Sair", false);
+    form().Enabled(kLoad, false);
+    form().Enabled(kExit, false);
     frame::showProgress(form(), kLoadingInfo);
     for (;;) {
       Status st = askWhileLocked([&] { return m_histmov.ReadNext(h.raw); });
@@ -212,12 +236,12 @@ void ZepImport::CARREGA() {
   if (stopped || !listed) {
     form().ListClear(kList);
     message(stopped ? kStopped : kNoRecords, mb::kWarning);
-    form().Enabled("Bt_Carrega", true);
-    form().Enabled("Bt_Sair", true);
+    form().Enabled(kLoad, true);
+    form().Enabled(kExit, true);
     return;
   }
-  form().Enabled("Frm_Produtos", true);
-  form().Enabled("Frm_Config", false);
+  form().Enabled(kListFrame, true);
+  form().Enabled(kFilters, false);
 }
 
 void ZepImport::IMPORTA() {
@@ -253,14 +277,20 @@ void ZepImport::IMPORTA() {
 
 void ZepImport::selection() {
   form().ListClear(kList);
-  form().Enabled("Frm_Produtos", false);
-  form().Enabled("Frm_Config", true);
-  form().Enabled("Bt_Carrega", true);
-  form().Enabled("Bt_Sair", true);
+  form().Enabled(kListFrame, false);
+  form().Enabled(kFilters, true);
+  form().Enabled(kLoad, true);
+  form().Enabled(kExit, true);
 }
 
 }  // namespace
 
 std::unique_ptr<forms::Program> makeZepImport() { return std::make_unique<ZepImport>(); }
+
+forms::ControlNames zepImportControls() {
+  return {kInventoryDate, kMonth, kBrand, kBrandShown, kBrandSearch, kClass, kClassShown, kClassSearch, kGroup,
+          kGroupShown, kGroupSearch, kCostCentre, kCostCentreShown, kCostCentreSearch, kFilters, kShortCode,
+          kMainCode, kBarcode, kLoad, kExit, kListFrame, kList, kImport, kBack, frame::kProgressPanel};
+}
 
 }  // namespace vlm::stocktake

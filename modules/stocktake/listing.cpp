@@ -25,6 +25,11 @@ const std::string kTooManyPages = cp1252("A listagem passa de 9999 folhas !!!");
 constexpr const char* kReportForm = "F080000";
 constexpr const char* kReportTitle = "F080000-Listagem de Inventário";
 constexpr const char* kTotalMask = "Z.ZZZ.ZZZ.ZZ9,99";
+constexpr const char* kPrint = "Bt_Imprimir";
+constexpr const char* kExit = "CmCommand6";  // "Sair"
+constexpr const char* kInventory = "Cb_TIPOINV";  // the month and type to list
+constexpr const char* kProductType = "Cb_TIPOPRO";
+constexpr const char* kZeros = "Chk_Zerado";
 
 // The print record IMP-REGISTRO (333 bytes).
 constexpr size_t kRecordLength = 333;
@@ -57,7 +62,7 @@ constexpr std::array<std::string_view, 12> kTypeNames = {
 
 class InventoryListing : public frame::ModuleProgram {
  public:
-  InventoryListing() { trackFocus({"Bt_Imprimir", "CmCommand6"}); }
+  InventoryListing() { trackFocus({kPrint, kExit}); }
 
  protected:
   void ABRAR() override;
@@ -82,19 +87,19 @@ class InventoryListing : public frame::ModuleProgram {
 };
 
 void InventoryListing::handle(forms::Event& e) {
-  if (e.is("Bt_Imprimir", "Click")) IMPRIMIR();
-  else if (e.is("CmCommand6", "Click")) form().CloseForm();
+  if (e.is(kPrint, "Click")) IMPRIMIR();
+  else if (e.is(kExit, "Click")) form().CloseForm();
 }
 
 void InventoryListing::ABRAR() {
   if (!openParams()) return;
   if (!openFile(m_produtn, Open::Input)) return;
   if (!openFile(m_inventn, Open::Input)) return;
-  form().PanelLeft("Frm_Dsp", 12);
-  form().PanelTop("Frm_Dsp", 82);
-  form().ComboAddItem("Cb_TIPOPRO", cp1252(items::kAllProductTypes));
-  for (std::string_view t : items::kProductTypes) form().ComboAddItem("Cb_TIPOPRO", cp1252(t));
-  form().ComboIndex("Cb_TIPOPRO", 1);
+  form().PanelLeft(frame::kProgressPanel, 12);
+  form().PanelTop(frame::kProgressPanel, 82);
+  form().ComboAddItem(kProductType, cp1252(items::kAllProductTypes));
+  for (std::string_view t : items::kProductTypes) form().ComboAddItem(kProductType, cp1252(t));
+  form().ComboIndex(kProductType, 1);
 
   put(IMP_DATA, slashDate(params().datasis()));
   m_print.setFormName(kReportForm);
@@ -124,7 +129,7 @@ void InventoryListing::CARREGA_INVENTARIOS() {
       m_inventn.UnlockRecord();
       found = true;
       link.set(llink::TEXTO, periodTypeText(inv.ano(), inv.mes(), inv.tipoinv()));
-      form().ComboAddItem("Cb_TIPOINV", link.get(llink::TEXTO));
+      form().ComboAddItem(kInventory, link.get(llink::TEXTO));
       // Each inventory once: on to the first record of the next year, month and type.
       if (!m_inventn.StartAt(inv.raw, Rel::Greater, 0, 7).ok()) break;
     }
@@ -136,9 +141,9 @@ void InventoryListing::CARREGA_INVENTARIOS() {
     form().CloseForm();
     return;
   }
-  form().ComboIndex("Cb_TIPOINV", 1);
-  form().Caption("Frm_Dsp", "");
-  form().Refresh("Frm_Dsp");
+  form().ComboIndex(kInventory, 1);
+  form().Caption(frame::kProgressPanel, "");
+  form().Refresh(frame::kProgressPanel);
 }
 
 bool InventoryListing::printGroup(const char* group, bool afterPage) {
@@ -157,8 +162,8 @@ bool InventoryListing::CABECALHO() {
   put(IMP_FOLHA, zoned(m_list.page(), 4));
   if (!printGroup("CABEC", m_list.page() > 1) || !printGroup("DET01")) return false;
   if (!m_list.counting()) {
-    form().Caption("Frm_Dsp", kPrintingPage + zoned(m_list.page(), 4));
-    form().Refresh("Frm_Dsp");
+    form().Caption(frame::kProgressPanel, kPrintingPage + zoned(m_list.page(), 4));
+    form().Refresh(frame::kProgressPanel);
   }
   return true;
 }
@@ -219,14 +224,14 @@ void InventoryListing::printRun(const std::string& text, const InventoryRecord& 
 void InventoryListing::IMPRIMIR() {
   m_failed = false;
   LLink link;
-  std::string chosen = form().GetText("Cb_TIPOINV");
+  std::string chosen = form().GetText(kInventory);
   link.set(llink::TEXTO, chosen);
   std::string text = link.get(llink::TEXTO);
   const std::string tipo = text.substr(9, 1);
   const InventoryRecord key =
       InventoryRecord::fresh(zonedValue(text.substr(3, 4)), zonedValue(text.substr(0, 2)), tipo, "", "");
-  const int typeChoice = form().ComboIndex("Cb_TIPOPRO");
-  const bool zeros = form().CheckValue("Chk_Zerado") != 0;
+  const int typeChoice = form().ComboIndex(kProductType);
+  const bool zeros = form().CheckValue(kZeros) != 0;
 
   InventoryRecord first = key;
   if (!m_inventn.StartAt(first.raw, Rel::NotLess).ok()) return;
@@ -252,6 +257,10 @@ void InventoryListing::IMPRIMIR() {
 }  // namespace
 
 std::unique_ptr<forms::Program> makeListing() { return std::make_unique<InventoryListing>(); }
+
+forms::ControlNames listingControls() {
+  return {kPrint, kExit, kInventory, kProductType, kZeros, frame::kProgressPanel};
+}
 
 void registerInventoryListingForm() {
   using P = PrintPiece;

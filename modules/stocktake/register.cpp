@@ -33,6 +33,28 @@ const std::string kBeingUsed = cp1252("*** Sendo acessado ***");
 const std::string kZeros(100, '0');
 
 constexpr const char* kList = "Lv_Produtos";
+constexpr const char* kPeriod = "Ed_MESANOI";  // the key: month and type
+constexpr const char* kType = "Cb_TIPOINV";
+constexpr const char* kLoadPanel = "Frm_Carrega";  // "Aguarde, carregando"
+constexpr const char* kMenu = "MenuFuncoes";  // the list's popup menu
+constexpr const char* kMenuInclude = "Menu_Incluir";
+constexpr const char* kMenuDelete = "Menu_Excluir";
+constexpr const char* kItemPanel = "Frm_Item";  // the item panel
+constexpr const char* kProductFrame = "Frm_Produto";
+constexpr const char* kCode = "Ed_CODIPRO";
+constexpr const char* kFindProduct = "Bt_PesqPro";
+constexpr const char* kDescription = "Ds_DESCRIC";
+constexpr const char* kQuantity = "Ed_QUANTID";
+constexpr const char* kUnitValue = "Ed_VALOUNI";
+constexpr const char* kOwnerFrame = "Frm_PROP";
+constexpr const char* kOwner = "Ed_CODPART";
+constexpr const char* kConfirmItem = "Bt_Confirma1";
+constexpr const char* kCloseItem = "Bt_Excitem";
+constexpr const char* kFromSheet = "Bt_EXCEL";  // the import panel
+constexpr const char* kFromErp = "Bt_ZEP";
+constexpr const char* kFromSped = "Bt_TXT";
+constexpr const char* kNoImport = "Bt_RET";
+
 // Toolbar buttons.
 constexpr int kInventarios = 1, kImprimir = 2, kImportar = 3, kExportar = 4, kSalvar = 5, kCancelar = 6, kSair = 7;
 
@@ -40,17 +62,17 @@ reg::RegisterSetup stocktakeSetup() {
   reg::RegisterSetup s;
   s.file = files::INVENTN();
   s.fileName = "INVENTN.VLM";
-  s.keyFocus = "Ed_MESANOI";
+  s.keyFocus = kPeriod;
   s.buttons = {kInventarios, 0, 0, 0, 0, 0, kSalvar, kCancelar, kSair, kImportar,
                {{kImprimir, "08-Stocktake-Lis"}, {kExportar, "08-Stocktake-Exp-Excel"}}};
-  s.imports.buttons = {{"Bt_EXCEL", "08-Stocktake-Imp-Excel"}, {"Bt_ZEP", "08-Stocktake-Imp-ZEP"},
-                       {"Bt_TXT", "08-Stocktake-Imp-Tarnel"}, {"Bt_RET", ""}};
+  s.imports.buttons = {{kFromSheet, "08-Stocktake-Imp-Excel"}, {kFromErp, "08-Stocktake-Imp-ZEP"},
+                       {kFromSped, "08-Stocktake-Imp-Tarnel"}, {kNoImport, ""}};
   return s;
 }
 
 class StocktakeRegister : public reg::RegisterProgram {
  public:
-  StocktakeRegister() : RegisterProgram(stocktakeSetup()) { trackFocus({"Bt_Confirma1", "Bt_Excitem", kList}); }
+  StocktakeRegister() : RegisterProgram(stocktakeSetup()) { trackFocus({kConfirmItem, kCloseItem, kList}); }
 
  protected:
   void ABRAR() override;
@@ -106,24 +128,24 @@ void StocktakeRegister::handle(forms::Event& e) {
     if (e.name == "MouseUp") popup(e);
     else if (e.name == "KeyDown" && e.key == 13) {
       openAlter();
-      m_swallowEnter = form().Visible("Frm_Item");
+      m_swallowEnter = form().Visible(kItemPanel);
     } else if (e.name == "DblClick") openAlter();
     else if (e.name == "ColumnClick") sortList(e.column);
     return;
   }
-  if (e.is("Ed_CODIPRO", "LostFocus")) return LERPRO();
+  if (e.is(kCode, "LostFocus")) return LERPRO();
   if (e.name == "MenuClick") {
-    if (e.object == "Menu_Incluir") openInclude();
-    else if (e.object == "Menu_Excluir") {
+    if (e.object == kMenuInclude) openInclude();
+    else if (e.object == kMenuDelete) {
       m_item = form().ListSelected(kList);
       if (m_item != 0 && m_item <= form().ListCount(kList)) EXCITE();
       m_item = 0;
     }
     return;
   }
-  if (e.is("Bt_PesqPro", "Click")) productSearch();
-  else if (e.is("Bt_Confirma1", "Click")) confirmItem();
-  else if (e.is("Bt_Excitem", "Click")) closeEditor();
+  if (e.is(kFindProduct, "Click")) productSearch();
+  else if (e.is(kConfirmItem, "Click")) confirmItem();
+  else if (e.is(kCloseItem, "Click")) closeEditor();
   else RegisterProgram::handle(e);
 }
 
@@ -131,39 +153,39 @@ void StocktakeRegister::ABRAR() {
   if (!openParams()) return;
   if (!openFile(m_produtn, Open::Input)) return;
   if (!openFile(dataFile(), Open::Update)) return;
-  form().PanelLeft("Frm_Carrega", 362);
-  form().PanelTop("Frm_Carrega", 278);
-  form().PanelLeft("Frm_Importa", 399);
-  form().PanelTop("Frm_Importa", 216);
-  form().PanelLeft("Frm_Item", 205);
-  form().PanelTop("Frm_Item", 242);
-  for (int t = 0; t < 3; ++t) form().ComboAddItem("Cb_TIPOINV", registerTypeText(t));
+  form().PanelLeft(kLoadPanel, 362);
+  form().PanelTop(kLoadPanel, 278);
+  form().PanelLeft(setup().imports.panel, 399);
+  form().PanelTop(setup().imports.panel, 216);
+  form().PanelLeft(kItemPanel, 205);
+  form().PanelTop(kItemPanel, 242);
+  for (int t = 0; t < 3; ++t) form().ComboAddItem(kType, registerTypeText(t));
   form().SetFocus(kList);
   frame::listViewStyles(form(), kList);
   HABBOT();
 }
 
 void StocktakeRegister::LIMPATELA() {
-  form().SetText("Ed_MESANOI", "");
-  form().ComboIndex("Cb_TIPOINV", 0);
+  form().SetText(kPeriod, "");
+  form().ComboIndex(kType, 0);
   form().ListClear(kList);
 }
 
 void StocktakeRegister::LERKEY() {
   form().ListClear(kList);
-  std::string mesano = zoned(form().GetNumber("Ed_MESANOI") / kScale, 6);
+  std::string mesano = zoned(form().GetNumber(kPeriod) / kScale, 6);
   if (!vlmlib::checkDate("01" + mesano)) {
     message(kBadPeriod, mb::kStop);
-    form().SetFocus("Ed_MESANOI");
+    form().SetFocus(kPeriod);
     return;
   }
-  if (form().ComboIndex("Cb_TIPOINV") == 0) {
+  if (form().ComboIndex(kType) == 0) {
     message(kNoType, mb::kStop);
-    form().SetFocus("Cb_TIPOINV");
+    form().SetFocus(kType);
     return;
   }
   m_key = InventoryRecord::fresh(zonedValue(mesano.substr(2, 4)), zonedValue(mesano.substr(0, 2)),
-                                 form().GetText("Cb_TIPOINV").substr(0, 1), "", "");
+                                 form().GetText(kType).substr(0, 1), "", "");
 
   // The key's records, along INV-CHAVE from the first of the month and type.
   IndexedFile& inventn = dataFile();
@@ -204,9 +226,9 @@ void StocktakeRegister::addLoadedRow(const InventoryRecord& inv, const ProductRe
 }
 
 void StocktakeRegister::CRIA_INVENTARIO() {
-  form().Enabled("Frm_Dados", true);
-  form().Visible("Frm_Carrega", true);
-  form().Refresh("Frm_Carrega");
+  form().Enabled(setup().dataFrame, true);
+  form().Visible(kLoadPanel, true);
+  form().Refresh(kLoadPanel);
   ProductRecord p = ProductRecord::key("");
   if (m_produtn.StartAt(p.raw, Rel::NotLess).ok()) {
     const std::string zero = editValue(0);
@@ -217,14 +239,14 @@ void StocktakeRegister::CRIA_INVENTARIO() {
       form().ListAddRow(kList, {p.codiprod(), p.descric(), forms::Form::Cell::number(0), zero, "", ""});
     }
   }
-  form().Visible("Frm_Carrega", false);
+  form().Visible(kLoadPanel, false);
 }
 
 void StocktakeRegister::popup(const forms::Event& e) {
-  if (form().ButtonEnabled(kInventarios) || form().ButtonEnabled(kImprimir) || form().Enabled("Frm_KEY") ||
+  if (form().ButtonEnabled(kInventarios) || form().ButtonEnabled(kImprimir) || form().Enabled(setup().keyFrame) ||
       e.button != 2)
     return;
-  form().PopupMenu("MenuFuncoes", e.x + 17, e.y + 150);
+  form().PopupMenu(kMenu, e.x + 17, e.y + 150);
 }
 
 void StocktakeRegister::sortList(int column) {
@@ -235,79 +257,79 @@ void StocktakeRegister::sortList(int column) {
 }
 
 void StocktakeRegister::openInclude() {
-  for (const char* box : {"Ed_CODIPRO", "Ds_DESCRIC", "Ed_QUANTID", "Ed_VALOUNI", "Ed_CODPART"}) form().SetText(box, "");
-  form().Enabled("Frm_PROP", form().ComboIndex("Cb_TIPOINV") != 1);
-  form().Enabled("Frm_Produto", true);
-  form().Enabled("Frm_Dados", false);
-  form().Visible("Frm_Item", true);
-  form().Enabled("Bt_PesqPro", true);
+  for (const char* box : {kCode, kDescription, kQuantity, kUnitValue, kOwner}) form().SetText(box, "");
+  form().Enabled(kOwnerFrame, form().ComboIndex(kType) != 1);
+  form().Enabled(kProductFrame, true);
+  form().Enabled(setup().dataFrame, false);
+  form().Visible(kItemPanel, true);
+  form().Enabled(kFindProduct, true);
   form().ButtonEnabled(kSalvar, false);
   form().ButtonEnabled(kCancelar, false);
   m_alterRow = 0;
-  form().SetFocus("Ed_CODIPRO");
+  form().SetFocus(kCode);
 }
 
 void StocktakeRegister::openAlter() {
   int row = form().ListSelected(kList);
   if (row == 0 || row > form().ListCount(kList)) return;
-  form().Enabled("Frm_Dados", false);
-  form().Enabled("Frm_Produto", false);
-  form().Visible("Frm_Item", true);
-  form().Enabled("Frm_PROP", form().ComboIndex("Cb_TIPOINV") != 1);
-  form().SetText("Ed_CODIPRO", form().GetCellText(kList, row, 1));
-  form().SetText("Ds_DESCRIC", form().GetCellText(kList, row, 2));
-  form().SetNumber("Ed_QUANTID", form().GetCellNumber(kList, row, 3));
-  form().SetText("Ed_VALOUNI", form().GetCellText(kList, row, 4));
-  form().SetText("Ed_CODPART", form().GetCellText(kList, row, 5));
+  form().Enabled(setup().dataFrame, false);
+  form().Enabled(kProductFrame, false);
+  form().Visible(kItemPanel, true);
+  form().Enabled(kOwnerFrame, form().ComboIndex(kType) != 1);
+  form().SetText(kCode, form().GetCellText(kList, row, 1));
+  form().SetText(kDescription, form().GetCellText(kList, row, 2));
+  form().SetNumber(kQuantity, form().GetCellNumber(kList, row, 3));
+  form().SetText(kUnitValue, form().GetCellText(kList, row, 4));
+  form().SetText(kOwner, form().GetCellText(kList, row, 5));
   // Saving and cancelling wait until the editor is closed, as they do for an include.
   form().ButtonEnabled(kSalvar, false);
   form().ButtonEnabled(kCancelar, false);
   m_alterRow = row;
-  form().SetFocus("Ed_QUANTID");
+  form().SetFocus(kQuantity);
 }
 
 void StocktakeRegister::confirmItem() {
-  if ((m_key.tipoinv() == "1" || m_key.tipoinv() == "2") && isBlank(form().GetText("Ed_CODPART"))) {
+  if ((m_key.tipoinv() == "1" || m_key.tipoinv() == "2") && isBlank(form().GetText(kOwner))) {
     message(kNoOwner, mb::kInformation);
-    form().SetFocus("Ed_CODPART");
+    form().SetFocus(kOwner);
     return;
   }
-  if (isBlank(form().GetText("Ed_CODIPRO"))) {
+  if (isBlank(form().GetText(kCode))) {
     message(kNoCode, mb::kInformation);
-    form().SetFocus("Ed_CODIPRO");
+    form().SetFocus(kCode);
     return;
   }
   // The records hold no sign: a negative quantity or value is not taken.
-  Scaled quantity = form().GetNumber("Ed_QUANTID");
+  Scaled quantity = form().GetNumber(kQuantity);
   if (quantity < 0) {
     message(kBadQuantity, mb::kInformation);
-    form().SetFocus("Ed_QUANTID");
+    form().SetFocus(kQuantity);
     return;
   }
-  std::string valueText = form().GetText("Ed_VALOUNI");
-  if (form().GetNumber("Ed_VALOUNI") < 0) {
+  std::string valueText = form().GetText(kUnitValue);
+  if (form().GetNumber(kUnitValue) < 0) {
     message(kBadValue, mb::kInformation);
-    form().SetFocus("Ed_VALOUNI");
+    form().SetFocus(kUnitValue);
     return;
   }
   int64_t value = valueOfEdited(valueText);
 
-  bool include = form().Enabled("Frm_Produto");
+  bool include = form().Enabled(kProductFrame);
   int row = include ? form().ListAddRow(kList, 1, 1) : m_alterRow;
   // The alter editor never changes the row's code (the code box holds only 18 characters).
-  if (include) form().SetCellText(kList, row, 1, form().GetText("Ed_CODIPRO"));
-  form().SetCellText(kList, row, 2, form().GetText("Ds_DESCRIC"));
+  if (include) form().SetCellText(kList, row, 1, form().GetText(kCode));
+  form().SetCellText(kList, row, 2, form().GetText(kDescription));
   form().SetCellNumber(kList, row, 3, quantity);
   form().SetCellText(kList, row, 4, editValue(value));
-  form().SetCellText(kList, row, 5, form().GetText("Ed_CODPART"));
+  form().SetCellText(kList, row, 5, form().GetText(kOwner));
   form().SetCellText(kList, row, 6, "*");
   closeEditor();
 }
 
 void StocktakeRegister::closeEditor() {
-  form().Enabled("Frm_Dados", true);
-  form().Visible("Frm_Item", false);
-  form().Enabled("Frm_Produto", false);
+  form().Enabled(setup().dataFrame, true);
+  form().Visible(kItemPanel, false);
+  form().Enabled(kProductFrame, false);
   form().ButtonEnabled(kSalvar, true);
   form().ButtonEnabled(kCancelar, true);
   m_alterRow = 0;
@@ -320,14 +342,14 @@ void StocktakeRegister::productSearch() {
   form().CallProgram("99-Pes_Produtos", "99-Lookups.dll");
   std::string chosen = link.get(llink::TEXTO);
   if (isBlank(chosen)) return;
-  form().SetText("Ed_CODIPRO", chosen.substr(0, ProductRecord::kCodeWidth));
+  form().SetText(kCode, chosen.substr(0, ProductRecord::kCodeWidth));
   LERPRO();
 }
 
 void StocktakeRegister::LERPRO() {
-  std::string code = form().GetText("Ed_CODIPRO");
+  std::string code = form().GetText(kCode);
   if (isBlank(code)) {
-    form().SetText("Ds_DESCRIC", "");
+    form().SetText(kDescription, "");
     return;
   }
   ProductRecord p = ProductRecord::key(code);
@@ -335,11 +357,11 @@ void StocktakeRegister::LERPRO() {
   std::string description;
   if (st.notFound() || st.locked()) {
     description = st.notFound() ? kNotThere : kBeingUsed;
-    form().SetText("Ed_CODIPRO", "");
+    form().SetText(kCode, "");
   } else {
     description = p.descric();
   }
-  form().SetText("Ds_DESCRIC", description);
+  form().SetText(kDescription, description);
   m_produtn.UnlockRecord();
 }
 
@@ -396,5 +418,13 @@ void StocktakeRegister::Cancelar() {
 }  // namespace
 
 std::unique_ptr<forms::Program> makeRegister() { return std::make_unique<StocktakeRegister>(); }
+
+forms::ControlNames registerControls() {
+  forms::ControlNames names = reg::controlsOf(stocktakeSetup());
+  names.insert(names.end(), {kList, kPeriod, kType, kLoadPanel, kMenu, kMenuInclude, kMenuDelete, kItemPanel,
+                             kProductFrame, kCode, kFindProduct, kDescription, kQuantity, kUnitValue, kOwnerFrame,
+                             kOwner, kConfirmItem, kCloseItem});
+  return names;
+}
 
 }  // namespace vlm::stocktake

@@ -8,5 +8,6 @@
 namespace vlm::units {
 
 std::unique_ptr<forms::Program> makeRegister();  // 03-Units, the units-of-measure register
+forms::ControlNames registerControls();          // the controls it names
 
 }  // namespace vlm::units

@@ -36,8 +36,8 @@ class UnitsProgram : public reg::RecordRegister {
  protected:
   void ABRAR() override {
     if (!openParams() || !openFile(dataFile(), Open::Update)) return;
-    form().PanelLeft("Frm_Bloq", 128);
-    form().PanelTop("Frm_Bloq", 91);
+    form().PanelLeft(frame::kLockPanel, 128);
+    form().PanelTop(frame::kLockPanel, 91);
     startRegister();
   }
 
@@ -66,5 +66,11 @@ class UnitsProgram : public reg::RecordRegister {
 
 }  // namespace
 std::unique_ptr<forms::Program> makeRegister() { return std::make_unique<UnitsProgram>(); }
+
+forms::ControlNames registerControls() {
+  forms::ControlNames names = reg::controlsOf(unitsSetup());
+  names.insert(names.end(), {kCode, kDescription, frame::kLockPanel});
+  return names;
+}
 
 }  // namespace vlm::units
