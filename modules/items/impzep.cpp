@@ -19,7 +19,6 @@ namespace {
 
 namespace mb = forms::mb;
 
-const std::string kNoRecords = cp1252("Registros inexistentes !!!");
 const std::string kStopped = cp1252("Carga de produtos interrompida !!!");
 const std::string kLoading = cp1252("Aguarde, carregando informações ...");
 
@@ -258,7 +257,7 @@ void ZepImport::CARREGA() {
     form().Enabled("Bt_CARREGA", true);
     form().Enabled("Bt_SAIR", true);
   } else if (m_listed == ' ') {
-    message(kNoRecords, mb::kWarning);
+    message(frame::kNoRecords, mb::kWarning);
     form().Enabled("Bt_CARREGA", true);
     form().Enabled("Bt_SAIR", true);
   } else {

@@ -16,7 +16,6 @@ namespace {
 namespace mb = forms::mb;
 
 const std::string kRangeError = cp1252("Código inicial superior ao código final !!!");
-const std::string kNoRecords = cp1252("Registros inexistentes !!!");
 const std::string kTooManyPages = cp1252("A listagem passa de 9999 folhas: escolha uma faixa menor de códigos !!!");
 const std::string kPrinting = cp1252("Aguarde, imprimindo...");
 const std::string kPrintingPage = cp1252("Aguarde, imprimindo folha ");
@@ -206,7 +205,7 @@ void ItemsListing::IMPRIMIR() {
     m_list.discard();
     message(kTooManyPages, mb::kWarning);
   } else if (ok && m_list.page() == 0) {
-    message(kNoRecords, mb::kInformation);
+    message(frame::kNoRecords, mb::kInformation);
   } else if (ok) {
     printFailed(m_list.close());
   }

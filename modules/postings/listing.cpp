@@ -24,7 +24,6 @@ namespace {
 namespace mb = forms::mb;
 
 const std::string kBadDate = cp1252("Data inválida !!!");
-const std::string kNoRecords = cp1252("Registros inexistentes !!!");
 const std::string kTooManyPages =
     cp1252("O relatório passa de 9999 folhas: escolha um período menor !!!");
 const std::string kPrinting = cp1252("Aguarde, imprimindo...");
@@ -262,7 +261,7 @@ void PostingsListing::IMPRIMIR() {
     message(reg::fileErrorText(read, reg::kReading, "MOVIMTN.VLM"), mb::kStop);
   if (!m_impresso) {
     m_list.discard();
-    message(kNoRecords, mb::kWarning);
+    message(frame::kNoRecords, mb::kWarning);
   } else {
     printFailed(m_list.close());
   }

@@ -17,7 +17,6 @@ namespace {
 
 namespace mb = forms::mb;
 
-const std::string kNoRecords = cp1252("Registros inexistentes !!!");
 const std::string kStopped = cp1252("Carga de estruturas interrompida !!!");
 const std::string kLoading = cp1252("Aguarde, carregando informações ...");
 constexpr const char* kList = "Lv_Produtos";
@@ -130,7 +129,7 @@ void ZepImport::CARREGA() {
     form().Enabled("Bt_CARREGA", true);
     form().Enabled("Bt_SAIR", true);
   } else if (!listed) {
-    message(kNoRecords, mb::kWarning);
+    message(frame::kNoRecords, mb::kWarning);
     form().Enabled("Bt_CARREGA", true);
     form().Enabled("Bt_SAIR", true);
   } else {

@@ -20,7 +20,6 @@ namespace {
 namespace mb = forms::mb;
 
 const std::string kRangeError = cp1252("Código inicial superior ao código final !!!");
-const std::string kNoRecords = cp1252("Registros inexistentes !!!");
 const std::string kSorting = cp1252("Aguarde, classificando registros...");
 const std::string kPrintingPage = cp1252("Aguarde, imprimindo folha ");
 const std::string kTooManyPages = cp1252("A listagem passa de 9999 folhas: escolha uma faixa menor de códigos !!!");
@@ -181,7 +180,7 @@ void RecipesListing::IMPRIMIR() {
   if (m_closed) return;
   if (!found) {
     frame::hideProgress(form());
-    message(kNoRecords, mb::kInformation);
+    message(frame::kNoRecords, mb::kInformation);
     if (m_arqsor.isOpen()) m_arqsor.CloseFile();
     return;
   }

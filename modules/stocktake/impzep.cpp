@@ -211,7 +211,7 @@ void ZepImport::CARREGA() {
   frame::hideProgress(form());
   if (stopped || !listed) {
     form().ListClear(kList);
-    message(stopped ? kStopped : kNoRecords, mb::kWarning);
+    message(stopped ? kStopped : frame::kNoRecords, mb::kWarning);
     form().Enabled("Bt_Carrega", true);
     form().Enabled("Bt_Sair", true);
     return;

@@ -242,7 +242,7 @@ void InventoryListing::IMPRIMIR() {
   }
   if (m_failed) return;
   if (m_list.page() == 0) {
-    message(kNoRecords, mb::kInformation);
+    message(frame::kNoRecords, mb::kInformation);
     return;
   }
   Status st = m_list.close();

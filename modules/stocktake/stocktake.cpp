@@ -7,7 +7,6 @@
 namespace vlm::stocktake {
 
 const std::string kNoInventories = cp1252("Inventários inexistentes !!!");
-const std::string kNoRecords = cp1252("Registros inexistentes !!!");
 const std::string kNothingFound = cp1252("Nenhum registro encontrado !!!");
 const std::string kLoadingInfo = cp1252("Aguarde, carregando informações ...");
 const std::string kLoadingInv = cp1252("Aguarde, carregando inventários ...");

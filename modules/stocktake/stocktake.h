@@ -35,7 +35,6 @@ std::string periodTypeText(int64_t ano, int64_t mes, std::string_view tipo);
 
 // The messages the module's programs share (Windows-1252).
 extern const std::string kNoInventories;  // "Inventários inexistentes !!!"
-extern const std::string kNoRecords;      // "Registros inexistentes !!!"
 extern const std::string kNothingFound;   // "Nenhum registro encontrado !!!"
 extern const std::string kLoadingInfo;    // "Aguarde, carregando informações ..."
 extern const std::string kLoadingInv;     // "Aguarde, carregando inventários ..."
