@@ -5,7 +5,7 @@
 #include "common/print/listing.h"
 #include "common/print/print.h"
 #include "common/text/text.h"
-#include "common/data/fresumo.h"
+#include "common/print/fresumo.h"
 #include "modules/generator/generator.h"
 
 namespace vlm::generator {
@@ -30,9 +30,8 @@ void GeneratorProgram::listProblems(const std::vector<std::string>& problems) {
 
 void GeneratorProgram::IMPRIMIR() {
   const int rows = form().ListCount("Lv_Erro");
-  using fresumo::Field;
   std::string record(fresumo::kRecordLength, ' ');
-  auto put = [&](Field f, std::string_view v) { putField(record, f.offset, f.width, v); };
+  auto put = [&](PrintField f, std::string_view v) { putField(record, f.offset, f.width, v); };
   PrintFile print(fresumo::kRecordLength);
   print.setFormName(fresumo::kFormName);
   ListingPrint list(print, kLastLine);

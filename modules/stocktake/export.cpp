@@ -14,7 +14,7 @@
 #include "common/records/seqfiles.h"
 #include "common/text/dates.h"
 #include "common/text/text.h"
-#include "common/data/fresumo.h"
+#include "common/print/fresumo.h"
 #include "common/data/productrecord.h"
 #include "modules/stocktake/csvlines.h"
 #include "common/data/inventoryrecord.h"
