@@ -16,7 +16,7 @@ declare -A below=(
   [data]="text records"
   [forms]="text records items sheet"
   [testing]="text records items sheet forms"
-  [frame]="text records items data forms"
+  [frame]="text records items print data forms"
   [register]="text records items data forms frame"
 )
 

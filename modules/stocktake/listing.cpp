@@ -2,9 +2,8 @@
 // products or one product type, with or without zero balances, printed through the report form
 // F080000 with the settings the print entry wrote when the form opened.
 #include "common/frame/frame.h"
+#include "common/frame/listing.h"
 #include "common/items/items.h"
-#include "common/items/runtime.h"
-#include "common/print/listing.h"
 #include "common/print/print.h"
 #include "common/data/datafiles.h"
 #include "common/text/dates.h"
@@ -20,7 +19,6 @@ namespace {
 namespace mb = forms::mb;
 using items::ProductRecord;
 
-const std::string kPrinting = cp1252("Aguarde, imprimindo...");
 const std::string kTooManyPages = cp1252("A listagem passa de 9999 folhas !!!");
 constexpr const char* kReportForm = "F080000";
 constexpr const char* kReportTitle = "F080000-Listagem de Inventário";
@@ -28,9 +26,7 @@ constexpr const char* kTotalMask = "Z.ZZZ.ZZZ.ZZ9,99";
 
 // The print record IMP-REGISTRO (333 bytes).
 constexpr size_t kRecordLength = 333;
-struct Field {
-  size_t offset, width;
-};
+using Field = PrintField;
 constexpr Field IMP_CODIPRO{5, 20};
 constexpr Field IMP_RAZASOC{28, 40};
 constexpr Field IMP_BLANKS{68, 5};
@@ -70,15 +66,16 @@ class InventoryListing : public frame::ModuleProgram {
   void printRun(const std::string& text, const InventoryRecord& key, int typeChoice, bool zeros);
   // false: the pass cannot go on (sheet limit, print file failure).
   bool CABECALHO();
-  bool printGroup(const char* group, bool afterPage = false);
-  void put(Field f, std::string_view v) { putField(m_record, f.offset, f.width, v); }
+  void put(Field f, std::string_view v) { m_listing.put(f, v); }
 
   IndexedFile m_produtn{files::PRODUTN()};
   IndexedFile m_inventn{files::INVENTN()};
-  PrintFile m_print{kRecordLength};
-  ListingPrint m_list{m_print, kLastLine};  // W-LINHAS and IMP-FOLHA
-  std::string m_record = std::string(kRecordLength, ' ');
-  bool m_failed = false;
+  // W-LINHAS and IMP-FOLHA
+  frame::Listing m_listing{{.form = kReportForm,
+                            .recordLength = kRecordLength,
+                            .time = IMP_HORA,
+                            .sheet = IMP_FOLHA,
+                            .lastLine = kLastLine}};
 };
 
 void InventoryListing::handle(forms::Event& e) {
@@ -97,14 +94,9 @@ void InventoryListing::ABRAR() {
   form().ComboIndex("Cb_TIPOPRO", 1);
 
   put(IMP_DATA, slashDate(params().datasis()));
-  m_print.setFormName(kReportForm);
   put(IMP_RAZASOC, params().razasoc());
   put(IMP_BLANKS, "");
-
-  std::string& forms = lFormularios();
-  forms.assign(lform::kSize, ' ');
-  putField(forms, lform::RELATORIO.offset, lform::RELATORIO.width, cp1252(kReportTitle));
-  form().CallProgram("99-Lib_Formprt", "99-Lookups.DLL");
+  frame::callPrintEntry(form(), {.title = cp1252(kReportTitle)});
   CARREGA_INVENTARIOS();
 }
 
@@ -141,27 +133,7 @@ void InventoryListing::CARREGA_INVENTARIOS() {
   form().Refresh("Frm_Dsp");
 }
 
-bool InventoryListing::printGroup(const char* group, bool afterPage) {
-  Status st = m_list.write(group, m_record, afterPage);
-  if (st.ok()) return true;
-  m_failed = true;
-  m_list.discard();
-  message("Erro " + st.str() + cp1252(" impressão ") + kReportForm, mb::kStop);
-  return false;
-}
-
-bool InventoryListing::CABECALHO() {
-  if (!m_list.headed(kHeadingLines)) return false;
-  std::string t = CurrentTime();
-  put(IMP_HORA, t.substr(0, 2) + "." + t.substr(2, 2));
-  put(IMP_FOLHA, zoned(m_list.page(), 4));
-  if (!printGroup("CABEC", m_list.page() > 1) || !printGroup("DET01")) return false;
-  if (!m_list.counting()) {
-    form().Caption("Frm_Dsp", kPrintingPage + zoned(m_list.page(), 4));
-    form().Refresh("Frm_Dsp");
-  }
-  return true;
-}
+bool InventoryListing::CABECALHO() { return m_listing.heading(form(), kHeadingLines, {"DET01"}); }
 
 void InventoryListing::printRun(const std::string& text, const InventoryRecord& key, int typeChoice, bool zeros) {
   __int128 total = 0;  // hundredths
@@ -169,11 +141,11 @@ void InventoryListing::printRun(const std::string& text, const InventoryRecord& 
   if (!m_inventn.StartAt(inv.raw, Rel::NotLess).ok()) return;
   put(IMP_INVENTARIO, text.substr(0, IMP_INVENTARIO.width));
   bool ok = true;
-  while (m_list.more()) {
+  while (m_listing.more()) {
     Status st = askWhileLocked([&] { return m_inventn.ReadNext(inv.raw); });
     if (m_inventn.atEnd()) break;
     if (!st.ok()) {
-      m_list.stop();
+      m_listing.stop();
       break;
     }
     m_inventn.UnlockRecord();
@@ -182,7 +154,7 @@ void InventoryListing::printRun(const std::string& text, const InventoryRecord& 
     ProductRecord p = ProductRecord::key(inv.codipro());
     Status ps = askWhileLocked([&] { return m_produtn.ReadByKey(p.raw); });
     if (ps.locked()) {
-      m_list.stop();
+      m_listing.stop();
       break;
     }
     m_produtn.UnlockRecord();
@@ -199,25 +171,24 @@ void InventoryListing::printRun(const std::string& text, const InventoryRecord& 
     put(IMP_CODPART, inv.codpart().substr(0, IMP_CODPART.width));
     put(IMP_QUANTID, editQuantity(inv.quantid()));
     put(IMP_VALOUNI, editValue(inv.valouni()));
-    if (m_list.add(1)) {
+    if (m_listing.add(1)) {
       if (!(ok = CABECALHO())) break;
-      m_list.add(1);
+      m_listing.add(1);
     }
-    if (!(ok = printGroup("DET02"))) break;
-    m_list.record();
+    if (!(ok = m_listing.write(form(), "DET02"))) break;
+    m_listing.record();
     // Thousandths times millionths, cut after the second decimal.
     total += static_cast<__int128>(inv.quantid()) * inv.valouni() / 10'000'000;
   }
-  if (!ok || m_list.page() == 0) return;
+  if (!ok || m_listing.page() == 0) return;
   // A total beyond the field's ten integer digits shows asterisks, never a cut number.
   const __int128 limit = INT64_MAX;
   put(IMP_TOTAL, editNumber(static_cast<int64_t>(total > limit ? limit : total), 2, kTotalMask));
-  if (m_list.add(1) && !CABECALHO()) return;
-  printGroup("DETOT");
+  if (m_listing.add(1) && !CABECALHO()) return;
+  m_listing.write(form(), "DETOT");
 }
 
 void InventoryListing::IMPRIMIR() {
-  m_failed = false;
   LLink link;
   std::string chosen = form().GetText("Cb_TIPOINV");
   link.set(llink::TEXTO, chosen);
@@ -230,23 +201,13 @@ void InventoryListing::IMPRIMIR() {
 
   InventoryRecord first = key;
   if (!m_inventn.StartAt(first.raw, Rel::NotLess).ok()) return;
-  frame::showProgress(form(), kPrinting);
-  m_list.beginCount();
+  frame::showProgress(form(), frame::kPrinting);
+  m_listing.beginCount();
   printRun(text, key, typeChoice, zeros);
-  if (m_list.beginPrint() && m_list.pagesCounted() > 0) printRun(text, key, typeChoice, zeros);
+  if (m_listing.beginPrint() && m_listing.pagesCounted() > 0) printRun(text, key, typeChoice, zeros);
   frame::hideProgress(form());
-  if (m_list.overLimit()) {
-    m_list.discard();
-    message(kTooManyPages, mb::kWarning);
-    return;
-  }
-  if (m_failed) return;
-  if (m_list.page() == 0) {
-    message(frame::kNoRecords, mb::kInformation);
-    return;
-  }
-  Status st = m_list.close();
-  if (!st.ok()) message("Erro " + st.str() + cp1252(" impressão ") + kReportForm, mb::kStop);
+  if (!m_listing.refused(form(), kTooManyPages) && !m_listing.nothingPrinted(form(), mb::kInformation))
+    m_listing.send(form());
 }
 
 }  // namespace

@@ -10,7 +10,6 @@ const std::string kNoInventories = cp1252("Inventários inexistentes !!!");
 const std::string kNothingFound = cp1252("Nenhum registro encontrado !!!");
 const std::string kLoadingInfo = cp1252("Aguarde, carregando informações ...");
 const std::string kLoadingInv = cp1252("Aguarde, carregando inventários ...");
-const std::string kPrintingPage = cp1252("Aguarde, imprimindo folha ");
 
 std::string editValue(int64_t millionths) { return editNumber(millionths, 6, kValueMask); }
 

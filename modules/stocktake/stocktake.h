@@ -38,7 +38,6 @@ extern const std::string kNoInventories;  // "Inventários inexistentes !!!"
 extern const std::string kNothingFound;   // "Nenhum registro encontrado !!!"
 extern const std::string kLoadingInfo;    // "Aguarde, carregando informações ..."
 extern const std::string kLoadingInv;     // "Aguarde, carregando inventários ..."
-extern const std::string kPrintingPage;   // "Aguarde, imprimindo folha "
 
 // ARQSOR, the workstation's sort work file "C:\VelmorInformatica\Temp\ARQSOR.VLM", in the record
 // layout of the program using it: created empty and opened for update (whatever layout it had).
