@@ -93,35 +93,8 @@ void InventoryExport::ABRAR() {
 }
 
 void InventoryExport::loadPeriods() {
-  InventoryRecord inv;
-  bool found = false;
-  if (m_inventn.StartAt(inv.raw, Rel::NotLess).ok()) {
-    frame::showProgress(form(), kLoadingInv);
-    LLink link;
-    for (;;) {
-      Status st = askWhileLocked([&] { return m_inventn.ReadNext(inv.raw); });
-      if (m_inventn.atEnd()) break;
-      if (!st.ok()) {
-        found = false;  // given up: taken as no inventory at all
-        break;
-      }
-      m_inventn.UnlockRecord();
-      found = true;
-      link.set(llink::TEXTO, zoned(inv.mes(), 2) + "/" + zoned(inv.ano(), 4));
-      form().ComboAddItem("Cb_TIPOINV", link.get(llink::TEXTO));
-      // Each period once: on to the first record of the next year and month.
-      if (!m_inventn.StartAt(inv.raw, Rel::Greater, 0, 6).ok()) break;
-    }
-    m_inventn.UnlockRecord();
-  }
-  frame::hideProgress(form());
-  if (!found) {
-    message(kNoInventories, mb::kWarning);
-    form().CloseForm();
-    return;
-  }
-  form().ComboIndex("Cb_TIPOINV", 1);
-  form().Caption("Frm_Dsp", "");
+  loadInventoryChoices(form(), m_inventn, 6,
+                       [](const InventoryRecord& inv) { return zoned(inv.mes(), 2) + "/" + zoned(inv.ano(), 4); });
 }
 
 bool InventoryExport::failed(const std::string& path, Status st) {

@@ -101,36 +101,10 @@ void InventoryListing::ABRAR() {
 }
 
 void InventoryListing::CARREGA_INVENTARIOS() {
-  InventoryRecord inv;
-  bool found = false;
-  if (m_inventn.StartAt(inv.raw, Rel::NotLess).ok()) {
-    frame::showProgress(form(), kLoadingInv);
-    LLink link;
-    for (;;) {
-      Status st = askWhileLocked([&] { return m_inventn.ReadNext(inv.raw); });
-      if (m_inventn.atEnd()) break;
-      if (!st.ok()) {
-        found = false;  // given up: taken as no inventory at all
-        break;
-      }
-      m_inventn.UnlockRecord();
-      found = true;
-      link.set(llink::TEXTO, periodTypeText(inv.ano(), inv.mes(), inv.tipoinv()));
-      form().ComboAddItem("Cb_TIPOINV", link.get(llink::TEXTO));
-      // Each inventory once: on to the first record of the next year, month and type.
-      if (!m_inventn.StartAt(inv.raw, Rel::Greater, 0, 7).ok()) break;
-    }
-    m_inventn.UnlockRecord();
-  }
-  frame::hideProgress(form());
-  if (!found) {
-    message(kNoInventories, mb::kWarning);
-    form().CloseForm();
-    return;
-  }
-  form().ComboIndex("Cb_TIPOINV", 1);
-  form().Caption("Frm_Dsp", "");
-  form().Refresh("Frm_Dsp");
+  const bool found = loadInventoryChoices(form(), m_inventn, 7, [](const InventoryRecord& inv) {
+    return periodTypeText(inv.ano(), inv.mes(), inv.tipoinv());
+  });
+  if (found) form().Refresh("Frm_Dsp");
 }
 
 bool InventoryListing::CABECALHO() { return m_listing.heading(form(), kHeadingLines, {"DET01"}); }

@@ -1,11 +1,15 @@
-// What the programs of 08-Stocktake share: the inventory-type texts of their combo boxes, the
-// edited forms of quantities and unit values, and the sort work file ARQSOR.
+// What the programs of 08-Stocktake share: the inventory-type texts of their combo boxes and the
+// loading of those boxes, the edited forms of quantities and unit values, and the sort work file
+// ARQSOR.
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "common/data/inventoryrecord.h"
+#include "common/forms/forms.h"
 #include "common/records/records.h"
 #include "common/text/numbers.h"
 
@@ -32,6 +36,14 @@ std::string registerTypeText(int type);
 // "12/2024  0-Estoque de Propriedade do Informante e em seu Poder" (Windows-1252); an unknown type
 // gives blanks, as the listing's combo shows it.
 std::string periodTypeText(int64_t ano, int64_t mes, std::string_view tipo);
+
+// Fills the combo Cb_TIPOINV, under the progress panel, with one item for each run of INVENTN's
+// keys that share their first `keyLength` bytes (6: year and month, a period; 7: and the type, an
+// inventory), in key order, the text `item` gives of the run's first record (cut to L-LINK's
+// TEXTO), and chooses the first. false when there is none or the user gave up at a locked record:
+// "Inventários inexistentes !!!" was shown and the form is closing.
+bool loadInventoryChoices(forms::Form& form, IndexedFile& inventn, size_t keyLength,
+                          const std::function<std::string(const InventoryRecord&)>& item);
 
 // The messages the module's programs share (Windows-1252).
 extern const std::string kNoInventories;  // "Inventários inexistentes !!!"
