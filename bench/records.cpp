@@ -5,7 +5,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -13,14 +12,14 @@
 #include <vector>
 
 #include "bench/plainfile.h"
+#include "bench/support.h"
 #include "common/records/records.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using vlm::bench::Clock;
+using vlm::bench::seconds;
 constexpr int kCount = 100000;
-
-double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
 std::string key(int i) {
   char buf[32];
