@@ -179,10 +179,7 @@ void registerProductListingForm() {
   const std::string rule(110, '-');
   f.groups = {
       {"CABEC",
-       {{P::field(0, CAB_RAZASOC.offset, CAB_RAZASOC.width), P::literal(50, "Data: "),
-         P::field(56, CAB_DATA.offset, CAB_DATA.width), P::literal(68, "Hora: "),
-         P::field(74, CAB_HORA.offset, CAB_HORA.width), P::literal(81, "Folha: "),
-         P::field(88, CAB_FOLHA.offset, CAB_FOLHA.width)},
+       {headingLine({CAB_RAZASOC, 50, CAB_DATA, 68, CAB_HORA, 81, CAB_FOLHA}),
         {P::literal(0, "Listagem de Produtos")},
         {}}},
       {"DET01",

@@ -237,8 +237,7 @@ void registerPostingsReportForm() {
   const std::string rule(212, '-');
   f.groups = {
       {"CABEC",
-       {{field(0, CAB_RAZASOC), P::literal(170, "Data: "), field(176, CAB_DATA), P::literal(188, "Hora: "),
-         field(194, CAB_HORA), P::literal(201, "Folha: "), field(208, CAB_PAGINA)},
+       {headingLine({CAB_RAZASOC, 170, CAB_DATA, 188, CAB_HORA, 201, CAB_PAGINA}),
         {P::literal(0, cp1252("Relatório de Apontamentos")), P::literal(60, "Tipo: "), field(66, CAB_TIPO),
          P::literal(120, cp1252("Período: ")), field(129, CAB_PERIODO)},
         {},

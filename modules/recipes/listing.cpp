@@ -292,10 +292,7 @@ void registerStructureListingForm() {
   const std::string rule(93, '-');
   f.groups = {
       {"CABEC",
-       {{P::field(0, CAB_RAZASOC.offset, CAB_RAZASOC.width), P::literal(47, "Data: "),
-         P::field(53, CAB_DATA.offset, CAB_DATA.width), P::literal(65, "Hora: "),
-         P::field(71, CAB_HORA.offset, CAB_HORA.width), P::literal(79, "Folha: "),
-         P::field(86, CAB_FOLHA.offset, CAB_FOLHA.width)},
+       {headingLine({CAB_RAZASOC, 47, CAB_DATA, 65, CAB_HORA, 79, CAB_FOLHA}),
         {P::literal(0, "Listagem de Estruturas")},
         {}}},
       {"DET01",

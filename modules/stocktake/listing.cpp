@@ -195,10 +195,7 @@ void registerInventoryListingForm() {
   const std::string rule(130, '-');
   f.groups = {
       {"CABEC",
-       {{P::field(0, IMP_RAZASOC.offset, IMP_RAZASOC.width), P::literal(70, "Data: "),
-         P::field(76, IMP_DATA.offset, IMP_DATA.width), P::literal(90, "Hora: "),
-         P::field(96, IMP_HORA.offset, IMP_HORA.width), P::literal(105, "Folha: "),
-         P::field(112, IMP_FOLHA.offset, IMP_FOLHA.width)},
+       {headingLine({IMP_RAZASOC, 70, IMP_DATA, 90, IMP_HORA, 105, IMP_FOLHA}),
         {P::literal(0, cp1252("Listagem de Inventário"))}}},
       {"DET01",
        {{P::literal(0, cp1252("Inventário: ")), P::field(12, IMP_INVENTARIO.offset, IMP_INVENTARIO.width)},
