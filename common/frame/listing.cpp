@@ -8,7 +8,10 @@
 namespace vlm::frame {
 
 const std::string kPrinting = cp1252("Aguarde, imprimindo...");
+
+namespace {
 const std::string kPrintingPage = cp1252("Aguarde, imprimindo folha ");
+}  // namespace
 
 void callPrintEntry(forms::Form& form, const PrintRequest& request) {
   std::string& settings = lFormularios();
@@ -22,12 +25,12 @@ void callPrintEntry(forms::Form& form, const PrintRequest& request) {
 Listing::Listing(const Setup& setup)
     : ListingFile(setup.recordLength),
       ListingPrint(file, setup.lastLine, setup.startCount),
-      m_form(setup.form),
+      m_reportForm(setup.reportForm),
       m_record(setup.recordLength, setup.fill),
       m_time(setup.time),
       m_sheet(setup.sheet),
       m_panel(setup.panel) {
-  file.setFormName(m_form);
+  file.setFormName(m_reportForm);
 }
 
 void Listing::beginCount() {
@@ -62,7 +65,7 @@ bool Listing::write(forms::Form& form, std::string_view group, bool afterPage) {
 void Listing::printFailed(forms::Form& form, Status st) {
   m_failed = true;
   discard();
-  form.MessageBox("Erro " + st.str() + cp1252(" impressão ") + m_form, forms::mb::kStop);
+  form.MessageBox("Erro " + st.str() + cp1252(" impressão ") + m_reportForm, forms::mb::kStop);
 }
 
 bool Listing::refused(forms::Form& form, std::string_view tooManyPages) {

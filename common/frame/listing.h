@@ -4,7 +4,7 @@
 // pages, nothing printed, the document sent). Each listing keeps its own lines: what it reads,
 // what a heading and each line count, its texts.
 //
-//   frame::Listing m_listing{{.form = "F020000", .recordLength = 217, .time = CAB_HORA, .sheet = CAB_FOLHA,
+//   frame::Listing m_listing{{.reportForm = "F020000", .recordLength = 217, .time = CAB_HORA, .sheet = CAB_FOLHA,
 //                             .lastLine = 66}};
 //   // ABRAR: frame::callPrintEntry(form(), {.title = "F020000-Listagem de Produtos"});
 //   m_listing.beginCount();
@@ -24,8 +24,7 @@
 
 namespace vlm::frame {
 
-extern const std::string kPrinting;      // "Aguarde, imprimindo..." (the progress panel of a listing's run)
-extern const std::string kPrintingPage;  // "Aguarde, imprimindo folha " (and the page printed, 4 digits)
+extern const std::string kPrinting;  // "Aguarde, imprimindo..." (the progress panel of a listing's run)
 
 // What a listing hands the print entry: its report id and title, and the settings it chooses
 // itself (blank: the entry's default). Windows-1252.
@@ -50,14 +49,14 @@ struct ListingFile {
 class Listing : private detail::ListingFile, private ListingPrint {
  public:
   struct Setup {
-    std::string_view form;  // the report form: "F020000"
-    size_t recordLength;    // of the print record IMPRESSAO
-    PrintField time;        // the heading's HH.MM
-    PrintField sheet;       // the heading's sheet number, four digits
-    int lastLine;           // ListingPrint: the count a line may reach on a page
-    int startCount = 66;    // ListingPrint: the count before the first page
-    char fill = ' ';        // the print record's bytes before anything is put in it
-    // The panel that shows the page being printed (kPrintingPage); empty: none.
+    std::string_view reportForm;  // "F020000"
+    size_t recordLength;          // of the print record IMPRESSAO
+    PrintField time;              // the heading's HH.MM
+    PrintField sheet;             // the heading's sheet number, four digits
+    int lastLine;                 // ListingPrint: the count a line may reach on a page
+    int startCount = 66;          // ListingPrint: the count before the first page
+    char fill = ' ';              // the print record's bytes before anything is put in it
+    // The panel that says the page being printed ("Aguarde, imprimindo folha 0001"); empty: none.
     std::string_view panel = "Frm_Dsp";
   };
   explicit Listing(const Setup& setup);
@@ -101,7 +100,7 @@ class Listing : private detail::ListingFile, private ListingPrint {
  private:
   void printFailed(forms::Form& form, Status st);
 
-  std::string m_form;
+  std::string m_reportForm;
   std::string m_record;
   PrintField m_time, m_sheet;
   std::string m_panel;

@@ -27,7 +27,7 @@ void GeneratorProgram::listProblems(const std::vector<std::string>& problems) {
 
 void GeneratorProgram::IMPRIMIR() {
   const int rows = form().ListCount("Lv_Erro");
-  frame::Listing list({.form = fresumo::kFormName,
+  frame::Listing list({.reportForm = fresumo::kFormName,
                        .recordLength = fresumo::kRecordLength,
                        .time = fresumo::HORA,
                        .sheet = fresumo::FOLHA,

@@ -54,7 +54,7 @@ class ItemsListing : public frame::ModuleProgram {
   void put(Field f, std::string_view v) { m_listing.put(f, v); }
 
   IndexedFile m_produtn{files::PRODUTN()};
-  frame::Listing m_listing{{.form = kReportForm,
+  frame::Listing m_listing{{.reportForm = kReportForm,
                             .recordLength = kRecordLength,
                             .time = CAB_HORA,
                             .sheet = CAB_FOLHA,

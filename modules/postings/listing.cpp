@@ -87,7 +87,7 @@ class PostingsListing : public frame::ModuleProgram {
 
   IndexedFile m_produtn{files::PRODUTN()};
   IndexedFile m_movimtn{files::MOVIMTN()};
-  frame::Listing m_listing{{.form = kReportForm,
+  frame::Listing m_listing{{.reportForm = kReportForm,
                             .recordLength = kRecordLength,
                             .time = CAB_HORA,
                             .sheet = CAB_PAGINA,

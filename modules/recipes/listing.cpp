@@ -102,7 +102,7 @@ class RecipesListing : public frame::ModuleProgram {
   IndexedFile m_produtn{files::PRODUTN()};
   IndexedFile m_arqsor{ARQSOR(), std::string(kWorkFolder) + "ARQSOR.VLM"};
   items::ProductRecord m_pro;
-  frame::Listing m_listing{{.form = kReportForm,
+  frame::Listing m_listing{{.reportForm = kReportForm,
                             .recordLength = kRecordLength,
                             .time = CAB_HORA,
                             .sheet = CAB_FOLHA,

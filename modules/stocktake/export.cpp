@@ -66,7 +66,7 @@ class InventoryExport : public frame::ModuleProgram {
   bool m_missing = false;      // a missing product was listed
   bool m_stopped = false;      // the user gave up at a locked record
 
-  frame::Listing m_listing{{.form = fresumo::kFormName,
+  frame::Listing m_listing{{.reportForm = fresumo::kFormName,
                             .recordLength = fresumo::kRecordLength,
                             .time = fresumo::HORA,
                             .sheet = fresumo::FOLHA,

@@ -71,7 +71,7 @@ class InventoryListing : public frame::ModuleProgram {
   IndexedFile m_produtn{files::PRODUTN()};
   IndexedFile m_inventn{files::INVENTN()};
   // W-LINHAS and IMP-FOLHA
-  frame::Listing m_listing{{.form = kReportForm,
+  frame::Listing m_listing{{.reportForm = kReportForm,
                             .recordLength = kRecordLength,
                             .time = IMP_HORA,
                             .sheet = IMP_FOLHA,

@@ -112,7 +112,7 @@ constexpr PrintField kTime{0, 5}, kSheet{5, 4}, kLine{9, 11};
 class ListingTest : public ModuleProgram {
  public:
   explicit ListingTest(bool panel)
-      : m_listing({.form = "FTESTE", .recordLength = 20, .time = kTime, .sheet = kSheet, .lastLine = 3,
+      : m_listing({.reportForm = "FTESTE", .recordLength = 20, .time = kTime, .sheet = kSheet, .lastLine = 3,
                    .panel = panel ? "Frm_Dsp" : ""}) {}
 
  protected:
