@@ -25,6 +25,7 @@
 #include "common/data/datafiles.h"
 #include "common/records/paths.h"
 #include "common/records/records.h"
+#include "bench/checkedsql.h"
 #include "bench/support.h"
 #include "common/testing/script.h"
 #include "common/text/text.h"
@@ -231,11 +232,9 @@ double rawRead(int64_t& rows) {
   rows = 0;
   uint64_t sum = 0;
   for (const char* name : {"PARAMTN", "PRODUTN", "UNIDATN", "PARTITN", "ESTRUTN", "INVENTN", "MOVIMTN"}) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(dataFilePath(name).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, "SELECT * FROM records", -1, &s, nullptr);
-    while (sqlite3_step(s) == SQLITE_ROW) {
+    sqlite3* db = sql::open(dataFilePath(name), SQLITE_OPEN_READONLY);
+    sqlite3_stmt* s = sql::prepare(db, "SELECT * FROM records");
+    while (sql::step(s)) {
       ++rows;
       for (int c = 0; c < sqlite3_column_count(s); ++c) {
         const unsigned char* p = static_cast<const unsigned char*>(sqlite3_column_blob(s, c));

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support.h"
 #include "common/data/datafiles.h"
 #include "common/records/records.h"
 #include "common/testing/script.h"
@@ -31,9 +32,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using vlm::bench::Clock;
+using vlm::bench::seconds;
 
-double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 double mib(double bytes) { return bytes / (1024.0 * 1024.0); }
 
 // Bytes this process has in use on its heap now.

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/checkedsql.h"
 #include "bench/support.h"
 #include "common/data/datafiles.h"
 #include "common/records/faultvfs.h"
@@ -64,42 +65,39 @@ std::vector<std::string> recordsOf(const FileDef& def) {
 double plainWrite(const FileDef& def, const std::string& before, const std::vector<std::string>& records) {
   const std::string copy = before + ".plain";
   fs::copy_file(before, copy, fs::copy_options::overwrite_existing);
-  sqlite3* db = nullptr;
-  sqlite3_stmt* ins = nullptr;
   const bool keyOrder = layout::clustered(def), order = keyOrder && layout::hasWriteOrder(def);
-  std::string sql = "INSERT INTO records(pk";
+  std::string statement = "INSERT INTO records(pk";
   std::string values = "VALUES(?1";
   int n = 1;
   if (!keyOrder)
-    for (size_t i = 1; i <= def.alternates.size(); ++i) sql += ", " + layout::column(int(i)), values += ", ?" + std::to_string(++n);
-  sql += ", data";
+    for (size_t i = 1; i <= def.alternates.size(); ++i)
+      statement += ", " + layout::column(int(i)), values += ", ?" + std::to_string(++n);
+  statement += ", data";
   values += ", ?" + std::to_string(++n);
-  if (order) sql += ", rowid", values += ", ?" + std::to_string(++n);
-  sql += ") " + values + ")";
+  if (order) statement += ", rowid", values += ", ?" + std::to_string(++n);
+  statement += ") " + values + ")";
   Clock::time_point t0 = Clock::now();
-  bool ok = sqlite3_open(copy.c_str(), &db) == SQLITE_OK &&
-            sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; BEGIN", nullptr, nullptr, nullptr) ==
-                SQLITE_OK &&
-            sqlite3_prepare_v2(db, sql.c_str(), -1, &ins, nullptr) == SQLITE_OK;
+  sqlite3* db = sql::open(copy);
+  sql::exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; BEGIN");
+  sqlite3_stmt* ins = sql::prepare(db, statement);
   int64_t rowid = 1 << 30;
-  for (size_t r = 0; ok && r < records.size(); ++r) {
-    const std::string& rec = records[r];
+  for (const std::string& rec : records) {
+    const std::string_view v = rec;
     int col = 1;
-    sqlite3_bind_blob(ins, col++, rec.data() + def.primary.offset, int(def.primary.length), SQLITE_STATIC);
+    sql::bind(ins, col++, v.substr(def.primary.offset, def.primary.length));
     if (!keyOrder)
-      for (const KeyDef& k : def.alternates) sqlite3_bind_blob(ins, col++, rec.data() + k.offset, int(k.length), SQLITE_STATIC);
-    sqlite3_bind_blob(ins, col++, rec.data(), int(rec.size()), SQLITE_STATIC);
-    if (order) sqlite3_bind_int64(ins, col++, rowid++);
-    ok = sqlite3_step(ins) == SQLITE_DONE;
-    sqlite3_reset(ins);
+      for (const KeyDef& k : def.alternates) sql::bind(ins, col++, v.substr(k.offset, k.length));
+    sql::bind(ins, col++, v);
+    if (order) sql::bind(ins, col++, rowid++);
+    sql::done(ins);
+    sql::reset(ins);
   }
   sqlite3_finalize(ins);
-  ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  sql::exec(db, "COMMIT");
   double t = seconds(t0);
-  if (!ok) std::fprintf(stderr, "the plain write failed: %s\n", sqlite3_errmsg(db));
   sqlite3_close(db);
   fs::remove(copy);
-  return ok ? t : -1;
+  return t;
 }
 
 // Every cell of the workbook's first sheet, as text and as a number, through the sheet reader.
@@ -242,7 +240,7 @@ void buildDay(int postings) {
 using Sums = std::map<std::pair<std::string, std::string>, int64_t>;  // (component, type) -> total
 
 double sqlSums(Sums& sums) {
-  const char* sql = R"(
+  const char* statement = R"(
     WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 99),
     est AS MATERIALIZED (SELECT pk AS prod, data AS d,
               (SELECT coalesce(min(i), 100) FROM n
@@ -263,18 +261,15 @@ double sqlSums(Sums& sums) {
     SELECT CAST(comp AS TEXT), tipo, total, coalesce(CAST(substr(pc.data, 21, 40) AS TEXT), '****')
     FROM sums LEFT JOIN p.records pc ON pc.pk = sums.comp ORDER BY comp, tipo)";
   Clock::time_point t0 = Clock::now();
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(dataFilePath("MOVIMTN").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  std::string attach = "ATTACH '" + dataFilePath("PRODUTN") + "' AS p; ATTACH '" + dataFilePath("ESTRUTN") + "' AS e;";
-  sqlite3_exec(db, attach.c_str(), nullptr, nullptr, nullptr);
-  sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+  sqlite3* db = sql::open(dataFilePath("MOVIMTN"), SQLITE_OPEN_READONLY);
+  sql::exec(db, "ATTACH '" + dataFilePath("PRODUTN") + "' AS p; ATTACH '" + dataFilePath("ESTRUTN") + "' AS e;");
+  sqlite3_stmt* s = sql::prepare(db, statement);
   std::string lo = zoned(kDay, 8) + "02", hi = zoned(kDay + 1, 8);
-  sqlite3_bind_blob(s, 1, lo.data(), int(lo.size()), SQLITE_TRANSIENT);
-  sqlite3_bind_blob(s, 2, hi.data(), int(hi.size()), SQLITE_TRANSIENT);
+  sql::bind(s, 1, lo, SQLITE_TRANSIENT);
+  sql::bind(s, 2, hi, SQLITE_TRANSIENT);
   sums.clear();
   size_t described = 0;
-  while (sqlite3_step(s) == SQLITE_ROW) {
+  while (sql::step(s)) {
     sums[{reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), reinterpret_cast<const char*>(sqlite3_column_text(s, 1))}] =
         sqlite3_column_int64(s, 2);
     described += size_t(sqlite3_column_bytes(s, 3));
@@ -376,6 +371,10 @@ void workbookImport(const Import& im) {
     f.rows = im.rows;
     reads.push_back(readWorkbook(book));
     converts.push_back(xlsx2csv(book));
+    if (converts.back() < 0) {  // a conversion that did not run must not shorten the reference
+      std::fprintf(stderr, "xlsx2csv did not convert %s\n", book.c_str());
+      std::exit(1);
+    }
     writes.push_back(plainWrite(im.file, before, stored));
     f.reference.push_back(converts.back() + writes.back());
   }

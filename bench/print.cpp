@@ -5,16 +5,15 @@
 // `bench/print.sh` runs this program as built from the tree and from a reference commit.
 // Usage: bench_print [products] [postings] [folder to keep the PDFs in]
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
 
+#include "bench/support.h"
 #include "common/print/pdf_text.h"
 #include "common/data/datafiles.h"
 #include "common/records/paths.h"
@@ -27,9 +26,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+using vlm::bench::Clock;
+using vlm::bench::seconds;
 
 bool write(const vlm::FileDef& def, int count, const std::function<std::string(int)>& record) {
   vlm::IndexedFile f(def);
@@ -99,10 +97,8 @@ int playReport(const Run& run) {
     std::fprintf(stderr, "%s: nothing printed\n%s", run.name, t.text().c_str());
     return 1;
   }
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
   std::printf("%-16s %6d pages %8.3f s %9.1f pages/s  peak %7.1f MiB  PDF %8.1f KiB\n", run.name, pages, elapsed,
-              pages / elapsed, double(u.ru_maxrss) / 1024.0, double(std::filesystem::file_size(pdf)) / 1024.0);
+              pages / elapsed, vlm::bench::peakMiB(), double(std::filesystem::file_size(pdf)) / 1024.0);
   std::fflush(stdout);
   if (const char* keep = std::getenv("BENCH_PRINT_KEEP"))
     std::filesystem::copy_file(pdf, std::filesystem::path(keep) / (std::string(run.name) + ".pdf"),

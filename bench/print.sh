@@ -23,9 +23,10 @@ cleanup() {
 }
 trap cleanup EXIT
 git worktree add --detach "$work/ref" "$ref" >/dev/null 2>&1
-# The reference runs this same bench program, so both sides print the same reports the same way.
+# The reference runs this same bench program (and the benches' shared header), so both sides print the
+# same reports the same way.
 # Only its target: the other benches may not build against the reference's code.
-cp bench/print.cpp "$work/ref/bench/"
+cp bench/print.cpp bench/support.h "$work/ref/bench/"
 # A header that the reference keeps elsewhere (the records lived in their modules) is included from there.
 for header in $(sed -n 's/^#include "\(common\/[^"]*\)"/\1/p' bench/print.cpp); do
   [ -e "$work/ref/$header" ] && continue

@@ -5,22 +5,23 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/checkedsql.h"
 #include "bench/plainfile.h"
+#include "bench/support.h"
 #include "common/records/records.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+namespace sql = vlm::bench::sql;
+using vlm::bench::Clock;
+using vlm::bench::seconds;
 constexpr int kCount = 100000;
-
-double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
 std::string key(int i) {
   char buf[32];
@@ -89,23 +90,21 @@ Figures plain(const std::string& path, const std::vector<int>& order) {
   f.write = seconds(t);
 
   t = Clock::now();
-  sqlite3_stmt* sc = nullptr;
-  sqlite3_prepare_v2(db, "SELECT data FROM records ORDER BY pk", -1, &sc, nullptr);
+  sqlite3_stmt* sc = sql::prepare(db, "SELECT data FROM records ORDER BY pk");
   std::string area;
-  while (sqlite3_step(sc) == SQLITE_ROW)
+  while (sql::step(sc))
     area.assign(static_cast<const char*>(sqlite3_column_blob(sc, 0)), size_t(sqlite3_column_bytes(sc, 0)));
   sqlite3_finalize(sc);
   f.scan = seconds(t);
 
   t = Clock::now();
-  sqlite3_stmt* get = nullptr;
-  sqlite3_prepare_v2(db, "SELECT data FROM records WHERE pk = ?1", -1, &get, nullptr);
+  sqlite3_stmt* get = sql::prepare(db, "SELECT data FROM records WHERE pk = ?1");
   for (int i : order) {
     std::string k = key(i);
-    sqlite3_bind_blob(get, 1, k.data(), 20, SQLITE_TRANSIENT);
-    if (sqlite3_step(get) == SQLITE_ROW)
+    sql::bind(get, 1, std::string_view(k.data(), 20), SQLITE_TRANSIENT);
+    if (sql::step(get))
       area.assign(static_cast<const char*>(sqlite3_column_blob(get, 0)), size_t(sqlite3_column_bytes(get, 0)));
-    sqlite3_reset(get);
+    sql::reset(get);
   }
   sqlite3_finalize(get);
   f.lookup = seconds(t);

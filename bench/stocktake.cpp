@@ -20,6 +20,7 @@
 #include "common/data/datafiles.h"
 #include "common/records/paths.h"
 #include "common/records/records.h"
+#include "bench/checkedsql.h"
 #include "bench/plainfile.h"
 #include "bench/support.h"
 #include "common/testing/script.h"
@@ -103,27 +104,25 @@ std::string_view blob(sqlite3_stmt* s, int i) {
 // The key's inventory rows in key order, each with its product read by key, through the C API.
 double rawRead(int& rows) {
   Clock::time_point t0 = Clock::now();
-  sqlite3 *inv = nullptr, *pro = nullptr;
-  sqlite3_open_v2(dataFilePath("INVENTN").c_str(), &inv, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_open_v2(dataFilePath("PRODUTN").c_str(), &pro, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_stmt *scan = nullptr, *get = nullptr;
-  sqlite3_prepare_v2(inv, "SELECT data FROM records WHERE pk >= ?1 AND pk < ?2 ORDER BY pk", -1, &scan, nullptr);
-  sqlite3_prepare_v2(pro, "SELECT data FROM records WHERE pk = ?1", -1, &get, nullptr);
+  sqlite3* inv = sql::open(dataFilePath("INVENTN"), SQLITE_OPEN_READONLY);
+  sqlite3* pro = sql::open(dataFilePath("PRODUTN"), SQLITE_OPEN_READONLY);
+  sqlite3_stmt* scan = sql::prepare(inv, "SELECT data FROM records WHERE pk >= ?1 AND pk < ?2 ORDER BY pk");
+  sqlite3_stmt* get = sql::prepare(pro, "SELECT data FROM records WHERE pk = ?1");
   std::string lo = zoned(kAno, 4) + zoned(kMes, 2) + "0", hi = zoned(kAno, 4) + zoned(kMes, 2) + "1";
-  sqlite3_bind_blob(scan, 1, lo.data(), int(lo.size()), SQLITE_STATIC);
-  sqlite3_bind_blob(scan, 2, hi.data(), int(hi.size()), SQLITE_STATIC);
+  sql::bind(scan, 1, lo);
+  sql::bind(scan, 2, hi);
   std::string row, product;
   rows = 0;
   // One read transaction for all the lookups, as the best plain program would read.
-  sqlite3_exec(pro, "BEGIN", nullptr, nullptr, nullptr);
-  while (sqlite3_step(scan) == SQLITE_ROW) {
+  sql::exec(pro, "BEGIN");
+  while (sql::step(scan)) {
     row.assign(blob(scan, 0));
-    sqlite3_bind_blob(get, 1, row.data() + 7, 20, SQLITE_STATIC);
-    if (sqlite3_step(get) == SQLITE_ROW) product.assign(blob(get, 0));
-    sqlite3_reset(get);
+    sql::bind(get, 1, std::string_view(row).substr(7, 20));
+    if (sql::step(get)) product.assign(blob(get, 0));
+    sql::reset(get);
     ++rows;
   }
-  sqlite3_exec(pro, "COMMIT", nullptr, nullptr, nullptr);
+  sql::exec(pro, "COMMIT");
   sqlite3_finalize(scan);
   sqlite3_finalize(get);
   sqlite3_close(inv);

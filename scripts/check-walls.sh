@@ -16,10 +16,10 @@ declare -A below=(
   [items]="text records"
   [print]="text records"
   [sheet]="text records"
-  [data]="text records print"
+  [data]="text records"
   [forms]="text records items sheet"
   [testing]="text records items sheet forms"
-  [frame]="text records items data forms"
+  [frame]="text records items print data forms"
   [register]="text records items data forms frame"
 )
 

@@ -17,6 +17,7 @@ const std::string kParamsLocked = cp1252("Arquivo de Parâmetros sendo acessado 
 const std::string kLockQuestion = cp1252("Registro sendo acessado. Tenta novamente ?");
 const std::string kServerDown = cp1252("Servidor indisponível. Verifique sua rede !!!");
 const std::string kLockWaitText = cp1252("Aguarde a liberação do registro !!");
+const std::string kNoRecords = cp1252("Registros inexistentes !!!");
 const std::string kSheetNotFound = cp1252("Planilha não encontrada !!!");
 const std::string kSheetUnreadable = cp1252("Planilha danificada ou em formato não reconhecido !!!");
 const std::string kSheetLocked = cp1252("Planilha protegida por senha !!!");

@@ -35,6 +35,7 @@ extern const std::string kParamsLocked;    // "Arquivo de Parâmetros sendo aces
 extern const std::string kLockQuestion;    // "Registro sendo acessado. Tenta novamente ?"
 extern const std::string kServerDown;      // "Servidor indisponível. Verifique sua rede !!!"
 extern const std::string kLockWaitText;    // "Aguarde a liberação do registro !!" (Frm_Bloq's label)
+extern const std::string kNoRecords;       // "Registros inexistentes !!!" (a listing or a load that found nothing)
 
 // The text the file-status check builds for `status` after opening the file of that assign name
 // ("" for "00"): " Inexistente !!!" for "35", " Danificado !!! Erro.: " + status otherwise. The

@@ -2,6 +2,17 @@
 
 namespace vlm {
 
+PrintedLine headingLine(const HeadingLine& line) {
+  using P = PrintPiece;
+  return {P::field(0, line.company.offset, line.company.width),
+          P::literal(line.dateColumn, "Data: "),
+          P::field(line.dateColumn + 6, line.date.offset, line.date.width),
+          P::literal(line.timeColumn, "Hora: "),
+          P::field(line.timeColumn + 6, line.time.offset, line.time.width),
+          P::literal(line.sheetColumn, "Folha: "),
+          P::field(line.sheetColumn + 7, line.sheet.offset, line.sheet.width)};
+}
+
 ListingPrint::ListingPrint(PrintFile& file, int lastLine, int startCount)
     : m_file(file), m_lastLine(lastLine), m_startCount(startCount) {}
 

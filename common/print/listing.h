@@ -15,6 +15,19 @@
 
 namespace vlm {
 
+// The first line of a listing's heading as the listings print it: the company name from column 0,
+// then "Data: ", "Hora: " and "Folha: ", each at its column with its field right after it.
+struct HeadingLine {
+  PrintField company;
+  size_t dateColumn;
+  PrintField date;
+  size_t timeColumn;
+  PrintField time;
+  size_t sheetColumn;
+  PrintField sheet;
+};
+PrintedLine headingLine(const HeadingLine& line);
+
 class ListingPrint {
  public:
   static constexpr int kMaxPages = 9999;

@@ -12,6 +12,11 @@
 
 namespace vlm {
 
+// A field of a print record: `width` bytes from `offset`.
+struct PrintField {
+  size_t offset, width;
+};
+
 // One piece of a printed line, placed at a column (from 0): a literal text, `width` bytes of
 // the print record from `offset`, or the document's title.
 struct PrintPiece {

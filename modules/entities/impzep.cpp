@@ -32,7 +32,6 @@ constexpr const char* kList = "Lv_Participantes";
 constexpr const char* kImport = "CmCommand8";
 constexpr const char* kBack = "CmCommand9";
 
-const std::string kNoRecords = cp1252("Registros inexistentes !!!");
 const std::string kStopped = cp1252("Carga de participantes interrompida !!!");
 const std::string kLoading = cp1252("Aguarde, carregando informações ...");
 
@@ -141,7 +140,7 @@ void ZepImport::CARREGA() {
     m_found = ' ';
     message(m_failure.empty() ? kStopped : m_failure, mb::kWarning);
   } else if (m_found == ' ') {
-    message(kNoRecords, mb::kWarning);
+    message(frame::kNoRecords, mb::kWarning);
   }
   if (m_found == ' ') {
     form().Enabled(kLoad, true);

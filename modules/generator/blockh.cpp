@@ -26,18 +26,8 @@ void BlockKWriter::GERA_H() {
     fixedLine("|H001|1");
   } else {
     m_host.progress(kInventory);
-    const stocktake::InventoryRecord start = stocktake::InventoryRecord::fresh(m_period.ano, m_period.mes, "0", "", "");
-    stocktake::InventoryRecord inv = start;
     unsigned __int128 total = 0;
-    if (startAt(m_files.inventn, inv.raw, 0, 47)) {
-      for (;;) {
-        Status st = readRecord(m_files.inventn, [&] { return m_files.inventn.ReadNext(inv.raw); });
-        if (stopped()) return;
-        if (!st.ok() || inv.ano() != m_period.ano || inv.mes() != m_period.mes) break;
-        total += itemValue(inv);
-      }
-    }
-    if (stopped()) return;
+    if (!readMonthInventory([&](const stocktake::InventoryRecord& inv) { total += itemValue(inv); })) return;
 
     fixedLine("|H001|0");
     LLink link;
@@ -46,26 +36,12 @@ void BlockKWriter::GERA_H() {
     m_out->write(sped::Line("H005").field(m_period.dtfin).number(total, 2).field(reason));
 
     H010Lines items([&](const sped::Line& l) { m_out->write(l); });
-    inv = start;
-    items::ProductRecord p;  // one area for every product read: only its key counts until a read fills it
-    if (startAt(m_files.inventn, inv.raw, 0, 47)) {
-      for (;;) {
-        Status st = readRecord(m_files.inventn, [&] { return m_files.inventn.ReadNext(inv.raw); });
-        if (stopped()) return;
-        if (!st.ok() || inv.ano() != m_period.ano || inv.mes() != m_period.mes) break;
-        p.setCodiprod(inv.codipro());
-        st = readRecord(m_files.produtn, [&] { return m_files.produtn.ReadByKey(p.raw); });
-        if (stopped()) return;
-        if (st.notFound()) {
-          GRAVA_ERRO("Produto " + inv.codipro() + " inexistente !!!");
-          continue;
-        }
-        std::string owner = inv.tipoinv() == "0" ? "" : ownerCode(ownerKey(inv.codpart()));
-        items.add(sped::trimmedCode(inv.codipro()), sped::codeField(p.unidade()), inv.tipoinv(), owner,
-                  inv.quantid(), inv.valouni(), itemValue(inv));
-      }
-    }
-    if (stopped()) return;
+    const bool read = readMonthStock([&](const stocktake::InventoryRecord& inv, const items::ProductRecord& p) {
+      std::string owner = inv.tipoinv() == "0" ? "" : ownerCode(ownerKey(inv.codpart()));
+      items.add(sped::trimmedCode(inv.codipro()), sped::codeField(p.unidade()), inv.tipoinv(), owner, inv.quantid(),
+                inv.valouni(), itemValue(inv));
+    });
+    if (!read) return;
     items.finish();
   }
   m_out->write(sped::Line("H990").field(sped::count(m_out->block('H') + 1)));

@@ -66,27 +66,13 @@ void BlockKWriter::GERA_K() {
 
   m_host.progress(kK200);
   K200Lines stock(m_period.dtfin, [&](const sped::Line& l) { m_out->write(l); });
-  stocktake::InventoryRecord inv = stocktake::InventoryRecord::fresh(m_period.ano, m_period.mes, "0", "", "");
-  items::ProductRecord p;  // one area for every product read: only its key counts until a read fills it
-  if (startAt(m_files.inventn, inv.raw, 0, 47)) {
-    for (;;) {
-      Status st = readRecord(m_files.inventn, [&] { return m_files.inventn.ReadNext(inv.raw); });
-      if (stopped()) return;
-      if (!st.ok() || inv.ano() != m_period.ano || inv.mes() != m_period.mes) break;
-      p.setCodiprod(inv.codipro());
-      st = readRecord(m_files.produtn, [&] { return m_files.produtn.ReadByKey(p.raw); });
-      if (stopped()) return;
-      if (st.notFound()) {
-        GRAVA_ERRO("Produto " + inv.codipro() + " inexistente !!!");
-        continue;
-      }
-      if (!inBlockK(p.tipoprod())) continue;
-      // The owner as 0150 declares it; own stock names none.
-      std::string owner = inv.tipoinv() == "0" ? "" : ownerCode(ownerKey(inv.codpart()));
-      stock.add(sped::trimmedCode(inv.codipro()), inv.tipoinv(), owner, inv.quantid());
-    }
-  }
-  if (stopped()) return;
+  const bool read = readMonthStock([&](const stocktake::InventoryRecord& inv, const items::ProductRecord& p) {
+    if (!inBlockK(p.tipoprod())) return;
+    // The owner as 0150 declares it; own stock names none.
+    std::string owner = inv.tipoinv() == "0" ? "" : ownerCode(ownerKey(inv.codpart()));
+    stock.add(sped::trimmedCode(inv.codipro()), inv.tipoinv(), owner, inv.quantid());
+  });
+  if (!read) return;
   stock.finish();
 
   for (const Pass& pass : kPasses) {

@@ -1,5 +1,5 @@
 // The library 09-Generator: its form program and the report form of its problem list.
-#include "common/data/fresumo.h"
+#include "common/print/fresumo.h"
 #include "modules/generator/programs.h"
 
 extern "C" void vlm_register_programs() {

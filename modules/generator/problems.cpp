@@ -1,11 +1,8 @@
 // The problem list of the last run (Lv_Erro), as the writer found the problems, and its print
 // under the report form FRESUMO: one heading per sheet and at most 59 problems under it.
-#include "common/items/items.h"
-#include "common/items/runtime.h"
-#include "common/print/listing.h"
-#include "common/print/print.h"
+#include "common/frame/listing.h"
+#include "common/print/fresumo.h"
 #include "common/text/text.h"
-#include "common/data/fresumo.h"
 #include "modules/generator/generator.h"
 
 namespace vlm::generator {
@@ -30,25 +27,17 @@ void GeneratorProgram::listProblems(const std::vector<std::string>& problems) {
 
 void GeneratorProgram::IMPRIMIR() {
   const int rows = form().ListCount(kProblems);
-  using fresumo::Field;
-  std::string record(fresumo::kRecordLength, ' ');
-  auto put = [&](Field f, std::string_view v) { putField(record, f.offset, f.width, v); };
-  PrintFile print(fresumo::kRecordLength);
-  print.setFormName(fresumo::kFormName);
-  ListingPrint list(print, kLastLine);
-  Status st = st::kOk;
+  frame::Listing list({.reportForm = fresumo::kFormName,
+                       .recordLength = fresumo::kRecordLength,
+                       .time = fresumo::HORA,
+                       .sheet = fresumo::FOLHA,
+                       .lastLine = kLastLine,
+                       .panel = ""});
   auto pass = [&] {
-    for (int row = 1; row <= rows && st.ok(); ++row) {
-      if (list.add(0)) {
-        if (!list.headed(0)) return;
-        std::string time = CurrentTime();
-        put(fresumo::HORA, time.substr(0, 2) + "." + time.substr(2, 2));
-        put(fresumo::FOLHA, zoned(list.page(), 4));
-        st = list.write("CABEC", record, list.page() > 1);
-        if (!st.ok()) return;
-      }
-      if (!list.counting()) put(fresumo::TEXTO, pad(form().GetCellText(kProblems, row, 1), fresumo::TEXTO.width));
-      st = list.write("DET01", record);
+    for (int row = 1; row <= rows; ++row) {
+      if (list.add(0) && !list.heading(form(), 0)) return;
+      if (!list.counting()) list.put(fresumo::TEXTO, pad(form().GetCellText(kProblems, row, 1), fresumo::TEXTO.width));
+      if (!list.write(form(), "DET01")) return;
       list.add(1);
     }
   };
@@ -59,16 +48,9 @@ void GeneratorProgram::IMPRIMIR() {
     message(kTooManySheets, mb::kWarning);
     return;
   }
-
-  std::string& forms = lFormularios();
-  forms.assign(lform::kSize, ' ');
-  putField(forms, lform::RELATORIO.offset, lform::RELATORIO.width, kTitle);
-  putField(forms, lform::PREVIEW.offset, lform::PREVIEW.width, "3");
-  form().CallProgram("99-Lib_Formprt", "99-Lookups.DLL");
+  frame::callPrintEntry(form(), {.title = kTitle, .preview = "3"});
   pass();
-  if (st.ok()) st = list.close();
-  else list.discard();
-  if (!st.ok()) message("Erro " + st.str() + cp1252(" impressão ") + fresumo::kFormName, mb::kStop);
+  if (!list.refused(form(), kTooManySheets)) list.send(form());
 }
 
 }  // namespace vlm::generator

@@ -19,7 +19,9 @@
 #include "common/records/records.h"
 #include "modules/generator/spedline.h"
 #include "modules/generator/workfiles.h"
+#include "common/data/inventoryrecord.h"
 #include "common/data/paramrecord.h"
+#include "common/data/productrecord.h"
 
 namespace vlm::generator {
 
@@ -113,6 +115,39 @@ class BlockKWriter {
   // Blocks H and K (blockh.cpp, blockk.cpp).
   void GERA_H();
   void GERA_K();
+  // The month's inventory records in key order, each given to `each(inv)`. false when the run
+  // stopped or failed meanwhile.
+  template <class Each>
+  bool readMonthInventory(Each each) {
+    IndexedFile& inventn = m_files.inventn;
+    stocktake::InventoryRecord inv = stocktake::InventoryRecord::fresh(m_period.ano, m_period.mes, "0", "", "");
+    if (startAt(inventn, inv.raw, 0, 47)) {
+      for (;;) {
+        Status st = readRecord(inventn, [&] { return inventn.ReadNext(inv.raw); });
+        if (stopped()) return false;
+        if (!st.ok() || inv.ano() != m_period.ano || inv.mes() != m_period.mes) break;
+        each(inv);
+        if (stopped()) return false;
+      }
+    }
+    return !stopped();
+  }
+  // The same with each record's product read first: `each(inv, product)`. A record whose product
+  // is missing is a problem ("Produto P1 inexistente !!!") and is skipped.
+  template <class Each>
+  bool readMonthStock(Each each) {
+    items::ProductRecord p;  // one area for every product read: only its key counts until a read fills it
+    return readMonthInventory([&](const stocktake::InventoryRecord& inv) {
+      p.setCodiprod(inv.codipro());
+      Status st = readRecord(m_files.produtn, [&] { return m_files.produtn.ReadByKey(p.raw); });
+      if (stopped()) return;
+      if (st.notFound()) {
+        GRAVA_ERRO("Produto " + inv.codipro() + " inexistente !!!");
+        return;
+      }
+      each(inv, p);
+    });
+  }
   // The lines of one movement type's postings of the period (K220 ... K255).
   void postingPass(std::string_view tipomov, std::string_view reg);
 

@@ -48,7 +48,6 @@ constexpr const char* kList = "Lv_Produtos";
 constexpr const char* kImport = "CmCommand8";
 constexpr const char* kBack = "CmCommand9";
 
-const std::string kNoRecords = cp1252("Registros inexistentes !!!");
 const std::string kStopped = cp1252("Carga de produtos interrompida !!!");
 const std::string kLoading = cp1252("Aguarde, carregando informações ...");
 
@@ -287,7 +286,7 @@ void ZepImport::CARREGA() {
     form().Enabled(kLoad, true);
     form().Enabled(kExit, true);
   } else if (m_listed == ' ') {
-    message(kNoRecords, mb::kWarning);
+    message(frame::kNoRecords, mb::kWarning);
     form().Enabled(kLoad, true);
     form().Enabled(kExit, true);
   } else {

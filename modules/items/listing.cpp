@@ -1,9 +1,8 @@
 // 02-Items-Lis: the product listing. A code range, in code or description order, of all types
 // or one, printed through the report form F020000 with the settings the print entry wrote.
 #include "common/frame/frame.h"
+#include "common/frame/listing.h"
 #include "common/items/items.h"
-#include "common/items/runtime.h"
-#include "common/print/listing.h"
 #include "common/print/print.h"
 #include "common/data/datafiles.h"
 #include "common/text/text.h"
@@ -24,18 +23,13 @@ constexpr const char* kCodeOrder = "Rbt_CODI";
 namespace mb = forms::mb;
 
 const std::string kRangeError = cp1252("Código inicial superior ao código final !!!");
-const std::string kNoRecords = cp1252("Registros inexistentes !!!");
 const std::string kTooManyPages = cp1252("A listagem passa de 9999 folhas: escolha uma faixa menor de códigos !!!");
-const std::string kPrinting = cp1252("Aguarde, imprimindo...");
-const std::string kPrintingPage = cp1252("Aguarde, imprimindo folha ");
 constexpr const char* kReportForm = "F020000";
 constexpr const char* kReportTitle = "F020000-Listagem de Produtos";
 
 // The print record of IMPRESSAO (217 bytes); each field follows 5 bytes the listing never sets.
 constexpr size_t kRecordLength = 217;
-struct Field {
-  size_t offset, width;
-};
+using Field = PrintField;
 constexpr Field DT2_CODIPROD{5, 18};
 constexpr Field CAB_RAZASOC{28, 45};
 constexpr Field CAB_DATA{78, 10};
@@ -61,19 +55,19 @@ class ItemsListing : public frame::ModuleProgram {
 
  private:
   void IMPRIMIR();
-  // One pass over the products selected: counted, or printed. false: a print file failure (shown).
-  bool printRun(const std::string& ini, const std::string& fin, bool codeOrder, int type);
-  // false: the pass cannot go on (page limit, print file failure).
-  bool heading();
-  bool printFailed(Status st);
+  // One pass over the products selected: counted, or printed.
+  void printRun(const std::string& ini, const std::string& fin, bool codeOrder, int type);
   bool selected(const ProductRecord& p, bool codeOrder, const std::string& ini, const std::string& fin, int type);
   void detail(const ProductRecord& p);
-  void put(Field f, std::string_view v) { putField(m_record, f.offset, f.width, v); }
+  void put(Field f, std::string_view v) { m_listing.put(f, v); }
 
   IndexedFile m_produtn{files::PRODUTN()};
-  PrintFile m_print{kRecordLength};
-  ListingPrint m_list{m_print, kPageLines};
-  std::string m_record = std::string(kRecordLength, '\0');
+  frame::Listing m_listing{{.reportForm = kReportForm,
+                            .recordLength = kRecordLength,
+                            .time = CAB_HORA,
+                            .sheet = CAB_FOLHA,
+                            .lastLine = kPageLines,
+                            .fill = '\0'}};
   bool m_stopped = false;
 };
 
@@ -98,13 +92,8 @@ void ItemsListing::ABRAR() {
 
   std::string d = params().datasis();
   put(CAB_DATA, d.substr(0, 2) + "/" + d.substr(2, 2) + "/" + d.substr(4, 4));
-  m_print.setFormName(kReportForm);
   put(CAB_RAZASOC, params().razasoc() + "     ");
-
-  std::string& forms = lFormularios();
-  forms.assign(lform::kSize, ' ');
-  putField(forms, lform::RELATORIO.offset, lform::RELATORIO.width, kReportTitle);
-  form().CallProgram("99-Lib_Formprt", "99-Lookups.DLL");
+  frame::callPrintEntry(form(), {.title = kReportTitle});
 }
 
 bool ItemsListing::selected(const ProductRecord& p, bool codeOrder, const std::string& ini, const std::string& fin,
@@ -136,41 +125,18 @@ void ItemsListing::detail(const ProductRecord& p) {
   put(DT2_ALIQICM, editNumber(p.aliqicm(), 2, "Z9,99"));
 }
 
-bool ItemsListing::printFailed(Status st) {
-  if (st.ok()) return false;
-  m_list.discard();
-  message("Erro " + st.str() + cp1252(" impressão ") + kReportForm, mb::kStop);
-  return true;
-}
-
-bool ItemsListing::heading() {
-  if (!m_list.headed(kHeadingLines)) return false;
-  std::string t = CurrentTime();
-  put(CAB_HORA, t.substr(0, 2) + "." + t.substr(2, 2));
-  put(CAB_FOLHA, zoned(m_list.page(), 4));
-  if (printFailed(m_list.write("CABEC", m_record, m_list.page() > 1)) ||
-      printFailed(m_list.write("DET01", m_record)))
-    return false;
-  if (!m_list.counting()) {
-    form().Caption(frame::kProgressPanel, kPrintingPage + zoned(m_list.page(), 4));
-    form().Refresh(frame::kProgressPanel);
-  }
-  return true;
-}
-
-bool ItemsListing::printRun(const std::string& ini, const std::string& fin, bool codeOrder, int type) {
+void ItemsListing::printRun(const std::string& ini, const std::string& fin, bool codeOrder, int type) {
   m_stopped = false;
   ProductRecord p = ProductRecord::key(ini);
   Status positioned =
       codeOrder ? m_produtn.StartAt(p.raw, Rel::NotLess) : m_produtn.StartAt(ProductRecord().raw, Rel::NotLess, 1);
-  if (!positioned.ok()) return true;
-  if (m_list.counting()) frame::showProgress(form(), kPrinting);
-  bool printed = true;
-  while (m_list.more()) {
+  if (!positioned.ok()) return;
+  if (m_listing.counting()) frame::showProgress(form(), frame::kPrinting);
+  while (m_listing.more()) {
     Status st = askWhileLocked([&] { return m_produtn.ReadNext(p.raw); });
     if (m_produtn.atEnd()) break;
     if (!st.ok()) {
-      m_list.stop();  // given up: the run ends here
+      m_listing.stop();  // given up: the run ends here
       break;
     }
     m_produtn.UnlockRecord();
@@ -179,18 +145,14 @@ bool ItemsListing::printRun(const std::string& ini, const std::string& fin, bool
       continue;
     }
     detail(p);
-    if (m_list.add(1)) {
-      if (!heading()) break;
-      m_list.add(1);
+    if (m_listing.add(1)) {
+      if (!m_listing.heading(form(), kHeadingLines, {"DET01"})) break;
+      m_listing.add(1);
     }
-    if (printFailed(m_list.write("DET02", m_record))) {
-      printed = false;
-      break;
-    }
-    m_list.record();
+    if (!m_listing.write(form(), "DET02")) break;
+    m_listing.record();
   }
   m_produtn.UnlockRecord();
-  return printed && !m_list.overLimit();
 }
 
 void ItemsListing::IMPRIMIR() {
@@ -206,18 +168,12 @@ void ItemsListing::IMPRIMIR() {
   const bool codeOrder = form().Value(kCodeOrder) != 0;
   const int type = form().ComboIndex(kType);
 
-  m_list.beginCount();
-  bool ok = printRun(ini, fin, codeOrder, type);
-  if (m_list.beginPrint() && m_list.pagesCounted() > 0) ok = printRun(ini, fin, codeOrder, type);
+  m_listing.beginCount();
+  printRun(ini, fin, codeOrder, type);
+  if (m_listing.beginPrint() && m_listing.pagesCounted() > 0) printRun(ini, fin, codeOrder, type);
   frame::hideProgress(form());
-  if (m_list.overLimit()) {
-    m_list.discard();
-    message(kTooManyPages, mb::kWarning);
-  } else if (ok && m_list.page() == 0) {
-    message(kNoRecords, mb::kInformation);
-  } else if (ok) {
-    printFailed(m_list.close());
-  }
+  if (!m_listing.refused(form(), kTooManyPages) && !m_listing.nothingPrinted(form(), mb::kInformation))
+    m_listing.send(form());
 }
 
 }  // namespace
@@ -235,10 +191,7 @@ void registerProductListingForm() {
   const std::string rule(110, '-');
   f.groups = {
       {"CABEC",
-       {{P::field(0, CAB_RAZASOC.offset, CAB_RAZASOC.width), P::literal(50, "Data: "),
-         P::field(56, CAB_DATA.offset, CAB_DATA.width), P::literal(68, "Hora: "),
-         P::field(74, CAB_HORA.offset, CAB_HORA.width), P::literal(81, "Folha: "),
-         P::field(88, CAB_FOLHA.offset, CAB_FOLHA.width)},
+       {headingLine({CAB_RAZASOC, 50, CAB_DATA, 68, CAB_HORA, 81, CAB_FOLHA}),
         {P::literal(0, "Listagem de Produtos")},
         {}}},
       {"DET01",

@@ -4,9 +4,8 @@
 #include <array>
 
 #include "common/frame/frame.h"
+#include "common/frame/listing.h"
 #include "common/items/items.h"
-#include "common/items/runtime.h"
-#include "common/print/listing.h"
 #include "common/print/print.h"
 #include "common/data/datafiles.h"
 #include "common/register/register.h"
@@ -24,11 +23,8 @@ namespace {
 namespace mb = forms::mb;
 
 const std::string kBadDate = cp1252("Data inválida !!!");
-const std::string kNoRecords = cp1252("Registros inexistentes !!!");
 const std::string kTooManyPages =
     cp1252("O relatório passa de 9999 folhas: escolha um período menor !!!");
-const std::string kPrinting = cp1252("Aguarde, imprimindo...");
-const std::string kPrintingPage = cp1252("Aguarde, imprimindo folha ");
 const std::string kAllTypes = cp1252("00-Todos os Tipos");
 const std::string kAllTypesHeading = cp1252("Todos os Tipos");
 const std::string kAllDates = cp1252("Todas as Datas");
@@ -49,9 +45,7 @@ constexpr std::array<std::string_view, 5> kDetailTypes = {
 
 // The print record IMP-REGISTRO (403 bytes); each field follows 5 bytes the report never sets.
 constexpr size_t kRecordLength = 403;
-struct Field {
-  size_t offset, width;
-};
+using Field = PrintField;
 constexpr Field CAB_RAZASOC{5, 45};
 constexpr Field CAB_DATA{55, 10};
 constexpr Field CAB_HORA{70, 5};
@@ -93,16 +87,15 @@ class PostingsListing : public frame::ModuleProgram {
   bool CABECALHO();
   void detail(const PostingRecord& m);
   std::string description(const std::string& code);
-  void put(Field f, std::string_view v) { putField(m_record, f.offset, f.width, v); }
-  bool printFailed(Status st);
+  void put(Field f, std::string_view v) { m_listing.put(f, v); }
 
   IndexedFile m_produtn{files::PRODUTN()};
   IndexedFile m_movimtn{files::MOVIMTN()};
-  PrintFile m_print{kRecordLength};
-  ListingPrint m_list{m_print, kLastLine};
-  std::string m_record = std::string(kRecordLength, ' ');
-  bool m_impresso = false;
-  bool m_failed = false;
+  frame::Listing m_listing{{.reportForm = kReportForm,
+                            .recordLength = kRecordLength,
+                            .time = CAB_HORA,
+                            .sheet = CAB_PAGINA,
+                            .lastLine = kLastLine}};
 };
 
 void PostingsListing::handle(forms::Event& e) {
@@ -121,13 +114,7 @@ void PostingsListing::ABRAR() {
   form().PanelTop(frame::kProgressPanel, 79);
   put(CAB_DATA, slashed(zonedValue(params().datasis())));
   put(CAB_RAZASOC, params().razasoc() + "     ");
-  m_print.setFormName(kReportForm);
-
-  std::string& settings = lFormularios();
-  settings.assign(lform::kSize, ' ');
-  putField(settings, lform::PRTFORM.offset, lform::PRTFORM.width, "LA");
-  putField(settings, lform::RELATORIO.offset, lform::RELATORIO.width, cp1252(kReportTitle));
-  form().CallProgram("99-Lib_Formprt", "99-Lookups.DLL");
+  frame::callPrintEntry(form(), {.title = cp1252(kReportTitle), .prtform = "LA"});
 
   form().ComboClear(kTypeCombo);
   form().ComboAddItem(kTypeCombo, kAllTypes);
@@ -147,26 +134,9 @@ bool PostingsListing::CONSISTE_PERIODO(int64_t ini, int64_t fin) {
   return ok;
 }
 
-bool PostingsListing::printFailed(Status st) {
-  if (st.ok()) return false;
-  m_failed = true;
-  m_list.discard();
-  message("Erro " + st.str() + cp1252(" impressão ") + kReportForm, mb::kStop);
-  return true;
-}
-
 bool PostingsListing::CABECALHO() {
   // CAB-PAGINA has four digits: a longer run is refused rather than numbered wrong.
-  if (!m_list.headed(kAfterHeading)) return false;
-  const std::string t = CurrentTime();
-  put(CAB_HORA, t.substr(0, 2) + "." + t.substr(2, 2));
-  put(CAB_PAGINA, zoned(m_list.page(), 4));
-  if (printFailed(m_list.write("CABEC", m_record, m_list.page() > 1))) return false;
-  if (!m_list.counting()) {
-    form().Caption(frame::kProgressPanel, kPrintingPage + zoned(m_list.page(), 4));
-    form().Refresh(frame::kProgressPanel);
-  }
-  return true;
+  return m_listing.heading(form(), kAfterHeading);
 }
 
 std::string PostingsListing::description(const std::string& code) {
@@ -199,44 +169,41 @@ void PostingsListing::detail(const PostingRecord& m) {
 Status PostingsListing::printRun(int64_t from, int64_t to, const std::string& tipo) {
   PostingRecord m = PostingRecord::dateKey(from);
   if (!m_movimtn.StartAt(m.raw, Rel::NotLess).ok()) return st::kOk;
-  if (m_list.counting()) {
+  if (m_listing.counting()) {
     const int64_t ini = from == 0 ? 0 : ymdToDmy(from), fin = to == 0 ? 0 : ymdToDmy(to);
     LLink link;
     link.set(llink::TEXTO1, slashed(ini));
     link.set(llink::TEXTO2, slashed(fin));
     put(CAB_PERIODO, fin == 0 ? kAllDates : slashed(ini) + " a " + slashed(fin));
     put(CAB_TIPO, form().ComboIndex(kTypeCombo) == 1 ? kAllTypesHeading : form().GetText(kTypeCombo));
-    frame::showProgress(form(), kPrinting);
+    frame::showProgress(form(), frame::kPrinting);
   }
   Status read = st::kOk;
-  while (m_list.more()) {
+  while (m_listing.more()) {
     read = askWhileLocked([&] { return m_movimtn.ReadNext(m.raw); });
     m_movimtn.UnlockRecord();
     if (!read.ok()) {
-      m_list.stop();  // given up, or the file failed: the run ends here
+      m_listing.stop();  // given up, or the file failed: the run ends here
       break;
     }
     // The keys are in date order: nothing after the end date can follow.
     if (to != 0 && m.datamov() > to) break;
     if (tipo != "00" && m.tipomov() != tipo) continue;
     // The descriptions are looked up for the lines printed; a count needs none.
-    if (m_list.counting()) {
-      if (m_list.add(1) && !CABECALHO()) break;
-      m_list.record();
+    if (m_listing.counting()) {
+      if (m_listing.add(1) && !CABECALHO()) break;
+      m_listing.record();
       continue;
     }
     detail(m);
-    if (m_list.add(1) && !CABECALHO()) break;
-    if (printFailed(m_list.write("DET01", m_record))) break;
-    m_impresso = true;
-    m_list.record();
+    if (m_listing.add(1) && !CABECALHO()) break;
+    if (!m_listing.write(form(), "DET01")) break;
+    m_listing.record();
   }
   return read;
 }
 
 void PostingsListing::IMPRIMIR() {
-  m_impresso = false;
-  m_failed = false;
   const int64_t ini = zonedValue(form().GetDate(kFirstDate));
   const int64_t fin = zonedValue(form().GetDate(kLastDate));
   if (!CONSISTE_PERIODO(ini, fin)) return;
@@ -248,28 +215,18 @@ void PostingsListing::IMPRIMIR() {
   link.set(llink::DATA1, zoned(from, 8));
   link.set(llink::DATA2, zoned(to, 8));
 
-  m_list.beginCount();
+  m_listing.beginCount();
   const Status counted = printRun(from, to, tipo);
   Status read = counted;
-  if (m_list.beginPrint() && m_list.pagesCounted() > 0) {
+  if (m_listing.beginPrint() && m_listing.pagesCounted() > 0) {
     read = printRun(from, to, tipo);
     if (read.ok()) read = counted;  // the pass ended where the count was stopped
   }
   frame::hideProgress(form());
-  if (m_list.overLimit()) {
-    m_list.discard();
-    message(kTooManyPages, mb::kWarning);
-    return;
-  }
-  if (m_failed) return;
+  if (m_listing.refused(form(), kTooManyPages)) return;
   if (!(read.ok() || read.atEnd() || read.locked()))
     message(reg::fileErrorText(read, reg::kReading, "MOVIMTN.VLM"), mb::kStop);
-  if (!m_impresso) {
-    m_list.discard();
-    message(kNoRecords, mb::kWarning);
-  } else {
-    printFailed(m_list.close());
-  }
+  if (!m_listing.nothingPrinted(form(), mb::kWarning)) m_listing.send(form());
 }
 
 }  // namespace
@@ -288,8 +245,7 @@ void registerPostingsReportForm() {
   const std::string rule(212, '-');
   f.groups = {
       {"CABEC",
-       {{field(0, CAB_RAZASOC), P::literal(170, "Data: "), field(176, CAB_DATA), P::literal(188, "Hora: "),
-         field(194, CAB_HORA), P::literal(201, "Folha: "), field(208, CAB_PAGINA)},
+       {headingLine({CAB_RAZASOC, 170, CAB_DATA, 188, CAB_HORA, 201, CAB_PAGINA}),
         {P::literal(0, cp1252("Relatório de Apontamentos")), P::literal(60, "Tipo: "), field(66, CAB_TIPO),
          P::literal(120, cp1252("Período: ")), field(129, CAB_PERIODO)},
         {},

@@ -29,7 +29,6 @@ constexpr const char* kList = "Lv_Produtos";
 constexpr const char* kImport = "CmCommand8";
 constexpr const char* kBack = "CmCommand9";
 
-const std::string kNoRecords = cp1252("Registros inexistentes !!!");
 const std::string kStopped = cp1252("Carga de estruturas interrompida !!!");
 const std::string kLoading = cp1252("Aguarde, carregando informações ...");
 
@@ -141,7 +140,7 @@ void ZepImport::CARREGA() {
     form().Enabled(kLoad, true);
     form().Enabled(kExit, true);
   } else if (!listed) {
-    message(kNoRecords, mb::kWarning);
+    message(frame::kNoRecords, mb::kWarning);
     form().Enabled(kLoad, true);
     form().Enabled(kExit, true);
   } else {

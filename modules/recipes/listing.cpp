@@ -2,9 +2,8 @@
 // description order (sorted through the work file ARQSOR), each with its components, printed
 // through the report form F040000 with the settings the print entry wrote.
 #include "common/frame/frame.h"
+#include "common/frame/listing.h"
 #include "common/items/items.h"
-#include "common/items/runtime.h"
-#include "common/print/listing.h"
 #include "common/print/print.h"
 #include "common/data/datafiles.h"
 #include "common/records/paths.h"
@@ -27,9 +26,7 @@ constexpr const char* kLastCode = "Ed_PROFIN";
 constexpr const char* kByName = "Rbt_Alfabetica";
 
 const std::string kRangeError = cp1252("Código inicial superior ao código final !!!");
-const std::string kNoRecords = cp1252("Registros inexistentes !!!");
 const std::string kSorting = cp1252("Aguarde, classificando registros...");
-const std::string kPrintingPage = cp1252("Aguarde, imprimindo folha ");
 const std::string kTooManyPages = cp1252("A listagem passa de 9999 folhas: escolha uma faixa menor de códigos !!!");
 const std::string kMissing = pad("*** Inexistente ***", 40);
 constexpr const char* kReportForm = "F040000";
@@ -64,9 +61,7 @@ FileDef ARQSOR() {
 
 // The print record of IMPRESSAO (269 bytes); each field follows 5 bytes the listing never sets.
 constexpr size_t kRecordLength = 269;
-struct Field {
-  size_t offset, width;
-};
+using Field = PrintField;
 constexpr Field CAB_RAZASOC{5, 45};
 constexpr Field CAB_DATA{55, 10};
 constexpr Field CAB_HORA{70, 5};
@@ -107,19 +102,21 @@ class RecipesListing : public frame::ModuleProgram {
   // H and P: false when the pass cannot go on (page limit, print file failure).
   bool heading();
   bool productLine();
-  bool printGroup(const char* group, bool afterPage);
   void endRun();
-  void put(Field f, std::string_view v) { putField(m_record, f.offset, f.width, v); }
+  void put(Field f, std::string_view v) { m_listing.put(f, v); }
 
   IndexedFile m_estrutn{files::ESTRUTN()};
   IndexedFile m_produtn{files::PRODUTN()};
   IndexedFile m_arqsor{ARQSOR(), std::string(kWorkFolder) + "ARQSOR.VLM"};
   items::ProductRecord m_pro;
-  PrintFile m_print{kRecordLength};
-  ListingPrint m_list{m_print, kPageLimit, kPageLines};
-  std::string m_record = std::string(kRecordLength, '\0');
+  frame::Listing m_listing{{.reportForm = kReportForm,
+                            .recordLength = kRecordLength,
+                            .time = CAB_HORA,
+                            .sheet = CAB_FOLHA,
+                            .lastLine = kPageLimit,
+                            .startCount = kPageLines,
+                            .fill = '\0'}};
   bool m_closed = false;
-  bool m_failed = false;
 };
 
 void RecipesListing::handle(forms::Event& e) {
@@ -135,7 +132,7 @@ void RecipesListing::handle(forms::Event& e) {
 void RecipesListing::closing() {
   // A run cut short by the server message leaves its work and print files here: the listing
   // is not whole, so nothing of it is printed.
-  m_list.discard();
+  m_listing.discard();
   if (m_arqsor.isOpen()) m_arqsor.CloseFile();
 }
 
@@ -147,12 +144,8 @@ void RecipesListing::ABRAR() {
   form().PanelTop(frame::kProgressPanel, 74);
   std::string d = params().datasis();
   put(CAB_DATA, d.substr(0, 2) + "/" + d.substr(2, 2) + "/" + d.substr(4, 4));
-  m_print.setFormName(kReportForm);
-  std::string& forms = lFormularios();
-  forms.assign(lform::kSize, ' ');
-  putField(forms, lform::RELATORIO.offset, lform::RELATORIO.width, kReportTitle);
   put(CAB_RAZASOC, params().razasoc() + "     ");
-  form().CallProgram("99-Lib_Formprt", "99-Lookups.DLL");
+  frame::callPrintEntry(form(), {.title = kReportTitle});
 }
 
 RecipesListing::Read RecipesListing::readProduct(const std::string& code) {
@@ -188,14 +181,13 @@ void RecipesListing::IMPRIMIR() {
   if (m_closed) return;
   if (!found) {
     frame::hideProgress(form());
-    message(kNoRecords, mb::kInformation);
+    message(frame::kNoRecords, mb::kInformation);
     if (m_arqsor.isOpen()) m_arqsor.CloseFile();
     return;
   }
-  m_failed = false;
-  m_list.beginCount();
+  m_listing.beginCount();
   print();
-  if (m_list.beginPrint()) print();
+  if (m_listing.beginPrint()) print();
   if (m_closed) return;
   endRun();
 }
@@ -241,32 +233,14 @@ bool RecipesListing::sort(const std::string& ini, const std::string& fin, bool a
   return found;
 }
 
-bool RecipesListing::printGroup(const char* group, bool afterPage) {
-  Status st = m_list.write(group, m_record, afterPage);
-  if (st.ok()) return true;
-  m_failed = true;
-  m_list.discard();
-  message("Erro " + st.str() + cp1252(" impressão ") + kReportForm, mb::kStop);
-  return false;
-}
-
 bool RecipesListing::heading() {
   // The page number has four digits: a run past page 9999 would number it wrong.
-  if (!m_list.headed(kHeadingLines)) return false;
-  std::string t = CurrentTime();
-  put(CAB_HORA, t.substr(0, 2) + "." + t.substr(2, 2));
-  put(CAB_FOLHA, zoned(m_list.page(), 4));
-  if (!printGroup("CABEC", m_list.page() > 1)) return false;
-  if (!m_list.counting()) {
-    form().Caption(frame::kProgressPanel, kPrintingPage + zoned(m_list.page(), 4));
-    form().Refresh(frame::kProgressPanel);
-  }
-  return productLine();
+  return m_listing.heading(form(), kHeadingLines) && productLine();
 }
 
 bool RecipesListing::productLine() {
-  m_list.add(kProductLines);
-  return printGroup("DET01", false);
+  m_listing.add(kProductLines);
+  return m_listing.write(form(), "DET01");
 }
 
 void RecipesListing::print() {
@@ -277,9 +251,9 @@ void RecipesListing::print() {
     if (!m_arqsor.ReadNext(s.raw).ok()) break;
     put(DT1_CODIPROD, s.codiprod());
     put(DT1_DESCRIC, s.descric());
-    if (!(m_list.add(kProductLines) ? heading() : productLine())) break;
+    if (!(m_listing.add(kProductLines) ? heading() : productLine())) break;
     for (int i = 1; i <= StructureRecord::kSlots && !isBlank(s.codiprs(i)); ++i) {
-      if (!m_list.counting()) {  // the components' products change no line count
+      if (!m_listing.counting()) {  // the components' products change no line count
         Read r = readProduct(s.codiprs(i));
         if (r == Read::Closed) return;
         if (r == Read::Stop) {
@@ -293,14 +267,14 @@ void RecipesListing::print() {
         put(DT2_QUANTID, editNumber(s.quantid(i), 6, kQuantityMask));
         put(DT2_PERCPER, editNumber(s.percper(i), 2, "Z9,99"));
       }
-      if (m_list.add(1)) {
+      if (m_listing.add(1)) {
         if (!heading()) {
           going = false;
           break;
         }
-        m_list.add(1);
+        m_listing.add(1);
       }
-      if (!printGroup("DET02", false)) {
+      if (!m_listing.write(form(), "DET02")) {
         going = false;
         break;
       }
@@ -310,13 +284,7 @@ void RecipesListing::print() {
 
 void RecipesListing::endRun() {
   frame::hideProgress(form());
-  if (m_list.overLimit()) {
-    m_list.discard();
-    message(kTooManyPages, mb::kWarning);
-  } else if (!m_failed) {
-    Status st = m_list.close();
-    if (!st.ok()) message("Erro " + st.str() + cp1252(" impressão ") + kReportForm, mb::kStop);
-  }
+  if (!m_listing.refused(form(), kTooManyPages)) m_listing.send(form());
   m_arqsor.CloseFile();
 }
 
@@ -335,10 +303,7 @@ void registerStructureListingForm() {
   const std::string rule(93, '-');
   f.groups = {
       {"CABEC",
-       {{P::field(0, CAB_RAZASOC.offset, CAB_RAZASOC.width), P::literal(47, "Data: "),
-         P::field(53, CAB_DATA.offset, CAB_DATA.width), P::literal(65, "Hora: "),
-         P::field(71, CAB_HORA.offset, CAB_HORA.width), P::literal(79, "Folha: "),
-         P::field(86, CAB_FOLHA.offset, CAB_FOLHA.width)},
+       {headingLine({CAB_RAZASOC, 47, CAB_DATA, 65, CAB_HORA, 79, CAB_FOLHA}),
         {P::literal(0, "Listagem de Estruturas")},
         {}}},
       {"DET01",

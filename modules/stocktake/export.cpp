@@ -5,16 +5,14 @@
 #include <filesystem>
 
 #include "common/frame/frame.h"
+#include "common/frame/listing.h"
 #include "common/items/items.h"
-#include "common/items/runtime.h"
-#include "common/print/listing.h"
-#include "common/print/print.h"
 #include "common/data/datafiles.h"
 #include "common/records/paths.h"
 #include "common/records/seqfiles.h"
 #include "common/text/dates.h"
 #include "common/text/text.h"
-#include "common/data/fresumo.h"
+#include "common/print/fresumo.h"
 #include "common/data/productrecord.h"
 #include "modules/stocktake/csvlines.h"
 #include "common/data/inventoryrecord.h"
@@ -61,8 +59,6 @@ class InventoryExport : public frame::ModuleProgram {
   void EXPORTAR();
   void IMPRIMIR();
   bool printRows();
-  bool printFailed(Status st);
-  bool heading();
 
   // The writers: false after a CSV file could not be written (the message was shown).
   bool writeProducts();
@@ -78,9 +74,11 @@ class InventoryExport : public frame::ModuleProgram {
   bool m_missing = false;      // a missing product was listed
   bool m_stopped = false;      // the user gave up at a locked record
 
-  PrintFile m_print{fresumo::kRecordLength};
-  std::string m_record = std::string(fresumo::kRecordLength, ' ');
-  ListingPrint m_list{m_print, kLastLine};
+  frame::Listing m_listing{{.reportForm = fresumo::kFormName,
+                            .recordLength = fresumo::kRecordLength,
+                            .time = fresumo::HORA,
+                            .sheet = fresumo::FOLHA,
+                            .lastLine = kLastLine}};
 };
 
 void InventoryExport::handle(forms::Event& e) {
@@ -103,35 +101,8 @@ void InventoryExport::ABRAR() {
 }
 
 void InventoryExport::loadPeriods() {
-  InventoryRecord inv;
-  bool found = false;
-  if (m_inventn.StartAt(inv.raw, Rel::NotLess).ok()) {
-    frame::showProgress(form(), kLoadingInv);
-    LLink link;
-    for (;;) {
-      Status st = askWhileLocked([&] { return m_inventn.ReadNext(inv.raw); });
-      if (m_inventn.atEnd()) break;
-      if (!st.ok()) {
-        found = false;  // given up: taken as no inventory at all
-        break;
-      }
-      m_inventn.UnlockRecord();
-      found = true;
-      link.set(llink::TEXTO, zoned(inv.mes(), 2) + "/" + zoned(inv.ano(), 4));
-      form().ComboAddItem(kInventory, link.get(llink::TEXTO));
-      // Each period once: on to the first record of the next year and month.
-      if (!m_inventn.StartAt(inv.raw, Rel::Greater, 0, 6).ok()) break;
-    }
-    m_inventn.UnlockRecord();
-  }
-  frame::hideProgress(form());
-  if (!found) {
-    message(kNoInventories, mb::kWarning);
-    form().CloseForm();
-    return;
-  }
-  form().ComboIndex(kInventory, 1);
-  form().Caption(frame::kProgressPanel, "");
+  loadInventoryChoices(form(), m_inventn, 6,
+                       [](const InventoryRecord& inv) { return zoned(inv.mes(), 2) + "/" + zoned(inv.ano(), 4); });
 }
 
 bool InventoryExport::failed(const std::string& path, Status st) {
@@ -282,62 +253,32 @@ bool InventoryExport::writeStock() {
   return closeFile(out, path);
 }
 
-bool InventoryExport::heading() {
-  if (!m_list.headed(kHeadingLines)) return false;
-  std::string t = CurrentTime();
-  putField(m_record, fresumo::HORA.offset, fresumo::HORA.width, t.substr(0, 2) + "." + t.substr(2, 2));
-  putField(m_record, fresumo::FOLHA.offset, fresumo::FOLHA.width, zoned(m_list.page(), 4));
-  if (printFailed(m_list.write("CABEC", m_record, m_list.page() > 1))) return false;
-  if (!m_list.counting()) {
-    form().Caption(frame::kProgressPanel, kPrintingPage + zoned(m_list.page(), 4));
-    form().Refresh(frame::kProgressPanel);
-  }
-  return true;
-}
-
-bool InventoryExport::printFailed(Status st) {
-  if (st.ok()) return false;
-  m_list.discard();
-  message("Erro " + st.str() + cp1252(" impressão ") + fresumo::kFormName, mb::kStop);
-  return true;
-}
-
-// One pass over the rows of the list: counted, or printed; false when a print failed.
+// One pass over the rows of the list: counted, or printed; false when the pass ended (the limit of
+// sheets, a print failure).
 bool InventoryExport::printRows() {
   const int rows = form().ListCount(kErrors);
   for (int row = 1; row <= rows; ++row) {
-    if (!m_list.counting())
-      putField(m_record, fresumo::PRODUTO.offset, fresumo::PRODUTO.width, form().GetCellText(kErrors, row, 1));
-    if (m_list.add(1)) {
-      if (!heading()) return false;
-      m_list.add(1);
+    if (!m_listing.counting()) m_listing.put(fresumo::PRODUTO, form().GetCellText(kErrors, row, 1));
+    if (m_listing.add(1)) {
+      if (!m_listing.heading(form(), kHeadingLines)) return false;
+      m_listing.add(1);
     }
-    if (printFailed(m_list.write("DET02", m_record))) return false;
+    if (!m_listing.write(form(), "DET02")) return false;
   }
   return true;
 }
 
 void InventoryExport::IMPRIMIR() {
   frame::showProgress(form(), kPrinting);
-  putField(m_record, fresumo::DATA.offset, fresumo::DATA.width, slashDate(params().datasis()));
-  putField(m_record, fresumo::RAZASOC.offset, fresumo::RAZASOC.width, params().razasoc());
-  putField(m_record, fresumo::RAZASOC.offset + fresumo::RAZASOC.width, 5, "");
-  m_print.setFormName(fresumo::kFormName);
-  std::string& forms = lFormularios();
-  forms.assign(lform::kSize, ' ');
-  putField(forms, lform::RELATORIO.offset, lform::RELATORIO.width, kTitle);
-  form().CallProgram("99-Lib_Formprt", "99-Lookups.DLL");
+  m_listing.put(fresumo::DATA, slashDate(params().datasis()));
+  m_listing.put(fresumo::RAZASOC, params().razasoc());
+  m_listing.put({fresumo::RAZASOC.offset + fresumo::RAZASOC.width, 5}, "");
+  frame::callPrintEntry(form(), {.title = kTitle});
 
-  m_list.beginCount();
-  bool ok = printRows();
-  if (ok && m_list.beginPrint()) ok = printRows();
+  m_listing.beginCount();
+  if (printRows() && m_listing.beginPrint()) printRows();
   frame::hideProgress(form());
-  if (m_list.overLimit()) {
-    m_list.discard();
-    message(kTooManyPages, mb::kWarning);
-  } else if (ok) {
-    printFailed(m_list.close());
-  }
+  if (!m_listing.refused(form(), kTooManyPages)) m_listing.send(form());
 }
 
 }  // namespace

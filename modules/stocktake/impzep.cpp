@@ -235,7 +235,7 @@ void ZepImport::CARREGA() {
   frame::hideProgress(form());
   if (stopped || !listed) {
     form().ListClear(kList);
-    message(stopped ? kStopped : kNoRecords, mb::kWarning);
+    message(stopped ? kStopped : frame::kNoRecords, mb::kWarning);
     form().Enabled(kLoad, true);
     form().Enabled(kExit, true);
     return;

@@ -2,9 +2,8 @@
 // products or one product type, with or without zero balances, printed through the report form
 // F080000 with the settings the print entry wrote when the form opened.
 #include "common/frame/frame.h"
+#include "common/frame/listing.h"
 #include "common/items/items.h"
-#include "common/items/runtime.h"
-#include "common/print/listing.h"
 #include "common/print/print.h"
 #include "common/data/datafiles.h"
 #include "common/text/dates.h"
@@ -20,7 +19,6 @@ namespace {
 namespace mb = forms::mb;
 using items::ProductRecord;
 
-const std::string kPrinting = cp1252("Aguarde, imprimindo...");
 const std::string kTooManyPages = cp1252("A listagem passa de 9999 folhas !!!");
 constexpr const char* kReportForm = "F080000";
 constexpr const char* kReportTitle = "F080000-Listagem de Inventário";
@@ -33,9 +31,7 @@ constexpr const char* kZeros = "Chk_Zerado";
 
 // The print record IMP-REGISTRO (333 bytes).
 constexpr size_t kRecordLength = 333;
-struct Field {
-  size_t offset, width;
-};
+using Field = PrintField;
 constexpr Field IMP_CODIPRO{5, 20};
 constexpr Field IMP_RAZASOC{28, 40};
 constexpr Field IMP_BLANKS{68, 5};
@@ -75,15 +71,16 @@ class InventoryListing : public frame::ModuleProgram {
   void printRun(const std::string& text, const InventoryRecord& key, int typeChoice, bool zeros);
   // false: the pass cannot go on (sheet limit, print file failure).
   bool CABECALHO();
-  bool printGroup(const char* group, bool afterPage = false);
-  void put(Field f, std::string_view v) { putField(m_record, f.offset, f.width, v); }
+  void put(Field f, std::string_view v) { m_listing.put(f, v); }
 
   IndexedFile m_produtn{files::PRODUTN()};
   IndexedFile m_inventn{files::INVENTN()};
-  PrintFile m_print{kRecordLength};
-  ListingPrint m_list{m_print, kLastLine};  // W-LINHAS and IMP-FOLHA
-  std::string m_record = std::string(kRecordLength, ' ');
-  bool m_failed = false;
+  // W-LINHAS and IMP-FOLHA
+  frame::Listing m_listing{{.reportForm = kReportForm,
+                            .recordLength = kRecordLength,
+                            .time = IMP_HORA,
+                            .sheet = IMP_FOLHA,
+                            .lastLine = kLastLine}};
 };
 
 void InventoryListing::handle(forms::Event& e) {
@@ -102,71 +99,20 @@ void InventoryListing::ABRAR() {
   form().ComboIndex(kProductType, 1);
 
   put(IMP_DATA, slashDate(params().datasis()));
-  m_print.setFormName(kReportForm);
   put(IMP_RAZASOC, params().razasoc());
   put(IMP_BLANKS, "");
-
-  std::string& forms = lFormularios();
-  forms.assign(lform::kSize, ' ');
-  putField(forms, lform::RELATORIO.offset, lform::RELATORIO.width, cp1252(kReportTitle));
-  form().CallProgram("99-Lib_Formprt", "99-Lookups.DLL");
+  frame::callPrintEntry(form(), {.title = cp1252(kReportTitle)});
   CARREGA_INVENTARIOS();
 }
 
 void InventoryListing::CARREGA_INVENTARIOS() {
-  InventoryRecord inv;
-  bool found = false;
-  if (m_inventn.StartAt(inv.raw, Rel::NotLess).ok()) {
-    frame::showProgress(form(), kLoadingInv);
-    LLink link;
-    for (;;) {
-      Status st = askWhileLocked([&] { return m_inventn.ReadNext(inv.raw); });
-      if (m_inventn.atEnd()) break;
-      if (!st.ok()) {
-        found = false;  // given up: taken as no inventory at all
-        break;
-      }
-      m_inventn.UnlockRecord();
-      found = true;
-      link.set(llink::TEXTO, periodTypeText(inv.ano(), inv.mes(), inv.tipoinv()));
-      form().ComboAddItem(kInventory, link.get(llink::TEXTO));
-      // Each inventory once: on to the first record of the next year, month and type.
-      if (!m_inventn.StartAt(inv.raw, Rel::Greater, 0, 7).ok()) break;
-    }
-    m_inventn.UnlockRecord();
-  }
-  frame::hideProgress(form());
-  if (!found) {
-    message(kNoInventories, mb::kWarning);
-    form().CloseForm();
-    return;
-  }
-  form().ComboIndex(kInventory, 1);
-  form().Caption(frame::kProgressPanel, "");
-  form().Refresh(frame::kProgressPanel);
+  const bool found = loadInventoryChoices(form(), m_inventn, 7, [](const InventoryRecord& inv) {
+    return periodTypeText(inv.ano(), inv.mes(), inv.tipoinv());
+  });
+  if (found) form().Refresh(frame::kProgressPanel);
 }
 
-bool InventoryListing::printGroup(const char* group, bool afterPage) {
-  Status st = m_list.write(group, m_record, afterPage);
-  if (st.ok()) return true;
-  m_failed = true;
-  m_list.discard();
-  message("Erro " + st.str() + cp1252(" impressão ") + kReportForm, mb::kStop);
-  return false;
-}
-
-bool InventoryListing::CABECALHO() {
-  if (!m_list.headed(kHeadingLines)) return false;
-  std::string t = CurrentTime();
-  put(IMP_HORA, t.substr(0, 2) + "." + t.substr(2, 2));
-  put(IMP_FOLHA, zoned(m_list.page(), 4));
-  if (!printGroup("CABEC", m_list.page() > 1) || !printGroup("DET01")) return false;
-  if (!m_list.counting()) {
-    form().Caption(frame::kProgressPanel, kPrintingPage + zoned(m_list.page(), 4));
-    form().Refresh(frame::kProgressPanel);
-  }
-  return true;
-}
+bool InventoryListing::CABECALHO() { return m_listing.heading(form(), kHeadingLines, {"DET01"}); }
 
 void InventoryListing::printRun(const std::string& text, const InventoryRecord& key, int typeChoice, bool zeros) {
   __int128 total = 0;  // hundredths
@@ -174,11 +120,11 @@ void InventoryListing::printRun(const std::string& text, const InventoryRecord& 
   if (!m_inventn.StartAt(inv.raw, Rel::NotLess).ok()) return;
   put(IMP_INVENTARIO, text.substr(0, IMP_INVENTARIO.width));
   bool ok = true;
-  while (m_list.more()) {
+  while (m_listing.more()) {
     Status st = askWhileLocked([&] { return m_inventn.ReadNext(inv.raw); });
     if (m_inventn.atEnd()) break;
     if (!st.ok()) {
-      m_list.stop();
+      m_listing.stop();
       break;
     }
     m_inventn.UnlockRecord();
@@ -187,7 +133,7 @@ void InventoryListing::printRun(const std::string& text, const InventoryRecord& 
     ProductRecord p = ProductRecord::key(inv.codipro());
     Status ps = askWhileLocked([&] { return m_produtn.ReadByKey(p.raw); });
     if (ps.locked()) {
-      m_list.stop();
+      m_listing.stop();
       break;
     }
     m_produtn.UnlockRecord();
@@ -204,25 +150,24 @@ void InventoryListing::printRun(const std::string& text, const InventoryRecord& 
     put(IMP_CODPART, inv.codpart().substr(0, IMP_CODPART.width));
     put(IMP_QUANTID, editQuantity(inv.quantid()));
     put(IMP_VALOUNI, editValue(inv.valouni()));
-    if (m_list.add(1)) {
+    if (m_listing.add(1)) {
       if (!(ok = CABECALHO())) break;
-      m_list.add(1);
+      m_listing.add(1);
     }
-    if (!(ok = printGroup("DET02"))) break;
-    m_list.record();
+    if (!(ok = m_listing.write(form(), "DET02"))) break;
+    m_listing.record();
     // Thousandths times millionths, cut after the second decimal.
     total += static_cast<__int128>(inv.quantid()) * inv.valouni() / 10'000'000;
   }
-  if (!ok || m_list.page() == 0) return;
+  if (!ok || m_listing.page() == 0) return;
   // A total beyond the field's ten integer digits shows asterisks, never a cut number.
   const __int128 limit = INT64_MAX;
   put(IMP_TOTAL, editNumber(static_cast<int64_t>(total > limit ? limit : total), 2, kTotalMask));
-  if (m_list.add(1) && !CABECALHO()) return;
-  printGroup("DETOT");
+  if (m_listing.add(1) && !CABECALHO()) return;
+  m_listing.write(form(), "DETOT");
 }
 
 void InventoryListing::IMPRIMIR() {
-  m_failed = false;
   LLink link;
   std::string chosen = form().GetText(kInventory);
   link.set(llink::TEXTO, chosen);
@@ -235,23 +180,13 @@ void InventoryListing::IMPRIMIR() {
 
   InventoryRecord first = key;
   if (!m_inventn.StartAt(first.raw, Rel::NotLess).ok()) return;
-  frame::showProgress(form(), kPrinting);
-  m_list.beginCount();
+  frame::showProgress(form(), frame::kPrinting);
+  m_listing.beginCount();
   printRun(text, key, typeChoice, zeros);
-  if (m_list.beginPrint() && m_list.pagesCounted() > 0) printRun(text, key, typeChoice, zeros);
+  if (m_listing.beginPrint() && m_listing.pagesCounted() > 0) printRun(text, key, typeChoice, zeros);
   frame::hideProgress(form());
-  if (m_list.overLimit()) {
-    m_list.discard();
-    message(kTooManyPages, mb::kWarning);
-    return;
-  }
-  if (m_failed) return;
-  if (m_list.page() == 0) {
-    message(kNoRecords, mb::kInformation);
-    return;
-  }
-  Status st = m_list.close();
-  if (!st.ok()) message("Erro " + st.str() + cp1252(" impressão ") + kReportForm, mb::kStop);
+  if (!m_listing.refused(form(), kTooManyPages) && !m_listing.nothingPrinted(form(), mb::kInformation))
+    m_listing.send(form());
 }
 
 }  // namespace
@@ -269,10 +204,7 @@ void registerInventoryListingForm() {
   const std::string rule(130, '-');
   f.groups = {
       {"CABEC",
-       {{P::field(0, IMP_RAZASOC.offset, IMP_RAZASOC.width), P::literal(70, "Data: "),
-         P::field(76, IMP_DATA.offset, IMP_DATA.width), P::literal(90, "Hora: "),
-         P::field(96, IMP_HORA.offset, IMP_HORA.width), P::literal(105, "Folha: "),
-         P::field(112, IMP_FOLHA.offset, IMP_FOLHA.width)},
+       {headingLine({IMP_RAZASOC, 70, IMP_DATA, 90, IMP_HORA, 105, IMP_FOLHA}),
         {P::literal(0, cp1252("Listagem de Inventário"))}}},
       {"DET01",
        {{P::literal(0, cp1252("Inventário: ")), P::field(12, IMP_INVENTARIO.offset, IMP_INVENTARIO.width)},

@@ -1,6 +1,6 @@
 // The inventories library 08-Stocktake: the register, its listing, export and three imports, the
 // listing's report form F080000 and the problem-list form FRESUMO that the export prints.
-#include "common/data/fresumo.h"
+#include "common/print/fresumo.h"
 #include "modules/stocktake/programs.h"
 
 extern "C" void vlm_register_programs() {

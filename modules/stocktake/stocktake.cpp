@@ -1,5 +1,7 @@
 #include "modules/stocktake/stocktake.h"
 
+#include "common/frame/frame.h"
+#include "common/items/items.h"
 #include "common/items/runtime.h"
 #include "common/records/paths.h"
 #include "common/text/text.h"
@@ -7,11 +9,9 @@
 namespace vlm::stocktake {
 
 const std::string kNoInventories = cp1252("Inventários inexistentes !!!");
-const std::string kNoRecords = cp1252("Registros inexistentes !!!");
 const std::string kNothingFound = cp1252("Nenhum registro encontrado !!!");
 const std::string kLoadingInfo = cp1252("Aguarde, carregando informações ...");
 const std::string kLoadingInv = cp1252("Aguarde, carregando inventários ...");
-const std::string kPrintingPage = cp1252("Aguarde, imprimindo folha ");
 
 std::string editValue(int64_t millionths) { return editNumber(millionths, 6, kValueMask); }
 
@@ -28,6 +28,40 @@ std::string periodTypeText(int64_t ano, int64_t mes, std::string_view tipo) {
   std::string period = zoned(mes, 2) + "/" + zoned(ano, 4);
   if (tipo.size() != 1 || tipo[0] < '0' || tipo[0] > '2') return std::string(62, ' ');
   return period + "  " + std::string(tipo) + "-" + cp1252(kInventoryTypes[size_t(tipo[0] - '0')]);
+}
+
+bool loadInventoryChoices(forms::Form& form, IndexedFile& inventn, size_t keyLength,
+                          const std::function<std::string(const InventoryRecord&)>& item) {
+  InventoryRecord inv;
+  bool found = false;
+  if (inventn.StartAt(inv.raw, Rel::NotLess).ok()) {
+    frame::showProgress(form, kLoadingInv);
+    LLink link;
+    for (;;) {
+      Status st = frame::askWhileLocked(form, [&] { return inventn.ReadNext(inv.raw); });
+      if (inventn.atEnd()) break;
+      if (!st.ok()) {
+        found = false;  // given up: taken as no inventory at all
+        break;
+      }
+      inventn.UnlockRecord();
+      found = true;
+      link.set(llink::TEXTO, item(inv));
+      form.ComboAddItem("Cb_TIPOINV", link.get(llink::TEXTO));
+      // Each choice once: on to the first record of the next run of keys.
+      if (!inventn.StartAt(inv.raw, Rel::Greater, 0, keyLength).ok()) break;
+    }
+    inventn.UnlockRecord();
+  }
+  frame::hideProgress(form);
+  if (!found) {
+    form.MessageBox(kNoInventories, forms::mb::kWarning);
+    form.CloseForm();
+    return false;
+  }
+  form.ComboIndex("Cb_TIPOINV", 1);
+  form.Caption("Frm_Dsp", "");
+  return true;
 }
 
 FileDef sortFileDef(size_t recordLength, size_t keyLength) {

@@ -1,11 +1,15 @@
-// What the programs of 08-Stocktake share: the inventory-type texts of their combo boxes, the
-// edited forms of quantities and unit values, and the sort work file ARQSOR.
+// What the programs of 08-Stocktake share: the inventory-type texts of their combo boxes and the
+// loading of those boxes, the edited forms of quantities and unit values, and the sort work file
+// ARQSOR.
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "common/data/inventoryrecord.h"
+#include "common/forms/forms.h"
 #include "common/records/records.h"
 #include "common/text/numbers.h"
 
@@ -33,13 +37,19 @@ std::string registerTypeText(int type);
 // gives blanks, as the listing's combo shows it.
 std::string periodTypeText(int64_t ano, int64_t mes, std::string_view tipo);
 
+// Fills the combo Cb_TIPOINV, under the progress panel, with one item for each run of INVENTN's
+// keys that share their first `keyLength` bytes (6: year and month, a period; 7: and the type, an
+// inventory), in key order, the text `item` gives of the run's first record (cut to L-LINK's
+// TEXTO), and chooses the first. false when there is none or the user gave up at a locked record:
+// "Inventários inexistentes !!!" was shown and the form is closing.
+bool loadInventoryChoices(forms::Form& form, IndexedFile& inventn, size_t keyLength,
+                          const std::function<std::string(const InventoryRecord&)>& item);
+
 // The messages the module's programs share (Windows-1252).
 extern const std::string kNoInventories;  // "Inventários inexistentes !!!"
-extern const std::string kNoRecords;      // "Registros inexistentes !!!"
 extern const std::string kNothingFound;   // "Nenhum registro encontrado !!!"
 extern const std::string kLoadingInfo;    // "Aguarde, carregando informações ..."
 extern const std::string kLoadingInv;     // "Aguarde, carregando inventários ..."
-extern const std::string kPrintingPage;   // "Aguarde, imprimindo folha "
 
 // ARQSOR, the workstation's sort work file "C:\VelmorInformatica\Temp\ARQSOR.VLM", in the record
 // layout of the program using it: created empty and opened for update (whatever layout it had).

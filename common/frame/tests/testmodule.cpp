@@ -1,11 +1,14 @@
 // A module plug-in for the frame's tests ("Frame-Test.DLL"): small form programs on the frame,
 // loaded by CallProgram as a real module is. What each did is left in the shared item FRAME-TEST
-// and in the box Ed_Resultado.
+// and in the box Ed_Resultado; the listing prints under the report form FTESTE.
+#include <cstdlib>
 #include <memory>
 
 #include "common/frame/frame.h"
+#include "common/frame/listing.h"
 #include "common/items/items.h"
 #include "common/data/datafiles.h"
+#include "common/print/print.h"
 #include "common/text/text.h"
 
 namespace vlm::frame::test {
@@ -100,11 +103,66 @@ class FrameTest : public ModuleProgram {
   bool m_panelSeen = false;
 };
 
+// A listing of Ed_Linhas lines "LINHA nnnnn" on the frame, two a page under a heading "Folha nnnn"
+// (the heading leaves the count at 1 and a page's last line is 3; the form's page would hold 66).
+// Ed_Linhas says "fim" once the run has gone past its refusals. With `panel` false its heading
+// names no progress panel.
+constexpr PrintField kTime{0, 5}, kSheet{5, 4}, kLine{9, 11};
+
+class ListingTest : public ModuleProgram {
+ public:
+  explicit ListingTest(bool panel)
+      : m_listing({.reportForm = "FTESTE", .recordLength = 20, .time = kTime, .sheet = kSheet, .lastLine = 3,
+                   .panel = panel ? "Frm_Dsp" : ""}) {}
+
+ protected:
+  void ABRAR() override {}
+  void handle(forms::Event& e) override {
+    if (!e.is("Bt_Imprimir", "Click")) return;
+    const int lines = std::atoi(std::string(trim(form().GetText("Ed_Linhas"))).c_str());
+    m_listing.beginCount();
+    pass(lines);
+    if (m_listing.beginPrint() && m_listing.pagesCounted() > 0) pass(lines);
+    if (m_listing.refused(form(), "Passa de 9999 folhas !!!")) return;
+    form().SetText("Ed_Linhas", "fim");  // the run went on to its end
+    if (!m_listing.nothingPrinted(form(), forms::mb::kInformation)) m_listing.send(form());
+  }
+
+ private:
+  void pass(int lines) {
+    for (int i = 1; i <= lines; ++i) {
+      m_listing.put(kLine, "LINHA " + zoned(i, 5));
+      if (m_listing.add(1)) {
+        if (!m_listing.heading(form(), 1)) return;
+        m_listing.add(1);
+      }
+      if (!m_listing.write(form(), "DET")) return;
+    }
+  }
+
+  Listing m_listing;
+};
+
+void registerListingForm() {
+  using P = PrintPiece;
+  ReportForm f;
+  f.name = "FTESTE";
+  f.groups = {{"CABEC", {{P::literal(0, "Folha "), P::field(6, kSheet.offset, kSheet.width)}}},
+              {"DET", {{P::field(0, kLine.offset, kLine.width)}}}};
+  registerReportForm(std::move(f));
+}
+
 }  // namespace
 }  // namespace vlm::frame::test
 
 extern "C" void vlm_register_programs() {
   using vlm::frame::test::FrameTest;
+  using vlm::frame::test::ListingTest;
+  vlm::frame::test::registerListingForm();
+  vlm::forms::registerFormProgram("Frame-Test-Lis", ":/frame-test/Frame-Test-Lis.ui",
+                                  [] { return std::make_unique<ListingTest>(true); });
+  vlm::forms::registerFormProgram("Frame-Test-Lis-SemPainel", ":/frame-test/Frame-Test-Lis.ui",
+                                  [] { return std::make_unique<ListingTest>(false); });
   vlm::forms::registerFormProgram("Frame-Test", ":/frame-test/Frame-Test.ui", [] { return std::make_unique<FrameTest>('R'); });
   vlm::forms::registerFormProgram("Frame-Test-SemTab", ":/frame-test/Frame-Test.ui",
                                   [] { return std::make_unique<FrameTest>('N'); });
