@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -44,40 +45,39 @@ void expectAtEveryCut(std::string_view part, const Screened& want, size_t first 
   EXPECT_EQ(got.out, want.out);
 }
 
-TEST(PartScreen, LeavesOutCommentsAndInstructionsAndEscapesCdataWhereverAChunkEnds) {
-  const struct {
-    const char* part;
-    const char* screened;
-  } cases[] = {
-      {"<?xml version=\"1.0\"?><!-- gerado por X --><sst><si><t>a</t></si><?pi dados?></sst>",
-       "<?xml version=\"1.0\"?><sst><si><t>a</t></si></sst>"},
-      {"<sst><si><t><![CDATA[a<b & c>d]]></t></si><!--<![CDATA[ no ]]>--></sst>",
-       "<sst><si><t>a&lt;b &amp; c&gt;d</t></si></sst>"},
-      {"<a x=\"1?2!\">3 ! 4 ? <b/>!?</a><!---->", "<a x=\"1?2!\">3 ! 4 ? <b/>!?</a>"},
-      {"<a>]]> -- -></a><!-- a - b -- c -->", "<a>]]> -- -></a>"},
-  };
-  for (const auto& c : cases) {
+struct Case {
+  const char* part;
+  Screened want;
+};
+
+void expectEach(std::initializer_list<Case> cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.part);
-    expectAtEveryCut(c.part, {true, c.screened});
+    expectAtEveryCut(c.part, c.want);
   }
 }
 
+TEST(PartScreen, LeavesOutCommentsAndInstructionsAndEscapesCdataWhereverAChunkEnds) {
+  expectEach({
+      {"<?xml version=\"1.0\"?><!-- gerado por X --><sst><si><t>a</t></si><?pi dados?></sst>",
+       {true, "<?xml version=\"1.0\"?><sst><si><t>a</t></si></sst>"}},
+      {"<sst><si><t><![CDATA[a<b & c>d]]></t></si><!--<![CDATA[ no ]]>--></sst>",
+       {true, "<sst><si><t>a&lt;b &amp; c&gt;d</t></si></sst>"}},
+      {"<a x=\"1?2!\">3 ! 4 ? <b/>!?</a><!---->", {true, "<a x=\"1?2!\">3 ! 4 ? <b/>!?</a>"}},
+      {"<a>]]> -- -></a><!-- a - b -- c -->", {true, "<a>]]> -- -></a>"}},
+  });
+}
+
 TEST(PartScreen, RefusesADoctypeAndWhatIsLeftOpenWhereverAChunkEnds) {
-  const struct {
-    const char* part;
-    const char* why;
-  } cases[] = {
-      {"<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>",
-       "part xl/p.xml holds a DTD or an entity declaration"},
-      {"<a><!ELEMENT a ANY></a>", "part xl/p.xml holds a DTD or an entity declaration"},
-      {"<a>x</a><!-- never closed", "part xl/p.xml ends inside a comment, instruction or CDATA section"},
-      {"<a><![CDATA[x]]</a>", "part xl/p.xml ends inside a comment, instruction or CDATA section"},
-      {"<a>x</a><?pi", "part xl/p.xml ends inside a comment, instruction or CDATA section"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.part);
-    expectAtEveryCut(c.part, {false, c.why});
-  }
+  const std::string dtd = "part xl/p.xml holds a DTD or an entity declaration";
+  const std::string open = "part xl/p.xml ends inside a comment, instruction or CDATA section";
+  expectEach({
+      {"<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>", {false, dtd}},
+      {"<a><!ELEMENT a ANY></a>", {false, dtd}},
+      {"<a>x</a><!-- never closed", {false, open}},
+      {"<a><![CDATA[x]]</a>", {false, open}},
+      {"<a>x</a><?pi", {false, open}},
+  });
 }
 
 TEST(PartScreen, ScreensAPartInUtf16WithoutChangingIt) {

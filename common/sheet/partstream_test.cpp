@@ -3,30 +3,22 @@
 #include "common/sheet/partstream.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <zip.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
+#include <vector>
 
 #include "common/sheet/sheetdata.h"
+#include "common/sheet/tests/tempfolder.h"
 #include "common/sheet/ziparchive.h"
 
 namespace vlm::sheet {
 namespace {
 
-namespace fs = std::filesystem;
-
-class PartStreamTest : public ::testing::Test {
+class PartStreamTest : public test::TempFolderTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/vlm-part-XXXXXX";
-    root = mkdtemp(tmpl);
-  }
-  void TearDown() override { fs::remove_all(root); }
-
   // A zip at `name` of these entries, each stored or deflated.
   std::string zipOf(const std::string& name, const std::vector<std::pair<std::string, std::string>>& entries,
                     bool deflated) {
@@ -43,8 +35,6 @@ class PartStreamTest : public ::testing::Test {
     if (zip_close(z) != 0) throw std::runtime_error("cannot write " + path);
     return path;
   }
-
-  std::string root;
 };
 
 // What a part in 64 KiB chunks of many lines reads as: text and tags, nothing the screen takes out.

@@ -8,8 +8,10 @@
 #include <QXmlStreamReader>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "common/sheet/partstream.h"
+#include "common/sheet/scanner.h"
 
 namespace vlm::sheet {
 
@@ -61,6 +63,54 @@ bool readPart(XmlStream& x, std::string& error, OnToken onToken) {
     return false;
   }
   return true;
+}
+
+// A part in another encoding than UTF-8, through the streaming reader, into the same sink.
+template <typename Sink>
+bool runStreaming(XmlStream& p, Sink& sink) {
+  std::vector<std::string> bytes;
+  std::vector<Attribute> attrs;
+  for (auto t = p.next(); t != QXmlStreamReader::EndDocument && !sink.done(); t = p.next()) {
+    auto& x = p.xml();
+    if (t == QXmlStreamReader::Invalid) return false;
+    if (t == QXmlStreamReader::StartElement) {
+      const QXmlStreamAttributes list = x.attributes();
+      bytes.clear();
+      bytes.reserve(size_t(list.size()) * 2);
+      attrs.clear();
+      for (const auto& a : list) {
+        bytes.push_back(toUtf8(a.name()));
+        bytes.push_back(toUtf8(a.value()));
+      }
+      for (size_t i = 0; i + 1 < bytes.size(); i += 2) attrs.push_back({bytes[i], bytes[i + 1]});
+      if (!sink.start(toUtf8(x.name()), attrs)) return false;
+    } else if (t == QXmlStreamReader::Characters) {
+      if (!sink.text(toUtf8(x.text()))) return false;
+    } else if (t == QXmlStreamReader::EndElement) {
+      if (!sink.end(toUtf8(x.name()))) return false;
+    }
+  }
+  return true;
+}
+
+// A big part (a sheet, the shared texts) through the scanner, or through the streaming reader
+// when it is not in UTF-8.
+template <typename Sink>
+bool readBigPart(PartStream& p, Sink& sink, std::string& error) {
+  Scanner scanner(p);
+  bool ok = p.open();
+  if (ok) p.readAhead();
+  ok = ok && scanner.begin();
+  if (ok && scanner.utf8()) {
+    ok = scanner.run(sink);
+  } else if (ok) {
+    XmlStream xs(p);
+    xs.prime(scanner.buffered());
+    ok = runStreaming(xs, sink);
+  }
+  ok = ok && p.drain();
+  if (!ok) error = p.error();
+  return ok;
 }
 
 }  // namespace vlm::sheet
