@@ -13,7 +13,9 @@ namespace vlm::sheet {
 namespace {
 
 // The sink of a worksheet part (scanner.h): a cell is added when its element ends, and the part is
-// done at the end of sheetData.
+// done at the end of sheetData. What it keeps: the row being read and the last column given (for
+// cells without a reference), and of the cell open its place, type, format, value so far and which
+// of its elements (v, is, t, rPh) are open.
 class SheetParser {
  public:
   SheetParser(PartStream& p, SheetData& out, const std::vector<uint32_t>& styleFormat, SharedCount& shared)
