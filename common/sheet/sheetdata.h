@@ -21,6 +21,8 @@ constexpr uint64_t kMaxSmallPartBytes = 16ull << 20;  // workbook, relationships
 constexpr size_t kMaxZipEntries = 65'535;             // entries of an .xlsx (the most a zip holds without zip64)
 constexpr size_t kMaxCells = 4'000'000;               // cells holding a value (and shared strings)
 constexpr size_t kMaxTextBytes = 4u << 20;            // one cell's or shared text, its runs joined (UTF-8)
+// Workbook parts nest a few levels; a part nested without end would only cost memory and time.
+constexpr size_t kMaxDepth = 256;                     // elements nested in a part, whichever reader reads it
 constexpr int kMaxRow = 1'048'576;
 constexpr int kMaxColumn = 16'384;
 

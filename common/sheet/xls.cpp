@@ -19,6 +19,7 @@
 #include "common/sheet/numfmt.h"
 #include "common/sheet/sheet.h"
 #include "common/sheet/sheetdata.h"
+#include "common/sheet/utf8.h"
 #include "common/text/text.h"
 
 namespace vlm::sheet {
@@ -66,24 +67,6 @@ double rkValue(uint32_t rk) {
     std::memcpy(&v, &bits, sizeof v);
   }
   return rk & 1 ? v / 100 : v;
-}
-
-void appendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += char(cp);
-  } else if (cp < 0x800) {
-    out += char(0xC0 | cp >> 6);
-    out += char(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += char(0xE0 | cp >> 12);
-    out += char(0x80 | (cp >> 6 & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  } else {
-    out += char(0xF0 | cp >> 18);
-    out += char(0x80 | (cp >> 12 & 0x3F));
-    out += char(0x80 | (cp >> 6 & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  }
 }
 
 // Characters of a BIFF8 string, one byte each (Latin-1) or UTF-16LE, as UTF-8. Returns the
