@@ -188,7 +188,7 @@ std::vector<Clock::time_point> playTimed(const std::vector<std::string>& steps) 
 
 double between(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-void writeParams() { writeFile(files::PARAMTN(), {settings::ParamRecord::defaults().raw}); }
+void writeParams() { writeFile(files::PARAMTN(), {data::ParamRecord::defaults().raw}); }
 
 // --- 07-Consumption --------------------------------------------------------------------------
 
@@ -198,7 +198,7 @@ constexpr int kProducts = 10000, kStructures = 2000;
 void buildProductsAndStructures() {
   std::vector<std::string> products, structures;
   for (int i = 1; i <= kProducts; ++i) {
-    items::ProductRecord p = items::ProductRecord::fresh(productCode(i));
+    data::ProductRecord p = data::ProductRecord::fresh(productCode(i));
     p.setDescric("PRODUTO DE TESTE " + std::to_string(i));
     p.setUnidade("UN");
     p.setTipoprod(i <= kStructures ? "04" : "01");
@@ -206,7 +206,7 @@ void buildProductsAndStructures() {
   }
   const int inputs = kProducts - kStructures;
   for (int i = 1; i <= kStructures; ++i) {
-    recipes::StructureRecord e = recipes::StructureRecord::fresh(productCode(i));
+    data::StructureRecord e = data::StructureRecord::fresh(productCode(i));
     for (int s = 1, slots = 1 + (i * 7) % 10; s <= slots; ++s) {
       e.setCodiprs(s, productCode(kStructures + 1 + (i * 31 + s * 977) % inputs));
       e.setQuantid(s, 250000 + (i * s * 7919) % 4000000);
@@ -222,7 +222,7 @@ void buildProductsAndStructures() {
 void buildDay(int postings) {
   std::vector<std::string> day;
   for (int k = 0; k < postings; ++k) {
-    postings::PostingRecord r = postings::PostingRecord::fresh();
+    data::PostingRecord r = data::PostingRecord::fresh();
     r.setDatamov(kDay);
     r.setTipomov(k % 5 == 4 ? "04" : "02");
     r.setNumerop(k % 5 == 4 ? "" : std::string("OP").append(zoned(k, 8)));
@@ -314,7 +314,7 @@ void consumption(int postings) {
     Sums byJob;
     const std::vector<std::string> all = recordsOf(files::MOVIMTN());
     for (const std::string& r : all) {
-      postings::PostingRecord p;
+      data::PostingRecord p;
       p.raw = r;
       if (p.tipomov() != "03" && p.tipomov() != "05") continue;
       generated.push_back(r);

@@ -35,8 +35,8 @@ constexpr int64_t kAno = 2025, kMes = 7;
 std::string productCode(int i) { return std::string("P").append(zoned(i, 9)); }
 
 
-stocktake::InventoryRecord inventoryRow(int64_t mes, const char* tipo, int i) {
-  stocktake::InventoryRecord r = stocktake::InventoryRecord::fresh(kAno, mes, tipo, productCode(i), "");
+data::InventoryRecord inventoryRow(int64_t mes, const char* tipo, int i) {
+  data::InventoryRecord r = data::InventoryRecord::fresh(kAno, mes, tipo, productCode(i), "");
   r.setQuantid(1000 + (i * 37) % 5000000);
   r.setValouni(1000000 + (i * 7919) % 90000000);
   return r;
@@ -45,10 +45,10 @@ stocktake::InventoryRecord inventoryRow(int64_t mes, const char* tipo, int i) {
 // The products, the month's type-0 inventory of `rows` rows, and rows of the month before and of
 // type 1, all written in no order of their keys.
 void build(int rows) {
-  writeFile(files::PARAMTN(), {settings::ParamRecord::defaults().raw});
+  writeFile(files::PARAMTN(), {data::ParamRecord::defaults().raw});
   std::vector<std::string> products;
   for (int i = 1; i <= rows; ++i) {
-    items::ProductRecord p = items::ProductRecord::fresh(productCode(i));
+    data::ProductRecord p = data::ProductRecord::fresh(productCode(i));
     p.setDescric("PRODUTO DE TESTE " + std::to_string(i));
     p.setUnidade("UN");
     p.setTipoprod("04");
@@ -60,7 +60,7 @@ void build(int rows) {
   for (int i = 1; i <= rows; ++i) inventory.push_back(inventoryRow(kMes, "0", i).raw);
   for (int i = 1; i <= rows / 10; ++i) {
     inventory.push_back(inventoryRow(kMes - 1, "0", i * 7).raw);
-    stocktake::InventoryRecord third = inventoryRow(kMes, "1", i * 3);
+    data::InventoryRecord third = inventoryRow(kMes, "1", i * 3);
     third.setCodpart("12345678000190");
     inventory.push_back(third.raw);
   }

@@ -52,8 +52,8 @@ R recordOf(const uint8_t* data, size_t size) {
   return r;
 }
 
-constexpr zep::CodeChoice kChoices[] = {zep::CodeChoice::None, zep::CodeChoice::Numero, zep::CodeChoice::Principal,
-                                        zep::CodeChoice::Barras};
+constexpr data::zep::CodeChoice kChoices[] = {data::zep::CodeChoice::None, data::zep::CodeChoice::Numero, data::zep::CodeChoice::Principal,
+                                        data::zep::CodeChoice::Barras};
 
 // One row of a list model, reused by every input: what SetCellText stores (the text without its
 // trailing blanks) must come back whole from GetCellText.
@@ -71,10 +71,10 @@ std::string listed(int column, std::string_view text) {
   return back;
 }
 
-void product(const zep::ZepProduct& p) {
-  for (zep::CodeChoice choice : kChoices) {
+void product(const data::zep::ZepProduct& p) {
+  for (data::zep::CodeChoice choice : kChoices) {
     const auto cells = items::zepProductCells(p, choice);
-    check(cells[0] == pad(zep::productCode(p, choice), 20));
+    check(cells[0] == pad(data::zep::productCode(p, choice), 20));
     check(cells[1].size() == 40 && cells[2].size() == 2);
     check(shaped(cells[3], "9999.99.99") && shaped(cells[4], "99,99") && shaped(cells[5], "99"));
     check(cells[6].empty() || cells[6].size() == 7);
@@ -99,12 +99,12 @@ void party(const Party& p) {
   back.ibge = list().number(1, 8);
   back.pais = list().number(1, 9);
   const entities::PartyRow row = entities::partyFromCells(back);
-  check(row.record.raw.size() == entities::ParticipantRecord::kLength);
+  check(row.record.raw.size() == data::ParticipantRecord::kLength);
   if (type != 'F' && type != 'J') check(row.refusal == entities::Refusal::Type);
   if (row.refusal != entities::Refusal::None) return;
   // A stored participant: a key of the type and 25 digits with its document, the texts as listed
   // (cut to their fields), and the codes of an ERP that holds them as digits.
-  const entities::ParticipantRecord& r = row.record;
+  const data::ParticipantRecord& r = row.record;
   check(r.tipopes() == cells[0] && digits(r.chave().substr(1)));
   check(zonedValue(type == 'F' ? r.codicpfText() : r.codcnpjText()) != 0);
   const std::string texts[] = {r.razasoc(), r.enderec(), r.nnumero(), r.complem(), r.nbairro()};
@@ -114,10 +114,10 @@ void party(const Party& p) {
   if (digits(p.codpais())) check(r.codpais() == zonedValue(p.codpais()));
 }
 
-void structure(const zep::ZepStructure& s) {
+void structure(const data::zep::ZepStructure& s) {
   check(recipes::productKey(s.numero()).size() == 6 && digits(recipes::productKey(s.numero())));
   const auto items = recipes::structureItems(s);
-  check(items.size() <= size_t(zep::ZepStructure::kItems));
+  check(items.size() <= size_t(data::zep::ZepStructure::kItems));
   for (const recipes::ZepItem& it : items) {
     check(it.numero.size() == 6 && digits(it.numero));
     check(it.quantidade >= 0 && it.quantidade <= 15 * 11111111111LL);  // eleven places of at most 15
@@ -126,9 +126,9 @@ void structure(const zep::ZepStructure& s) {
   }
 }
 
-void balance(const zep::ZepHistory& h, const zep::ZepProduct& p) {
+void balance(const data::zep::ZepHistory& h, const data::zep::ZepProduct& p) {
   check(stocktake::productKey(h.numero()).size() == 6);
-  for (zep::CodeChoice choice : kChoices) {
+  for (data::zep::CodeChoice choice : kChoices) {
     const stocktake::BalanceRow b = stocktake::balanceRow(h, p, choice);
     check(b.code.size() <= 20 && b.descricao.size() == 40);
     check(b.valor >= 0);
@@ -154,15 +154,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ++data;
   --size;
   switch (kind) {
-    case 0: product(recordOf<zep::ZepProduct>(data, size)); break;
-    case 1: zep::zeroField(recordOf<zep::ZepNcm>(data, size).cest()); break;
-    case 2: trim(recordOf<zep::ZepCode>(data, size).codigo()); break;
-    case 3: party(recordOf<entities::zep::ZepCliente>(data, size)); break;
-    case 4: party(recordOf<entities::zep::ZepFornece>(data, size)); break;
-    case 5: structure(recordOf<zep::ZepStructure>(data, size)); break;
+    case 0: product(recordOf<data::zep::ZepProduct>(data, size)); break;
+    case 1: data::zep::zeroField(recordOf<data::zep::ZepNcm>(data, size).cest()); break;
+    case 2: trim(recordOf<data::zep::ZepCode>(data, size).codigo()); break;
+    case 3: party(recordOf<data::zep::ZepCliente>(data, size)); break;
+    case 4: party(recordOf<data::zep::ZepFornece>(data, size)); break;
+    case 5: structure(recordOf<data::zep::ZepStructure>(data, size)); break;
     case 6: {
-      const size_t rest = size > zep::ZepHistory::kLength ? size - zep::ZepHistory::kLength : 0;
-      balance(recordOf<zep::ZepHistory>(data, size), recordOf<zep::ZepProduct>(data + (size - rest), rest));
+      const size_t rest = size > data::zep::ZepHistory::kLength ? size - data::zep::ZepHistory::kLength : 0;
+      balance(recordOf<data::zep::ZepHistory>(data, size), recordOf<data::zep::ZepProduct>(data + (size - rest), rest));
       break;
     }
   }

@@ -9,7 +9,7 @@
 #include "common/records/record.h"
 #include "common/records/records.h"
 
-namespace vlm::stocktake {
+namespace vlm::data {
 
 struct InventoryRecord : FixedRecord<270> {
   // Key INV-CHAVE (year to owner); alternate key INV-CODIPRO.
@@ -58,4 +58,4 @@ struct InventoryRecord : FixedRecord<270> {
   static InventoryRecord productKey(std::string_view codipro) { return fresh(0, 0, "0", codipro, ""); }
 };
 
-}  // namespace vlm::stocktake
+}  // namespace vlm::data

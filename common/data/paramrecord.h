@@ -6,7 +6,7 @@
 #include "common/records/record.h"
 #include "common/records/records.h"
 
-namespace vlm::settings {
+namespace vlm::data {
 
 struct ParamRecord : FixedRecord<297> {
   // The key PRM-CHAVE, always "1".
@@ -55,4 +55,4 @@ struct ParamRecord : FixedRecord<297> {
   }
 };
 
-}  // namespace vlm::settings
+}  // namespace vlm::data

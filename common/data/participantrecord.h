@@ -9,7 +9,7 @@
 #include "common/records/record.h"
 #include "common/records/records.h"
 
-namespace vlm::entities {
+namespace vlm::data {
 
 struct ParticipantRecord : FixedRecord<410> {
   // Key PTC-CHAVE (type, CNPJ, CPF); alternate key PTC-RAZASOC.
@@ -77,4 +77,4 @@ struct ParticipantRecord : FixedRecord<410> {
   }
 };
 
-}  // namespace vlm::entities
+}  // namespace vlm::data

@@ -12,7 +12,7 @@
 #include "common/records/record.h"
 #include "common/records/records.h"
 
-namespace vlm::postings {
+namespace vlm::data {
 
 struct PostingRecord : FixedRecord<276> {
   // Key MTN-CHAVE (date to destination product).
@@ -93,4 +93,4 @@ inline int64_t ymdToDmy(int64_t yyyymmdd) {
   return (yyyymmdd % 100) * 1000000 + (yyyymmdd / 100 % 100) * 10000 + yyyymmdd / 10000;
 }
 
-}  // namespace vlm::postings
+}  // namespace vlm::data

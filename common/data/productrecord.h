@@ -10,7 +10,7 @@
 #include "common/records/record.h"
 #include "common/records/records.h"
 
-namespace vlm::items {
+namespace vlm::data {
 
 struct ProductRecord : FixedRecord<303> {
   // Key PRO-CODIPROD; alternate key PRO-CHAVALF (description and the second copy of the code).
@@ -91,4 +91,4 @@ inline int productTypeIndex(std::string_view code) {
   return -1;
 }
 
-}  // namespace vlm::items
+}  // namespace vlm::data

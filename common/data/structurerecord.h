@@ -9,7 +9,7 @@
 #include "common/records/record.h"
 #include "common/records/records.h"
 
-namespace vlm::recipes {
+namespace vlm::data {
 
 struct StructureRecord : FixedRecord<3883> {
   // Key EST-CODIPRO.
@@ -65,4 +65,4 @@ struct StructureRecord : FixedRecord<3883> {
   }
 };
 
-}  // namespace vlm::recipes
+}  // namespace vlm::data

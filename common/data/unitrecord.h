@@ -5,7 +5,7 @@
 #include "common/records/record.h"
 #include "common/records/records.h"
 
-namespace vlm::units {
+namespace vlm::data {
 
 struct UnitRecord : FixedRecord<28> {
   // Key UNI-CODIUNID.
@@ -21,4 +21,4 @@ struct UnitRecord : FixedRecord<28> {
   bool keyOnly() const { return isBlank(descric()); }
 };
 
-}  // namespace vlm::units
+}  // namespace vlm::data

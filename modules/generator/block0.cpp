@@ -47,8 +47,8 @@ void BlockKWriter::GERA_0200() {
   m_host.progress(k0200);
   sped::Line l("0200");  // one line for every 0200 and 0210 line, so its text keeps its room
   // One area for every product and structure read: only its key counts until a read fills it.
-  items::ProductRecord p;
-  recipes::StructureRecord est;
+  data::ProductRecord p;
+  data::StructureRecord est;
   while (readRecord(m_arqsor1, [&] { return m_arqsor1.ReadNext(r.raw); }).ok()) {
     std::string code = r.codigo().substr(0, 20);
     // The product is read again only so that a record held by another workstation is waited for.
@@ -69,7 +69,7 @@ void BlockKWriter::GERA_0200() {
     Status st = readRecord(m_files.estrutn, [&] { return m_files.estrutn.ReadByKey(est.raw); });
     if (stopped()) return;
     if (!st.ok()) continue;
-    for (int slot = 1; slot <= recipes::StructureRecord::kSlots && est.slotUsed(slot); ++slot) {
+    for (int slot = 1; slot <= data::StructureRecord::kSlots && est.slotUsed(slot); ++slot) {
       m_out->write(l.restart("0210")
                        .field(sped::trimmedCode(est.codiprs(slot)))
                        .number(est.quantid(slot), 6)

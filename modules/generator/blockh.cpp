@@ -14,7 +14,7 @@ namespace {
 const std::string kInventory = cp1252("Aguarde, gerando dados do inventário ...");
 
 // Quantity (thousandths) times unit value (millionths), cut after the second decimal.
-unsigned __int128 itemValue(const stocktake::InventoryRecord& r) {
+unsigned __int128 itemValue(const data::InventoryRecord& r) {
   unsigned __int128 exact = static_cast<unsigned __int128>(r.quantid()) * static_cast<uint64_t>(r.valouni());
   return exact / 10000000;
 }
@@ -26,8 +26,8 @@ void BlockKWriter::GERA_H() {
     fixedLine("|H001|1");
   } else {
     m_host.progress(kInventory);
-    const stocktake::InventoryRecord start = stocktake::InventoryRecord::fresh(m_period.ano, m_period.mes, "0", "", "");
-    stocktake::InventoryRecord inv = start;
+    const data::InventoryRecord start = data::InventoryRecord::fresh(m_period.ano, m_period.mes, "0", "", "");
+    data::InventoryRecord inv = start;
     unsigned __int128 total = 0;
     if (startAt(m_files.inventn, inv.raw, 0, 47)) {
       for (;;) {
@@ -47,7 +47,7 @@ void BlockKWriter::GERA_H() {
 
     H010Lines items([&](const sped::Line& l) { m_out->write(l); });
     inv = start;
-    items::ProductRecord p;  // one area for every product read: only its key counts until a read fills it
+    data::ProductRecord p;  // one area for every product read: only its key counts until a read fills it
     if (startAt(m_files.inventn, inv.raw, 0, 47)) {
       for (;;) {
         Status st = readRecord(m_files.inventn, [&] { return m_files.inventn.ReadNext(inv.raw); });

@@ -72,7 +72,7 @@ void BlockKWriter::fixedLine(std::string_view literal) {
 }
 
 void BlockKWriter::line0000() {
-  const settings::ParamRecord& p = m_files.params;
+  const data::ParamRecord& p = m_files.params;
   sped::Line l("0000");
   l.field(sped::layoutVersion(static_cast<int>(m_period.ano))).field("0").field(m_period.dtini).field(m_period.dtfin);
   l.field(sped::nameField(p.razasoc())).field(p.numcnpj()).empty();  // CPF

@@ -42,7 +42,7 @@ struct Options {
 
 // The company record and the six data files, open for input while the writer runs.
 struct DataFiles {
-  const settings::ParamRecord& params;
+  const data::ParamRecord& params;
   IndexedFile& produtn;
   IndexedFile& unidatn;
   IndexedFile& partitn;

@@ -10,7 +10,7 @@
 namespace vlm::lookups {
 namespace {
 
-using units::UnitRecord;
+using data::UnitRecord;
 
 constexpr size_t kKeyWidth = 3;
 constexpr int kUp = 38, kDown = 40, kEnter = 13, kEsc = 27;

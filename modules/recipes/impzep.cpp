@@ -50,10 +50,10 @@ class ZepImport : public frame::ModuleProgram {
   void optionsState();
 
   IndexedFile m_estrutn{files::ESTRUTN()};
-  IndexedFile m_produto{zep::PRODUTO(), zep::zepFilePath("PRODUTO")};
-  IndexedFile m_estrutu{zep::ESTRUTU(), zep::zepFilePath("ESTRUTU")};
-  zep::ZepProduct m_product;
-  zep::CodeChoice m_code = zep::CodeChoice::Numero;
+  IndexedFile m_produto{data::zep::PRODUTO(), data::zep::zepFilePath("PRODUTO")};
+  IndexedFile m_estrutu{data::zep::ESTRUTU(), data::zep::zepFilePath("ESTRUTU")};
+  data::zep::ZepProduct m_product;
+  data::zep::CodeChoice m_code = data::zep::CodeChoice::Numero;
   std::string m_failure;
 };
 
@@ -78,7 +78,7 @@ void ZepImport::ABRAR() {
 
 ZepImport::Lookup ZepImport::product(std::string_view key) {
   Status st = askWhileLocked([&] {
-    m_product = zep::ZepProduct();
+    m_product = data::zep::ZepProduct();
     m_product.setNumero(key);
     return m_produto.ReadByKey(m_product.raw);
   });
@@ -95,11 +95,11 @@ void ZepImport::CARREGA() {
   form().ListClear(kList);
   m_failure.clear();
   bool listed = false, stopped = false;
-  m_code = form().Value(kShortCode)    ? zep::CodeChoice::Numero
-           : form().Value(kMainCode) ? zep::CodeChoice::Principal
-           : form().Value(kBarcode)    ? zep::CodeChoice::Barras
-                                           : zep::CodeChoice::Numero;
-  zep::ZepStructure s;
+  m_code = form().Value(kShortCode)    ? data::zep::CodeChoice::Numero
+           : form().Value(kMainCode) ? data::zep::CodeChoice::Principal
+           : form().Value(kBarcode)    ? data::zep::CodeChoice::Barras
+                                           : data::zep::CodeChoice::Numero;
+  data::zep::ZepStructure s;
   if (m_estrutu.StartAt(s.raw, Rel::NotLess).ok()) {
     form().Enabled(kLoad, false);
     form().Enabled(kExit, false);

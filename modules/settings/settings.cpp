@@ -77,7 +77,7 @@ class SettingsProgram : public frame::ModuleProgram {
       return;
     // Record 1 is read again under its lock, so what another workstation stored meanwhile
     // (its working date, its own save of the fields not edited here) is not put back.
-    ParamRecord fresh = ParamRecord::key();
+    data::ParamRecord fresh = data::ParamRecord::key();
     Status s = askWhileLocked([&] { return paramFile().ReadByKey(fresh.raw); });
     if (s.locked()) return;
     if (s.ok()) m_rec = fresh;
@@ -162,7 +162,7 @@ class SettingsProgram : public frame::ModuleProgram {
       }
   }
 
-  ParamRecord m_rec;  // the form's copy of record 1
+  data::ParamRecord m_rec;  // the form's copy of record 1
 };
 
 }  // namespace

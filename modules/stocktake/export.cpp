@@ -25,7 +25,7 @@ namespace vlm::stocktake {
 namespace {
 
 namespace mb = forms::mb;
-using items::ProductRecord;
+using data::ProductRecord;
 
 const std::string kDone = cp1252("Arquivos gerados na pasta C:\\VelmorInformatica\\Temp !!!");
 const std::string kStopped = cp1252("Exportação interrompida: os arquivos gerados estão incompletos");
@@ -103,7 +103,7 @@ void InventoryExport::ABRAR() {
 }
 
 void InventoryExport::loadPeriods() {
-  InventoryRecord inv;
+  data::InventoryRecord inv;
   bool found = false;
   if (m_inventn.StartAt(inv.raw, Rel::NotLess).ok()) {
     frame::showProgress(form(), kLoadingInv);
@@ -220,8 +220,8 @@ bool InventoryExport::writeProducts() {
       }
     }
   } else {
-    const InventoryRecord key = InventoryRecord::fresh(zonedValue(m_year), zonedValue(m_month), "0", "", "");
-    InventoryRecord inv = key;
+    const data::InventoryRecord key = data::InventoryRecord::fresh(zonedValue(m_year), zonedValue(m_month), "0", "", "");
+    data::InventoryRecord inv = key;
     if (m_inventn.StartAt(inv.raw, Rel::NotLess).ok()) {
       for (;;) {
         Status rs = askWhileLocked([&] { return m_inventn.ReadNext(inv.raw); });
@@ -262,8 +262,8 @@ bool InventoryExport::writeStock() {
   Status st = out.OpenByteFile(path);
   if (!st.ok()) return failed(path, st);
   if (!writeLine(out, path, csv::stockHeader())) return false;
-  const InventoryRecord key = InventoryRecord::fresh(zonedValue(m_year), zonedValue(m_month), " ", "", "");
-  InventoryRecord inv = key;
+  const data::InventoryRecord key = data::InventoryRecord::fresh(zonedValue(m_year), zonedValue(m_month), " ", "", "");
+  data::InventoryRecord inv = key;
   if (m_inventn.StartAt(inv.raw, Rel::NotLess).ok()) {
     for (;;) {
       Status rs = askWhileLocked([&] { return m_inventn.ReadNext(inv.raw); });

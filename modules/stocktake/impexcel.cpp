@@ -101,7 +101,7 @@ void SheetImport::CARREGA() {
 }
 
 Status SheetImport::storeRow(const InventoryRow& r, bool& declined) {
-  InventoryRecord inv = InventoryRecord::fresh(r.ano, r.mes, r.tipo, r.codipro, r.codpart);
+  data::InventoryRecord inv = data::InventoryRecord::fresh(r.ano, r.mes, r.tipo, r.codipro, r.codpart);
   std::string area = inv.raw;
   Status read = askWhileLocked([&] { return m_inventn.ReadByKey(area); });
   if (read.locked()) return read;

@@ -19,7 +19,7 @@ namespace vlm::stocktake {
 namespace {
 
 namespace mb = forms::mb;
-using items::ProductRecord;
+using data::ProductRecord;
 
 const std::string kImported = cp1252("Inventários importados com sucesso !!!");
 constexpr const char* kList = "Lv_Produtos";
@@ -224,7 +224,7 @@ void SpedImport::IMPORTA() {
       rows.refuse(utf8(problem));
       continue;
     }
-    InventoryRecord inv = InventoryRecord::fresh(zonedValue(cell(2)), zonedValue(cell(1)), cell(7), cell(3), cell(8));
+    data::InventoryRecord inv = data::InventoryRecord::fresh(zonedValue(cell(2)), zonedValue(cell(1)), cell(7), cell(3), cell(8));
     inv.setQuantid(sped::quantity(cell(5)).value_or(0));
     inv.setValouni(valueOfEdited(cell(6)));
     // Only added: a key already on file keeps the record it has.

@@ -18,7 +18,7 @@ namespace vlm::stocktake {
 namespace {
 
 namespace mb = forms::mb;
-using items::ProductRecord;
+using data::ProductRecord;
 
 const std::string kPrinting = cp1252("Aguarde, imprimindo...");
 const std::string kTooManyPages = cp1252("A listagem passa de 9999 folhas !!!");
@@ -72,7 +72,7 @@ class InventoryListing : public frame::ModuleProgram {
   void CARREGA_INVENTARIOS();
   void IMPRIMIR();
   // One pass over the items of the inventory chosen: counted, or printed with their total.
-  void printRun(const std::string& text, const InventoryRecord& key, int typeChoice, bool zeros);
+  void printRun(const std::string& text, const data::InventoryRecord& key, int typeChoice, bool zeros);
   // false: the pass cannot go on (sheet limit, print file failure).
   bool CABECALHO();
   bool printGroup(const char* group, bool afterPage = false);
@@ -97,8 +97,8 @@ void InventoryListing::ABRAR() {
   if (!openFile(m_inventn, Open::Input)) return;
   form().PanelLeft(frame::kProgressPanel, 12);
   form().PanelTop(frame::kProgressPanel, 82);
-  form().ComboAddItem(kProductType, cp1252(items::kAllProductTypes));
-  for (std::string_view t : items::kProductTypes) form().ComboAddItem(kProductType, cp1252(t));
+  form().ComboAddItem(kProductType, cp1252(data::kAllProductTypes));
+  for (std::string_view t : data::kProductTypes) form().ComboAddItem(kProductType, cp1252(t));
   form().ComboIndex(kProductType, 1);
 
   put(IMP_DATA, slashDate(params().datasis()));
@@ -114,7 +114,7 @@ void InventoryListing::ABRAR() {
 }
 
 void InventoryListing::CARREGA_INVENTARIOS() {
-  InventoryRecord inv;
+  data::InventoryRecord inv;
   bool found = false;
   if (m_inventn.StartAt(inv.raw, Rel::NotLess).ok()) {
     frame::showProgress(form(), kLoadingInv);
@@ -168,9 +168,9 @@ bool InventoryListing::CABECALHO() {
   return true;
 }
 
-void InventoryListing::printRun(const std::string& text, const InventoryRecord& key, int typeChoice, bool zeros) {
+void InventoryListing::printRun(const std::string& text, const data::InventoryRecord& key, int typeChoice, bool zeros) {
   __int128 total = 0;  // hundredths
-  InventoryRecord inv = key;
+  data::InventoryRecord inv = key;
   if (!m_inventn.StartAt(inv.raw, Rel::NotLess).ok()) return;
   put(IMP_INVENTARIO, text.substr(0, IMP_INVENTARIO.width));
   bool ok = true;
@@ -193,10 +193,10 @@ void InventoryListing::printRun(const std::string& text, const InventoryRecord& 
     m_produtn.UnlockRecord();
     if (!ps.ok()) continue;  // an item whose product is gone is neither printed nor totalled
     if (typeChoice >= 2 && typeChoice <= 13 &&
-        p.tipoprod() != items::kProductTypes[size_t(typeChoice - 2)].substr(0, 2))
+        p.tipoprod() != data::kProductTypes[size_t(typeChoice - 2)].substr(0, 2))
       continue;
 
-    int type = items::productTypeIndex(p.tipoprod());
+    int type = data::productTypeIndex(p.tipoprod());
     // A type outside the table prints as stored, never as the line before's name.
     put(IMP_TIPOPRO, type >= 0 ? cp1252(kTypeNames[size_t(type)]) : p.tipoprod());
     put(IMP_CODIPRO, p.codiprod());
@@ -228,12 +228,12 @@ void InventoryListing::IMPRIMIR() {
   link.set(llink::TEXTO, chosen);
   std::string text = link.get(llink::TEXTO);
   const std::string tipo = text.substr(9, 1);
-  const InventoryRecord key =
-      InventoryRecord::fresh(zonedValue(text.substr(3, 4)), zonedValue(text.substr(0, 2)), tipo, "", "");
+  const data::InventoryRecord key =
+      data::InventoryRecord::fresh(zonedValue(text.substr(3, 4)), zonedValue(text.substr(0, 2)), tipo, "", "");
   const int typeChoice = form().ComboIndex(kProductType);
   const bool zeros = form().CheckValue(kZeros) != 0;
 
-  InventoryRecord first = key;
+  data::InventoryRecord first = key;
   if (!m_inventn.StartAt(first.raw, Rel::NotLess).ok()) return;
   frame::showProgress(form(), kPrinting);
   m_list.beginCount();

@@ -51,7 +51,7 @@ Product product0200(std::string_view line) {
   } else if (rtrim(p.code).size() > kCodeWidth) {
     p.problem = "com código de mais de 20 caracteres";
   } else if (!type.empty() && (!digits(type) || type.size() > 2 ||
-                               items::productTypeIndex(zoned(zonedValue(type), 2)) < 0)) {
+                               data::productTypeIndex(zoned(zonedValue(type), 2)) < 0)) {
     p.problem = "com tipo de item fora da tabela";
   } else if (!ncm.empty() && (!digits(ncm) || ncm.size() > 8)) {
     p.problem = "com NCM inválido";

@@ -61,7 +61,7 @@ class UnitsProgram : public reg::RecordRegister {
   std::string screenKey() override { return pad(form().GetText(kCode), 3); }
 
  private:
-  UnitRecord m_rec;
+  data::UnitRecord m_rec;
 };
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "common/records/record.h"
 #include "common/records/records.h"
 
-namespace vlm::zep {
+namespace vlm::data::zep {
 
 inline constexpr const char* kZepFolder = "\\VelmorInformatica\\ZEP\\Arquivos\\";
 
@@ -101,4 +101,4 @@ inline FileDef TABECLA() { return codeTable("TABECLA"); }
 inline FileDef TABEGRU() { return codeTable("TABEGRU"); }
 inline FileDef TABECCU() { return codeTable("TABECCU"); }
 
-}  // namespace vlm::zep
+}  // namespace vlm::data::zep

@@ -10,7 +10,7 @@
 #include "common/records/records.h"
 #include "common/text/numbers.h"
 
-namespace vlm::zep {
+namespace vlm::data::zep {
 
 struct ZepHistory : FixedRecord<330> {
   std::string numero() const { return text(0, 6); }  // reduced product code, 9(6)
@@ -41,4 +41,4 @@ struct ZepHistory : FixedRecord<330> {
 // blank or zero on balance records, then the date.
 inline FileDef HISTMOV() { return {"HISTMOV", ZepHistory::kLength, {0, 21}, {{21, 56, true}}}; }
 
-}  // namespace vlm::zep
+}  // namespace vlm::data::zep

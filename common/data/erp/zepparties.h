@@ -9,7 +9,7 @@
 #include "common/records/record.h"
 #include "common/records/records.h"
 
-namespace vlm::entities::zep {
+namespace vlm::data::zep {
 
 inline constexpr const char* kClientePath = "\\VelmorInformatica\\ZEP\\Arquivos\\CLIENTE.VLM";
 inline constexpr const char* kFornecePath = "\\VelmorInformatica\\ZEP\\Arquivos\\FORNECE.VLM";
@@ -71,4 +71,4 @@ inline FileDef partyFile(const char* assignName, size_t length) {
 inline FileDef CLIENTE() { return partyFile("CLIENTE", ZepCliente::kLength); }
 inline FileDef FORNECE() { return partyFile("FORNECE", ZepFornece::kLength); }
 
-}  // namespace vlm::entities::zep
+}  // namespace vlm::data::zep

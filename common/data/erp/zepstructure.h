@@ -8,7 +8,7 @@
 #include "common/records/record.h"
 #include "common/records/records.h"
 
-namespace vlm::zep {
+namespace vlm::data::zep {
 
 struct ZepStructure : FixedRecord<4606> {
   static constexpr int kItems = 99;
@@ -26,4 +26,4 @@ struct ZepStructure : FixedRecord<4606> {
 
 inline FileDef ESTRUTU() { return {"ESTRUTU", ZepStructure::kLength, {0, 7}, {}}; }
 
-}  // namespace vlm::zep
+}  // namespace vlm::data::zep

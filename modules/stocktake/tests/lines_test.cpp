@@ -143,7 +143,7 @@ TEST(CsvLines, BuildTheProductAndBookedStockLines) {
   EXPECT_EQ(header.substr(header.size() - 21), "OBSERVACAO;COD_CEST\r\n");
   EXPECT_EQ(std::count(header.begin(), header.end(), ';'), 39);
   struct ProductCase {
-    items::ProductRecord p;
+    data::ProductRecord p;
     std::string line;
   } products[] = {
       {product("P00000000001", "Parafuso; M6", "04", "UN", 73181500, 700),
@@ -159,7 +159,7 @@ TEST(CsvLines, BuildTheProductAndBookedStockLines) {
   }
   EXPECT_EQ(csv::stockHeader(), "TIPO;MES_ANO;COD_ITEM;QTDE;TP_ESTOQUE;CNPJ_PARTICIP\r\n");
   struct StockCase {
-    InventoryRecord inv;
+    data::InventoryRecord inv;
     std::string line;
   } stock[] = {
       {inventory(2024, 3, "0", "P001", "IGNORADO", 500, 0), "2;03/2024;P001;0,500;0;\r\n"},
