@@ -241,26 +241,40 @@ void buildDay(int postings) {
 // component's description.
 using Sums = std::map<std::pair<std::string, std::string>, int64_t>;  // (component, type) -> total
 
+// SQL's substr() of a record field in `area` (SQL counts bytes from 1).
+std::string field(const char* area, Field f) {
+  return "substr(" + std::string(area) + ", " + std::to_string(f.offset + 1) + ", " + std::to_string(f.width) + ")";
+}
+// The same of a field of the structure slot numbered by the statement's `i`.
+std::string slotField(const char* area, Field f) {
+  using data::StructureRecord;
+  return "substr(" + std::string(area) + ", " + std::to_string(StructureRecord::slotOffset(1) + f.offset + 1) + " + " +
+         std::to_string(StructureRecord::kSlotWidth) + " * (i - 1), " + std::to_string(f.width) + ")";
+}
+
 double sqlSums(Sums& sums) {
-  const char* sql = R"(
+  using data::PostingRecord;
+  using data::StructureRecord;
+  const std::string comp = slotField("d", StructureRecord::CODIPRS), type = field("m.data", PostingRecord::TIPOMOV);
+  const std::string sql = R"(
     WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 99),
     est AS MATERIALIZED (SELECT pk AS prod, data AS d,
               (SELECT coalesce(min(i), 100) FROM n
-                WHERE rtrim(CAST(substr(data, 21 + 37 * (i - 1), 20) AS TEXT)) = '') AS free
+                WHERE rtrim(CAST()" + slotField("data", StructureRecord::CODIPRS) + R"( AS TEXT)) = '') AS free
             FROM e.records),
     slot AS MATERIALIZED (
-      SELECT prod, substr(d, 21 + 37 * (i - 1), 20) AS comp,
-             CAST(CAST(substr(d, 41 + 37 * (i - 1), 13) AS TEXT) AS INTEGER) AS per
+      SELECT prod, )" + comp + R"( AS comp,
+             CAST(CAST()" + slotField("d", StructureRecord::QUANTID) + R"( AS TEXT) AS INTEGER) AS per
       FROM est JOIN n ON n.i < est.free),
-    sel AS (SELECT substr(m.data, 26, 20) AS prod,
-              CASE CAST(substr(m.data, 9, 2) AS TEXT) WHEN '02' THEN '03' ELSE '05' END AS tipo,
-              CAST(CAST(substr(m.data, 66, 11) AS TEXT) AS INTEGER) AS q
+    sel AS (SELECT )" + field("m.data", PostingRecord::CODIPROD) + R"( AS prod,
+              CASE CAST()" + type + R"( AS TEXT) WHEN '02' THEN '03' ELSE '05' END AS tipo,
+              CAST(CAST()" + field("m.data", PostingRecord::QUANTID) + R"( AS TEXT) AS INTEGER) AS q
             FROM records m
-            WHERE m.pk >= ?1 AND m.pk < ?2 AND CAST(substr(m.data, 9, 2) AS TEXT) IN ('02', '04')),
+            WHERE m.pk >= ?1 AND m.pk < ?2 AND CAST()" + type + R"( AS TEXT) IN ('02', '04')),
     sums AS (SELECT slot.comp AS comp, sel.tipo AS tipo, sum(sel.q * slot.per / 1000000) AS total
              FROM sel JOIN p.records pr ON pr.pk = sel.prod JOIN slot ON slot.prod = sel.prod
              GROUP BY slot.comp, sel.tipo)
-    SELECT CAST(comp AS TEXT), tipo, total, coalesce(CAST(substr(pc.data, 21, 40) AS TEXT), '****')
+    SELECT CAST(comp AS TEXT), tipo, total, coalesce(CAST()" + field("pc.data", data::ProductRecord::DESCRIC) + R"( AS TEXT), '****')
     FROM sums LEFT JOIN p.records pc ON pc.pk = sums.comp ORDER BY comp, tipo)";
   Clock::time_point t0 = Clock::now();
   sqlite3* db = nullptr;
@@ -268,8 +282,8 @@ double sqlSums(Sums& sums) {
   std::string attach = "ATTACH '" + dataFilePath("PRODUTN") + "' AS p; ATTACH '" + dataFilePath("ESTRUTN") + "' AS e;";
   sqlite3_exec(db, attach.c_str(), nullptr, nullptr, nullptr);
   sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
-  std::string lo = zoned(kDay, 8) + "02", hi = zoned(kDay + 1, 8);
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+  std::string lo = zoned(kDay, PostingRecord::DATAMOV.width) + "02", hi = zoned(kDay + 1, PostingRecord::DATAMOV.width);
   sqlite3_bind_blob(s, 1, lo.data(), int(lo.size()), SQLITE_TRANSIENT);
   sqlite3_bind_blob(s, 2, hi.data(), int(hi.size()), SQLITE_TRANSIENT);
   sums.clear();

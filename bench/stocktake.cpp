@@ -29,6 +29,7 @@ namespace {
 
 using namespace vlm;
 using namespace vlm::bench;
+using data::InventoryRecord;
 
 constexpr int64_t kAno = 2025, kMes = 7;
 
@@ -109,7 +110,8 @@ double rawRead(int& rows) {
   sqlite3_stmt *scan = nullptr, *get = nullptr;
   sqlite3_prepare_v2(inv, "SELECT data FROM records WHERE pk >= ?1 AND pk < ?2 ORDER BY pk", -1, &scan, nullptr);
   sqlite3_prepare_v2(pro, "SELECT data FROM records WHERE pk = ?1", -1, &get, nullptr);
-  std::string lo = zoned(kAno, 4) + zoned(kMes, 2) + "0", hi = zoned(kAno, 4) + zoned(kMes, 2) + "1";
+  std::string lo = InventoryRecord::fresh(kAno, kMes, "0", "", "").text(InventoryRecord::INVENTARIO);
+  std::string hi = InventoryRecord::fresh(kAno, kMes, "1", "", "").text(InventoryRecord::INVENTARIO);
   sqlite3_bind_blob(scan, 1, lo.data(), int(lo.size()), SQLITE_STATIC);
   sqlite3_bind_blob(scan, 2, hi.data(), int(hi.size()), SQLITE_STATIC);
   std::string row, product;
@@ -118,7 +120,8 @@ double rawRead(int& rows) {
   sqlite3_exec(pro, "BEGIN", nullptr, nullptr, nullptr);
   while (sqlite3_step(scan) == SQLITE_ROW) {
     row.assign(blob(scan, 0));
-    sqlite3_bind_blob(get, 1, row.data() + 7, 20, SQLITE_STATIC);
+    sqlite3_bind_blob(get, 1, row.data() + InventoryRecord::CODIPRO.offset, int(InventoryRecord::CODIPRO.width),
+                      SQLITE_STATIC);
     if (sqlite3_step(get) == SQLITE_ROW) product.assign(blob(get, 0));
     sqlite3_reset(get);
     ++rows;
@@ -144,7 +147,8 @@ double plainWrite(int rows) {
     file.begin();
     for (const std::string& r : records) {
       std::string_view v = r;
-      file.put(v.substr(0, 47), v.substr(7, 20), v);
+      file.put(v.substr(InventoryRecord::CHAVE.offset, InventoryRecord::CHAVE.width),
+               v.substr(InventoryRecord::CODIPRO.offset, InventoryRecord::CODIPRO.width), v);
     }
     file.commit();
   }

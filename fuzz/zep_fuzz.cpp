@@ -15,6 +15,9 @@
 #include "common/data/erp/zephistory.h"
 #include "common/data/erp/zepparties.h"
 #include "common/data/erp/zepstructure.h"
+#include "common/data/inventoryrecord.h"
+#include "common/data/participantrecord.h"
+#include "common/data/productrecord.h"
 #include "common/forms/listview.h"
 #include "common/text/text.h"
 #include "modules/entities/importing.h"
@@ -74,15 +77,15 @@ std::string listed(int column, std::string_view text) {
 void product(const data::zep::ZepProduct& p) {
   for (data::zep::CodeChoice choice : kChoices) {
     const auto cells = items::zepProductCells(p, choice);
-    check(cells[0] == pad(data::zep::productCode(p, choice), 20));
-    check(cells[1].size() == 40 && cells[2].size() == 2);
+    check(cells[0] == pad(data::zep::productCode(p, choice), data::ProductRecord::kCodeWidth));
+    check(cells[1].size() == data::ProductRecord::DESCRIC.width && cells[2].size() == data::ProductRecord::UNIDADE.width);
     check(shaped(cells[3], "9999.99.99") && shaped(cells[4], "99,99") && shaped(cells[5], "99"));
-    check(cells[6].empty() || cells[6].size() == 7);
+    check(cells[6].empty() || cells[6].size() == data::ProductRecord::CODCEST.width);
     for (int c = 0; c < 7; ++c) listed(c + 1, cells[size_t(c)]);
     check(recipes::listedCode(p, choice) == cells[0]);
   }
   const std::string key = items::ncmKey(p);
-  check(key.size() == 10 && digits(key.substr(0, 8)));
+  check(key.size() == data::zep::ZepNcm::CHAVE.width && digits(key.substr(0, data::zep::ZepProduct::NCM.width)));
 }
 
 template <class Party>
@@ -109,17 +112,19 @@ void party(const Party& p) {
   check(zonedValue(type == 'F' ? r.codicpfText() : r.codcnpjText()) != 0);
   const std::string texts[] = {r.razasoc(), r.enderec(), r.nnumero(), r.complem(), r.nbairro()};
   for (int c = 2; c <= 6; ++c) check(texts[c - 2] == pad(back.text[size_t(c)], texts[c - 2].size()));
-  check(r.codisuf() == pad(back.text[9], 9) && r.inscric() == pad(back.text[10], 14));
+  check(r.codisuf() == pad(back.text[9], data::ParticipantRecord::CODISUF.width) &&
+        r.inscric() == pad(back.text[10], data::ParticipantRecord::INSCRIC.width));
   if (digits(p.codibge())) check(r.codibge() == zonedValue(p.codibge()));
   if (digits(p.codpais())) check(r.codpais() == zonedValue(p.codpais()));
 }
 
 void structure(const data::zep::ZepStructure& s) {
-  check(recipes::productKey(s.numero()).size() == 6 && digits(recipes::productKey(s.numero())));
+  constexpr size_t kNumero = data::zep::ZepProduct::NUMERO.width;  // the key of PRODUTO
+  check(recipes::productKey(s.numero()).size() == kNumero && digits(recipes::productKey(s.numero())));
   const auto items = recipes::structureItems(s);
   check(items.size() <= size_t(data::zep::ZepStructure::kItems));
   for (const recipes::ZepItem& it : items) {
-    check(it.numero.size() == 6 && digits(it.numero));
+    check(it.numero.size() == kNumero && digits(it.numero));
     check(it.quantidade >= 0 && it.quantidade <= 15 * 11111111111LL);  // eleven places of at most 15
     list().setNumber(1, 3, it.quantidade);
     check(list().number(1, 3) == it.quantidade);
@@ -127,10 +132,11 @@ void structure(const data::zep::ZepStructure& s) {
 }
 
 void balance(const data::zep::ZepHistory& h, const data::zep::ZepProduct& p) {
-  check(stocktake::productKey(h.numero()).size() == 6);
+  check(stocktake::productKey(h.numero()).size() == data::zep::ZepProduct::NUMERO.width);
   for (data::zep::CodeChoice choice : kChoices) {
     const stocktake::BalanceRow b = stocktake::balanceRow(h, p, choice);
-    check(b.code.size() <= 20 && b.descricao.size() == 40);
+    check(b.code.size() <= data::InventoryRecord::CODIPRO.width &&
+          b.descricao.size() == data::zep::ZepProduct::DESCRICAO.width);
     check(b.valor >= 0);
     listed(1, b.code);
     listed(2, b.descricao);

@@ -135,7 +135,7 @@ ConsumptionProgram::Load ConsumptionProgram::selectPostings(Sums& sums) {
     const char* tipoInsumo = type == 0 ? "03" : "05";
     if (into.empty())
       for (const auto& [component, perUnit] : p.slots)
-        into.push_back(sums.of(InsumoRecord::key(component, tipoInsumo).raw.substr(0, 22)));
+        into.push_back(sums.of(InsumoRecord::key(component, tipoInsumo).chave()));
     for (size_t k = 0; k < into.size(); ++k) {
       int64_t& summed = sums.totals[into[k]].second;
       const int64_t total = summed + consumptionOf(posting.quantid(), p.slots[k].second);
@@ -182,7 +182,7 @@ ConsumptionProgram::Load ConsumptionProgram::writeSums(Sums& sums) {
   std::sort(sums.totals.begin(), sums.totals.end());
   for (const auto& [key, total] : sums.totals) {
     InsumoRecord sum;
-    sum.raw.replace(0, key.size(), key);
+    sum.setText(InsumoRecord::CHAVE, key);
     sum.setQuantid(total);
     Status st = m_arqsor.WriteRecord(sum.raw);
     if (!st.ok()) {

@@ -50,7 +50,7 @@ void BlockKWriter::GERA_0200() {
   data::ProductRecord p;
   data::StructureRecord est;
   while (readRecord(m_arqsor1, [&] { return m_arqsor1.ReadNext(r.raw); }).ok()) {
-    std::string code = r.codigo().substr(0, 20);
+    std::string code = r.codigo().substr(0, data::ProductRecord::kCodeWidth);
     // The product is read again only so that a record held by another workstation is waited for.
     p.setCodiprod(code);
     readRecord(m_files.produtn, [&] { return m_files.produtn.ReadByKey(p.raw); });

@@ -29,7 +29,7 @@ void BlockKWriter::GERA_H() {
     const data::InventoryRecord start = data::InventoryRecord::fresh(m_period.ano, m_period.mes, "0", "", "");
     data::InventoryRecord inv = start;
     unsigned __int128 total = 0;
-    if (startAt(m_files.inventn, inv.raw, 0, 47)) {
+    if (startAt(m_files.inventn, inv.raw, 0, data::InventoryRecord::CHAVE.width)) {
       for (;;) {
         Status st = readRecord(m_files.inventn, [&] { return m_files.inventn.ReadNext(inv.raw); });
         if (stopped()) return;
@@ -48,7 +48,7 @@ void BlockKWriter::GERA_H() {
     H010Lines items([&](const sped::Line& l) { m_out->write(l); });
     inv = start;
     data::ProductRecord p;  // one area for every product read: only its key counts until a read fills it
-    if (startAt(m_files.inventn, inv.raw, 0, 47)) {
+    if (startAt(m_files.inventn, inv.raw, 0, data::InventoryRecord::CHAVE.width)) {
       for (;;) {
         Status st = readRecord(m_files.inventn, [&] { return m_files.inventn.ReadNext(inv.raw); });
         if (stopped()) return;

@@ -12,6 +12,8 @@
 namespace vlm::generator {
 namespace {
 
+using data::PostingRecord;
+
 const std::string kK200 = cp1252("Aguarde, gerandos registros K200 ...");
 
 struct Pass {
@@ -28,28 +30,23 @@ bool inBlockK(std::string_view tipoprod) {
   return false;
 }
 
-// A stored field of the posting as a view of its record.
-std::string_view field(const data::PostingRecord& m, size_t at, size_t width) {
-  return std::string_view(m.raw).substr(at, width);
-}
-
 // The posting's line, made in `l` (one line serves every posting of a pass, so its text keeps
 // its room).
-void postingLine(std::string_view reg, const data::PostingRecord& m, sped::Line& l) {
+void postingLine(std::string_view reg, const PostingRecord& m, sped::Line& l) {
   // Quantities keep three of their four decimals; the fourth is dropped.
   const int64_t qtd = m.quantid() / 10;
-  std::string_view ymd = field(m, 0, 8);
+  std::string_view ymd = m.view(PostingRecord::DATAMOV);
   const char date[8] = {ymd[6], ymd[7], ymd[4], ymd[5], ymd[0], ymd[1], ymd[2], ymd[3]};
   std::string_view dmy(date, 8);
-  std::string_view codiprod = rtrim(field(m, 25, data::PostingRecord::kCodeWidth));
+  std::string_view codiprod = rtrim(m.view(PostingRecord::CODIPROD));
   l.restart(reg);
   if (reg == "K220") {
-    std::string_view codides = rtrim(field(m, 45, data::PostingRecord::kCodeWidth));
+    std::string_view codides = rtrim(m.view(PostingRecord::CODIDES));
     l.field(dmy).field(codiprod).field(codides).number(qtd, 3).number(qtd, 3);
   } else if (reg == "K230") {
     // An order still open has no end date.
-    std::string_view numerop = field(m, 10, data::PostingRecord::kOpWidth);
-    l.field(dmy).field(m.datafin() == 0 ? std::string_view() : field(m, 76, 8));
+    std::string_view numerop = m.view(PostingRecord::NUMEROP);
+    l.field(dmy).field(m.datafin() == 0 ? std::string_view() : m.view(PostingRecord::DATAFIN));
     l.field(numerop.substr(0, numerop.find("  "))).field(codiprod).number(qtd, 3);
   } else {
     l.field(dmy).field(codiprod).number(qtd, 3);
@@ -68,7 +65,7 @@ void BlockKWriter::GERA_K() {
   K200Lines stock(m_period.dtfin, [&](const sped::Line& l) { m_out->write(l); });
   data::InventoryRecord inv = data::InventoryRecord::fresh(m_period.ano, m_period.mes, "0", "", "");
   data::ProductRecord p;  // one area for every product read: only its key counts until a read fills it
-  if (startAt(m_files.inventn, inv.raw, 0, 47)) {
+  if (startAt(m_files.inventn, inv.raw, 0, data::InventoryRecord::CHAVE.width)) {
     for (;;) {
       Status st = readRecord(m_files.inventn, [&] { return m_files.inventn.ReadNext(inv.raw); });
       if (stopped()) return;
@@ -105,29 +102,29 @@ void BlockKWriter::GERA_K() {
 // pass over every posting would find it.
 void BlockKWriter::postingPass(std::string_view tipomov, std::string_view reg) {
   IndexedFile& movimtn = m_files.movimtn;
-  data::PostingRecord m = data::PostingRecord::dateKey(m_period.dtiniAmd);
+  PostingRecord m = PostingRecord::dateKey(m_period.dtiniAmd);
   m.setTipomov(tipomov);
-  if (!startAt(movimtn, m.raw, 0, data::PostingRecord::kKeyWidth)) return;
+  if (!startAt(movimtn, m.raw, 0, PostingRecord::CHAVE.width)) return;
   sped::Line l(reg);
   for (;;) {
     Status st = readRecord(movimtn, [&] { return movimtn.ReadNext(m.raw); });
     if (stopped() || !st.ok() || m.datamov() > m_period.dtfinAmd) return;
-    std::string_view tipo = field(m, 8, 2);
+    std::string_view tipo = m.view(PostingRecord::TIPOMOV);
     if (tipo == tipomov) {
       postingLine(reg, m, l);
       m_out->write(l);
       continue;
     }
-    data::PostingRecord at = data::PostingRecord::dateKey(0);
+    PostingRecord at = PostingRecord::dateKey(0);
     at.setChave(m.datamovText());
     bool found;
     if (tipo < tipomov) {
       // This day's run of the type lies ahead.
       at.setTipomov(tipomov);
-      found = startAt(movimtn, at.raw, 0, data::PostingRecord::kKeyWidth);
+      found = startAt(movimtn, at.raw, 0, PostingRecord::CHAVE.width);
     } else {
       // Past it: the next day.
-      found = startAt(movimtn, at.raw, 0, 8, Rel::Greater);
+      found = startAt(movimtn, at.raw, 0, PostingRecord::DATAMOV.width, Rel::Greater);
     }
     if (!found) return;
   }

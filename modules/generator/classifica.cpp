@@ -40,8 +40,8 @@ OwnerRecord ownerOf(const data::ParticipantRecord& p) {
   r.setNumero(p.nnumero());
   r.setComplem(p.complem());
   r.setBairro(p.nbairro());
-  r.setCodibge(p.text(276, 7));
-  r.setCodpais(p.text(283, 4));
+  r.setCodibge(p.text(data::ParticipantRecord::CODIBGE));
+  r.setCodpais(p.text(data::ParticipantRecord::CODPAIS));
   r.setSuframa(p.codisuf());
   r.setInscric(p.inscric());
   return r;
@@ -51,7 +51,7 @@ OwnerRecord ownerOf(const data::ParticipantRecord& p) {
 
 bool BlockKWriter::hasInventory(const std::string& codiprod) {
   data::InventoryRecord inv = data::InventoryRecord::productKey(codiprod);
-  if (!startAt(m_files.inventn, inv.raw, 1, 20)) return false;
+  if (!startAt(m_files.inventn, inv.raw, 1, data::InventoryRecord::CODIPRO.width)) return false;
   for (;;) {
     Status st = readRecord(m_files.inventn, [&] { return m_files.inventn.ReadNext(inv.raw); });
     if (stopped() || !st.ok() || inv.codipro() != codiprod) return false;
@@ -116,7 +116,7 @@ void BlockKWriter::CLASSIFICA() {
 
   // Owners of the period's stock of types 1 and 2.
   data::InventoryRecord inv = data::InventoryRecord::fresh(m_period.ano, m_period.mes, "1", "", "");
-  if (!startAt(m_files.inventn, inv.raw, 0, 47)) return;
+  if (!startAt(m_files.inventn, inv.raw, 0, data::InventoryRecord::CHAVE.width)) return;
   for (;;) {
     Status st = readRecord(m_files.inventn, [&] { return m_files.inventn.ReadNext(inv.raw); });
     if (stopped() || !st.ok()) return;

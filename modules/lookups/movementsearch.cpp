@@ -99,7 +99,9 @@ class MovementSearch : public PagedSearch {
   }
 
   // A posting date of zeros (or blanks) is no choice.
-  bool chosen() override { return zonedValue(wMtnKey().substr(0, 8)) != 0; }
+  bool chosen() override {
+    return zonedValue(getField(wMtnKey(), PostingRecord::DATAMOV.offset, PostingRecord::DATAMOV.width)) != 0;
+  }
 
   int sortColumnOf(int column) override { return column == kDateColumn ? kStoredDateColumn : column; }
 

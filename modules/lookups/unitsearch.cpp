@@ -12,7 +12,7 @@ namespace {
 
 using data::UnitRecord;
 
-constexpr size_t kKeyWidth = 3;
+constexpr size_t kKeyWidth = UnitRecord::CODIUNID.width;
 constexpr int kUp = 38, kDown = 40, kEnter = 13, kEsc = 27;
 
 class UnitSearch : public SearchFrame {

@@ -178,9 +178,9 @@ void PostingsRegister::productSearch(const char* box, const char* description) {
 
 // The postings search starts from a zero date and hands back the posting chosen, if any.
 void PostingsRegister::Pesquisa() {
-  wMtnKey() = pad("00000000", data::PostingRecord::kKeyWidth);
+  wMtnKey() = data::PostingRecord::dateKey(0).chave();
   form().CallProgram(setup().searchProgram, setup().searchLibrary);
-  if (zonedValue(wMtnKey().substr(0, 8)) == 0) return;
+  if (zonedValue(getField(wMtnKey(), data::PostingRecord::DATAMOV.offset, data::PostingRecord::DATAMOV.width)) == 0) return;
   // A posting that cannot be shown leaves the browse position on the one shown.
   if (!RETPES()) wMtnKey() = m_rec.chave();
 }
@@ -281,7 +281,7 @@ void PostingsRegister::TELAREG() {
 // The posting typed, key included, is added, or replaces the posting of its key.
 bool PostingsRegister::GRAVA() {
   TELAREG();
-  m_rec.setReservaN(std::string(92, '0'));
+  m_rec.setReservaN(std::string(data::PostingRecord::RESERVAN.width, '0'));
   m_rec.setReservaX("");
   Status st = dataFile().WriteRecord(m_rec.raw);
   if (st.duplicate()) st = dataFile().RewriteRecord(m_rec.raw);

@@ -1,5 +1,6 @@
 #include "modules/recipes/zeprow.h"
 
+#include "common/data/structurerecord.h"
 #include "common/text/text.h"
 
 namespace vlm::recipes {
@@ -19,6 +20,8 @@ std::vector<ZepItem> structureItems(const data::zep::ZepStructure& s) {
   return items;
 }
 
-std::string listedCode(const data::zep::ZepProduct& p, data::zep::CodeChoice code) { return pad(data::zep::productCode(p, code), 20); }
+std::string listedCode(const data::zep::ZepProduct& p, data::zep::CodeChoice code) {
+  return pad(data::zep::productCode(p, code), data::StructureRecord::kCodeWidth);
+}
 
 }  // namespace vlm::recipes

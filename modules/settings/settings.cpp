@@ -133,10 +133,10 @@ class SettingsProgram : public frame::ModuleProgram {
   void REGTELA() {
     forms::Form& f = form();
     f.SetText(kName, m_rec.razasoc());
-    f.SetNumber(kCnpj, m_rec.number(41, 14) * kScale);
+    f.SetNumber(kCnpj, m_rec.number(data::ParamRecord::NUMCNPJ) * kScale);
     f.SetText(kStateId, m_rec.inscric());
     f.SetText(kState, m_rec.nestado());
-    f.SetNumber(kIbgeCode, m_rec.number(74, 7) * kScale);
+    f.SetNumber(kIbgeCode, m_rec.number(data::ParamRecord::CODIBGE) * kScale);
     f.SetNumber(kSearchRows, m_rec.regpesq() * kScale);
     // A value outside the buttons' set leaves the group as it is.
     if (m_rec.indativ() == "0") f.Value(kActivity0, -1);

@@ -120,7 +120,7 @@ void InventoryExport::loadPeriods() {
       link.set(llink::TEXTO, zoned(inv.mes(), 2) + "/" + zoned(inv.ano(), 4));
       form().ComboAddItem(kInventory, link.get(llink::TEXTO));
       // Each period once: on to the first record of the next year and month.
-      if (!m_inventn.StartAt(inv.raw, Rel::Greater, 0, 6).ok()) break;
+      if (!m_inventn.StartAt(inv.raw, Rel::Greater, 0, data::InventoryRecord::PERIODO.width).ok()) break;
     }
     m_inventn.UnlockRecord();
   }
@@ -231,7 +231,7 @@ bool InventoryExport::writeProducts() {
           break;
         }
         m_inventn.UnlockRecord();
-        if (inv.chave().compare(0, 6, key.chave(), 0, 6) != 0) break;
+        if (!inv.samePeriod(key)) break;
         p = ProductRecord::key(inv.codipro());
         Status ps = askWhileLocked([&] { return m_produtn.ReadByKey(p.raw); });
         m_produtn.UnlockRecord();
@@ -273,7 +273,7 @@ bool InventoryExport::writeStock() {
         break;
       }
       m_inventn.UnlockRecord();
-      if (inv.chave().compare(0, 6, key.chave(), 0, 6) != 0) break;
+      if (!inv.samePeriod(key)) break;
       if (inv.quantid() == 0) continue;
       if (!writeLine(out, path, csv::stockLine(inv, m_period))) return false;
     }

@@ -116,7 +116,7 @@ Status SheetImport::storeRow(const InventoryRow& r, bool& declined) {
   }
   inv.setQuantid(r.quantid);
   inv.setValouni(r.valouni);
-  inv.setReservaN(std::string(100, '0'));
+  inv.setReservaN(std::string(data::InventoryRecord::RESERVAN.width, '0'));
   Status st = frame::addOrReplace(m_inventn, inv.raw);
   m_inventn.UnlockRecord();
   return st;

@@ -33,8 +33,9 @@ constexpr int kProblemColumn = 9;  // hidden: why the row cannot be imported
 
 // SOR-PRODSPED: a 0200 product of the file, keyed by its code, with what keeps it from PRODUTN.
 struct SortProduct : FixedRecord<127> {
-  std::string codiprod() const { return text(0, 20); }
-  void setCodiprod(std::string_view v) { setText(0, 20, v); }
+  static constexpr Field CODIPROD{0, 20};
+  std::string codiprod() const { return text(CODIPROD); }
+  void setCodiprod(std::string_view v) { setText(CODIPROD, v); }
   std::string descric() const { return text(20, 40); }
   void setDescric(std::string_view v) { setText(20, 40, v); }
   std::string unidade() const { return text(60, 2); }
@@ -76,7 +77,7 @@ class SpedImport : public frame::ModuleProgram {
 
   IndexedFile m_inventn{files::INVENTN()};
   IndexedFile m_produtn{files::PRODUTN()};
-  IndexedFile m_arqsor{sortFileDef(SortProduct::kLength, 20), kSortFile};
+  IndexedFile m_arqsor{sortFileDef(SortProduct::kLength, SortProduct::CODIPROD.width), kSortFile};
   std::string m_dialogName;  // the file dialog's name, kept from one use to the next
   std::string m_fileName;    // the chosen file, whole
   std::map<std::string, int> m_lineRefusals;  // 0200 lines of the last load kept out of ARQSOR
@@ -154,7 +155,7 @@ void SpedImport::CARREGA() {
     if (sped::registerOf(line) != "0200") continue;
     found = true;
     sped::Product p = sped::product0200(line);
-    if (p.code.empty() || p.code.size() > 20) {
+    if (p.code.empty() || p.code.size() > ProductRecord::kCodeWidth) {
       ++m_lineRefusals[p.problem];
       continue;
     }

@@ -172,7 +172,7 @@ bool ZepImport::passes(const data::zep::ZepProduct& p) {
   const std::string codes[4] = {p.marca(), p.classe(), p.grupo(), p.ccusto()};
   for (int i = 0; i < 4; ++i) {
     std::string typed = form().GetText(m_filters[i].box);
-    if (!isBlank(typed) && pad(typed, 3) != codes[i]) return false;
+    if (!isBlank(typed) && pad(typed, data::zep::ZepCode::CODIGO.width) != codes[i]) return false;
   }
   return true;
 }
@@ -193,11 +193,11 @@ void ZepImport::CARREGA() {
   h.setChave2("000000");
   h.setChave3("");
   h.setData(day);
-  h.setText(39, 18, std::string(18, '0'));
+  h.setChave4(std::string(data::zep::ZepHistory::CHAVE4.width, '0'));
   h.setTipo("");
-  h.setText(60, 9, std::string(9, '0'));
-  h.setText(69, 3, "");
-  h.setText(72, 5, std::string(5, '0'));
+  h.setChave5(std::string(data::zep::ZepHistory::CHAVE5.width, '0'));
+  h.setChave6("");
+  h.setChave7(std::string(data::zep::ZepHistory::CHAVE7.width, '0'));
   const data::zep::CodeChoice code = form().Value(kShortCode)    ? data::zep::CodeChoice::Numero
                                : form().Value(kMainCode) ? data::zep::CodeChoice::Principal
                                : form().Value(kBarcode)    ? data::zep::CodeChoice::Barras
@@ -249,7 +249,7 @@ void ZepImport::IMPORTA() {
   std::set<int> kept;  // rows not stored for a reason a later try may overcome
   int count = form().ListCount(kList);
   for (int row = 1; row <= count; ++row) {
-    std::string code = pad(form().GetCellText(kList, row, 1), 20);
+    std::string code = pad(form().GetCellText(kList, row, 1), data::InventoryRecord::CODIPRO.width);
     if (isBlank(code)) {
       tally.refuse("sem código");  // a product without the chosen code is never stored under a blank key
       continue;
@@ -257,7 +257,7 @@ void ZepImport::IMPORTA() {
     data::InventoryRecord inv = data::InventoryRecord::fresh(m_ano, m_mes, "0", code, "");
     inv.setQuantid(form().GetCellNumber(kList, row, 3) / (kScale / 1000));
     inv.setValouni(form().GetCellNumber(kList, row, 4) * 100);
-    inv.setReservaN(std::string(100, '0'));
+    inv.setReservaN(std::string(data::InventoryRecord::RESERVAN.width, '0'));
     Status st = askWhileLocked([&] { return frame::addOrReplace(m_inventn, inv.raw); });
     tally.count(st, row);
     if (!st.ok()) kept.insert(row);

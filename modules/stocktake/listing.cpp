@@ -131,7 +131,7 @@ void InventoryListing::CARREGA_INVENTARIOS() {
       link.set(llink::TEXTO, periodTypeText(inv.ano(), inv.mes(), inv.tipoinv()));
       form().ComboAddItem(kInventory, link.get(llink::TEXTO));
       // Each inventory once: on to the first record of the next year, month and type.
-      if (!m_inventn.StartAt(inv.raw, Rel::Greater, 0, 7).ok()) break;
+      if (!m_inventn.StartAt(inv.raw, Rel::Greater, 0, data::InventoryRecord::INVENTARIO.width).ok()) break;
     }
     m_inventn.UnlockRecord();
   }
@@ -182,7 +182,7 @@ void InventoryListing::printRun(const std::string& text, const data::InventoryRe
       break;
     }
     m_inventn.UnlockRecord();
-    if (inv.chave().compare(0, 7, key.chave(), 0, 7) != 0) break;
+    if (!inv.sameInventory(key)) break;
     if (!zeros && inv.quantid() == 0) continue;
     ProductRecord p = ProductRecord::key(inv.codipro());
     Status ps = askWhileLocked([&] { return m_produtn.ReadByKey(p.raw); });

@@ -17,7 +17,7 @@ template <class Party>
 Party zepParty(const char* code, const char* type, const char* document, const char* name) {
   Party p;
   p.setCodigo(code);
-  p.raw.replace(6, 6, code);  // the unique alternate key (bytes 6 to 28)
+  p.setText(Party::CHAVEALT1, code);  // the unique alternate key
   p.setTipopes(type);
   p.setCodcnpj("00000000000000");
   p.setCodicpf("00000000000");

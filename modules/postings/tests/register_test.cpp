@@ -66,7 +66,7 @@ Lines buttonStates(const char* on) {
 
 class RegisterTest : public ::testing::Test {
  protected:
-  void SetUp() override { wMtnKey() = std::string(65, ' '); }
+  void SetUp() override { wMtnKey() = std::string(data::PostingRecord::kKeyWidth, ' '); }
   PostingsDrive drive;
 };
 

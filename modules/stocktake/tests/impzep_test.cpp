@@ -166,7 +166,7 @@ TEST(ZepImport, TheTableSearchFillsTheFilterOrEmptiesIt) {
 TEST(ZepImport, NoToALockedHistoryRecordStopsTheLoadAndListsNothing) {
   StockDrive d;
   erp().write();
-  Holder other(data::zep::HISTMOV(), data::zep::zepFilePath("HISTMOV"), erp().histmov[2].text(0, 21));
+  Holder other(data::zep::HISTMOV(), data::zep::zepFilePath("HISTMOV"), erp().histmov[2].chave());
   Lines got = play(std::string(kOpen) + kDate + "answer no\nanswer ok\nclick Bt_Carrega\nlist Lv_Produtos\n"
                    "state Frm_Produtos\nstate Bt_Carrega\nstate Bt_Sair\n");
   EXPECT_EQ(only(got, {"row", "message", "state"}),

@@ -99,15 +99,15 @@ data::zep::ZepHistory history(std::string_view numero, int seq, std::string_view
                         int64_t quantidade, int64_t valor) {
   data::zep::ZepHistory h;
   h.setNumero(numero);
-  h.setText(6, 15, zoned(seq, 15));
+  h.setResto(zoned(seq, data::zep::ZepHistory::RESTO.width));
   h.setChave1(" ");
   h.setChave2("000000");
   h.setChave3("");
   h.setData(data);
-  h.setText(39, 18, std::string(18, '0'));
+  h.setChave4(std::string(data::zep::ZepHistory::CHAVE4.width, '0'));
   h.setTipo(tipo);
-  h.setText(60, 9, zoned(seq, 9));
-  h.setText(72, 5, std::string(5, '0'));
+  h.setChave5(zoned(seq, data::zep::ZepHistory::CHAVE5.width));
+  h.setChave7(std::string(data::zep::ZepHistory::CHAVE7.width, '0'));
   h.setQuantidade(quantidade);
   h.setValor(valor);
   return h;
