@@ -28,7 +28,7 @@
 #include "bench/support.h"
 #include "common/testing/script.h"
 #include "common/text/text.h"
-#include "modules/generator/spedline.h"
+#include "modules/generator/spedout.h"
 #include "modules/generator/writer.h"
 
 namespace {
@@ -213,7 +213,7 @@ Generation generate() {
 
   Generation g;
   Clock::time_point t0 = Clock::now();
-  sped::SpedFile tarnel;
+  generator::spedout::SpedFile tarnel;
   if (!tarnel.open(name).ok()) std::fprintf(stderr, "the output does not open\n");
   generator::BlockKWriter writer({params, produtn, unidatn, partitn, estrutn, inventn, movimtn}, {});
   g.outcome = writer.run(generator::Period::month(kAno, kMes, kDays), o, tarnel);

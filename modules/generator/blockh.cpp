@@ -43,9 +43,9 @@ void BlockKWriter::GERA_H() {
     LLink link;
     link.set(llink::TEXTO, m_options.motInv);
     std::string reason = link.get(llink::TEXTO).substr(0, 2);
-    m_out->write(sped::Line("H005").field(m_period.dtfin).number(total, 2).field(reason));
+    m_out->write(spedout::Line("H005").field(m_period.dtfin).number(total, 2).field(reason));
 
-    H010Lines items([&](const sped::Line& l) { m_out->write(l); });
+    H010Lines items([&](const spedout::Line& l) { m_out->write(l); });
     inv = start;
     data::ProductRecord p;  // one area for every product read: only its key counts until a read fills it
     if (startAt(m_files.inventn, inv.raw, 0, data::InventoryRecord::CHAVE.width)) {
@@ -61,14 +61,14 @@ void BlockKWriter::GERA_H() {
           continue;
         }
         std::string owner = inv.tipoinv() == "0" ? "" : ownerCode(ownerKey(inv.codpart()));
-        items.add(sped::trimmedCode(inv.codipro()), sped::codeField(p.unidade()), inv.tipoinv(), owner,
+        items.add(spedout::trimmedCode(inv.codipro()), spedout::codeField(p.unidade()), inv.tipoinv(), owner,
                   inv.quantid(), inv.valouni(), itemValue(inv));
       }
     }
     if (stopped()) return;
     items.finish();
   }
-  m_out->write(sped::Line("H990").field(sped::count(m_out->block('H') + 1)));
+  m_out->write(spedout::Line("H990").field(spedout::count(m_out->block('H') + 1)));
 }
 
 }  // namespace vlm::generator

@@ -32,7 +32,7 @@ bool inBlockK(std::string_view tipoprod) {
 
 // The posting's line, made in `l` (one line serves every posting of a pass, so its text keeps
 // its room).
-void postingLine(std::string_view reg, const PostingRecord& m, sped::Line& l) {
+void postingLine(std::string_view reg, const PostingRecord& m, spedout::Line& l) {
   // Quantities keep three of their four decimals; the fourth is dropped.
   const int64_t qtd = m.quantid() / 10;
   std::string_view ymd = m.view(PostingRecord::DATAMOV);
@@ -59,10 +59,10 @@ void postingLine(std::string_view reg, const PostingRecord& m, sped::Line& l) {
 void BlockKWriter::GERA_K() {
   fixedLine("|K001|0");
   fixedLine("|K010|2");
-  m_out->write(sped::Line("K100").field(m_period.dtini).field(m_period.dtfin));
+  m_out->write(spedout::Line("K100").field(m_period.dtini).field(m_period.dtfin));
 
   m_host.progress(kK200);
-  K200Lines stock(m_period.dtfin, [&](const sped::Line& l) { m_out->write(l); });
+  K200Lines stock(m_period.dtfin, [&](const spedout::Line& l) { m_out->write(l); });
   data::InventoryRecord inv = data::InventoryRecord::fresh(m_period.ano, m_period.mes, "0", "", "");
   data::ProductRecord p;  // one area for every product read: only its key counts until a read fills it
   if (startAt(m_files.inventn, inv.raw, 0, data::InventoryRecord::CHAVE.width)) {
@@ -80,7 +80,7 @@ void BlockKWriter::GERA_K() {
       if (!inBlockK(p.tipoprod())) continue;
       // The owner as 0150 declares it; own stock names none.
       std::string owner = inv.tipoinv() == "0" ? "" : ownerCode(ownerKey(inv.codpart()));
-      stock.add(sped::trimmedCode(inv.codipro()), inv.tipoinv(), owner, inv.quantid());
+      stock.add(spedout::trimmedCode(inv.codipro()), inv.tipoinv(), owner, inv.quantid());
     }
   }
   if (stopped()) return;
@@ -91,7 +91,7 @@ void BlockKWriter::GERA_K() {
     postingPass(pass.tipomov, pass.reg);
     if (stopped()) return;
   }
-  m_out->write(sped::Line("K990").field(sped::count(m_out->block('K') + 1)));
+  m_out->write(spedout::Line("K990").field(spedout::count(m_out->block('K') + 1)));
 }
 
 // The key leads with the date and the type, so each day's postings of one type lie together:
@@ -105,7 +105,7 @@ void BlockKWriter::postingPass(std::string_view tipomov, std::string_view reg) {
   PostingRecord m = PostingRecord::dateKey(m_period.dtiniAmd);
   m.setTipomov(tipomov);
   if (!startAt(movimtn, m.raw, 0, PostingRecord::CHAVE.width)) return;
-  sped::Line l(reg);
+  spedout::Line l(reg);
   for (;;) {
     Status st = readRecord(movimtn, [&] { return movimtn.ReadNext(m.raw); });
     if (stopped() || !st.ok() || m.datamov() > m_period.dtfinAmd) return;

@@ -22,7 +22,7 @@ ItemRecord itemOf(const data::ProductRecord& p) {
   r.setDescric(p.descric());
   r.setUnidade(p.unidade());
   r.setTipo(p.tipoprod());
-  r.setAliqicm(p.aliqicm() == 0 ? "" : sped::number(p.aliqicm(), 2));
+  r.setAliqicm(p.aliqicm() == 0 ? "" : spedout::number(p.aliqicm(), 2));
   r.setCest(p.codcest());
   bool service = p.tipoprod() == "09";
   r.setNcm(service ? "" : p.codincmText());

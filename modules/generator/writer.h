@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "common/records/records.h"
-#include "modules/generator/spedline.h"
+#include "modules/generator/spedout.h"
 #include "modules/generator/workfiles.h"
 #include "common/data/paramrecord.h"
 
@@ -75,7 +75,7 @@ class BlockKWriter {
   // One run: re-creates the work files, gives every line of the month to `out` in the file's
   // order, and closes the work files however the run ends. A run that does not complete stops
   // giving lines where it ended.
-  Outcome run(const Period& period, const Options& options, sped::LineSink& out);
+  Outcome run(const Period& period, const Options& options, spedout::LineSink& out);
 
  private:
   // The run (writer.cpp).
@@ -125,7 +125,7 @@ class BlockKWriter {
   // The run under way.
   Period m_period;
   Options m_options;
-  sped::LineSink* m_out = nullptr;
+  spedout::LineSink* m_out = nullptr;
   bool m_prossegue = true;  // W-PROSSEGUE: false once the user stopped the run at a locked record
   std::string m_failure;    // a file failure that ends the run, as its message
   std::vector<std::string> m_problems;

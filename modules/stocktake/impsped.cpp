@@ -12,7 +12,7 @@
 #include "common/data/productrecord.h"
 #include "common/data/inventoryrecord.h"
 #include "modules/stocktake/programs.h"
-#include "modules/stocktake/spedlines.h"
+#include "modules/stocktake/spedin.h"
 #include "modules/stocktake/stocktake.h"
 
 namespace vlm::stocktake {
@@ -152,9 +152,9 @@ void SpedImport::CARREGA() {
   std::string line;
   Status read;
   while ((read = txt.ReadLine(line)).ok()) {
-    if (sped::registerOf(line) != "0200") continue;
+    if (spedin::registerOf(line) != "0200") continue;
     found = true;
-    sped::Product p = sped::product0200(line);
+    spedin::Product p = spedin::product0200(line);
     if (p.code.empty() || p.code.size() > ProductRecord::kCodeWidth) {
       ++m_lineRefusals[p.problem];
       continue;
@@ -183,8 +183,8 @@ void SpedImport::CARREGA() {
     found = false;
     if (Status reopen = txt.OpenInput(); !reopen.ok()) return readFailed(reopen, "Erro    na abertura do arquivo !!!");
     while ((read = txt.ReadLine(line)).ok()) {
-      if (sped::registerOf(line) != "K200") continue;
-      sped::Stock k = sped::stockK200(line);
+      if (spedin::registerOf(line) != "K200") continue;
+      spedin::Stock k = spedin::stockK200(line);
       SortProduct r;
       r.setCodiprod(k.code);
       std::string description;
@@ -201,7 +201,7 @@ void SpedImport::CARREGA() {
       form().SetCellText(kList, row, 7, k.ind);
       form().SetCellText(kList, row, 8, k.owner);
       form().SetCellText(kList, row, kProblemColumn,
-                         cp1252(sped::rowProblem(month, year, k.code, k.qty, k.ind, k.owner)));
+                         cp1252(spedin::rowProblem(month, year, k.code, k.qty, k.ind, k.owner)));
       found = true;
     }
     if (!read.atEnd()) return readFailed(read);
@@ -226,7 +226,7 @@ void SpedImport::IMPORTA() {
       continue;
     }
     data::InventoryRecord inv = data::InventoryRecord::fresh(zonedValue(cell(2)), zonedValue(cell(1)), cell(7), cell(3), cell(8));
-    inv.setQuantid(sped::quantity(cell(5)).value_or(0));
+    inv.setQuantid(spedin::quantity(cell(5)).value_or(0));
     inv.setValouni(valueOfEdited(cell(6)));
     // Only added: a key already on file keeps the record it has.
     Status st = askWhileLocked([&] { return m_inventn.WriteRecord(inv.raw); });

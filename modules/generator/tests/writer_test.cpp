@@ -13,7 +13,7 @@
 #include "common/records/paths.h"
 #include "common/testing/script.h"
 #include "common/text/text.h"
-#include "modules/generator/spedline.h"
+#include "modules/generator/spedout.h"
 #include "modules/generator/tests/months.h"
 #include "modules/generator/writer.h"
 #include "common/data/participantrecord.h"
@@ -63,7 +63,7 @@ Generated generate(const Options& options, std::function<bool()> tryAgain = null
     return tryAgain && tryAgain();
   };
   BlockKWriter writer(files.data(), host);
-  sped::LineList out;
+  spedout::LineList out;
   r.outcome = writer.run(kJuly, options, out);
   for (const std::string& bytes : out.written()) {
     EXPECT_EQ(bytes.substr(bytes.size() - 3), "|\r\n");
@@ -236,7 +236,7 @@ TEST(BlockKWriterTest, MonthsAndTheirLines) {
     EXPECT_EQ(r.questions, 0) << c.name;
     // Every run's last line counts the lines given.
     ASSERT_FALSE(r.lines.empty()) << c.name;
-    EXPECT_EQ(r.lines.back(), "|9999|" + sped::count(static_cast<int64_t>(r.lines.size())) + "|") << c.name;
+    EXPECT_EQ(r.lines.back(), "|9999|" + spedout::count(static_cast<int64_t>(r.lines.size())) + "|") << c.name;
   }
 }
 

@@ -1,11 +1,11 @@
-#include "modules/stocktake/spedlines.h"
+#include "modules/stocktake/spedin.h"
 
 #include "common/text/numbers.h"
 #include "common/text/text.h"
 #include "common/data/inventoryrecord.h"
 #include "common/data/productrecord.h"
 
-namespace vlm::stocktake::sped {
+namespace vlm::stocktake::spedin {
 namespace {
 
 using data::ProductRecord;
@@ -99,4 +99,4 @@ std::string rowProblem(std::string_view month, std::string_view year, std::strin
   return "";
 }
 
-}  // namespace vlm::stocktake::sped
+}  // namespace vlm::stocktake::spedin
