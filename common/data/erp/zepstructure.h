@@ -1,6 +1,6 @@
 // ESTRUTU, the ERP ZEP's structure file, as the structure import reads it: per product number
 // (and a seventh key byte) up to 99 items of component number and quantity. Only read, never
-// written, by this system; the ERP's product file PRODUTO is in modules/items/erp/zepfiles.h.
+// written, by this system; the ERP's product file PRODUTO is in zepfiles.h beside it.
 #pragma once
 
 #include <string>
