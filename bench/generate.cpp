@@ -29,7 +29,7 @@
 #include "bench/support.h"
 #include "common/testing/script.h"
 #include "common/text/text.h"
-#include "modules/generator/spedline.h"
+#include "modules/generator/spedout.h"
 #include "modules/generator/writer.h"
 
 namespace {
@@ -65,7 +65,7 @@ void shuffle(std::vector<T>& v, unsigned seed) {
 }
 
 std::string paramsRecord() {
-  settings::ParamRecord p = settings::ParamRecord::defaults();
+  data::ParamRecord p = data::ParamRecord::defaults();
   p.setRazasoc("INDUSTRIA DE TESTE LTDA");
   p.setNumcnpj(12345678000195);
   p.setInscric("123456789");
@@ -79,7 +79,7 @@ void buildCommon(const Month& m) {
   writeFile(files::PARAMTN(), {paramsRecord()});
   std::vector<std::string> units;
   for (const char* u : kUnits) {
-    units::UnitRecord r;
+    data::UnitRecord r;
     r.setCodiunid(std::string(u) + " ");
     r.setDescric(std::string("UNIDADE ") + u);
     units.push_back(r.raw);
@@ -89,7 +89,7 @@ void buildCommon(const Month& m) {
   std::vector<std::string> products;
   const char* inputTypes[] = {"01", "01", "01", "02", "03", "00", "07", "10", "09", "99"};
   for (int i = 1; i <= m.products; ++i) {
-    items::ProductRecord p = items::ProductRecord::fresh(productCode(i));
+    data::ProductRecord p = data::ProductRecord::fresh(productCode(i));
     p.setDescric("PRODUTO DE TESTE " + std::to_string(i));
     p.setUnidade(i % 997 == 0 ? "ZZ" : kUnits[i % 20]);  // a few units missing: problem rows
     p.setTipoprod(i < m.firstInput() ? "04" : inputTypes[i % 10]);
@@ -103,7 +103,7 @@ void buildCommon(const Month& m) {
   std::vector<std::string> structures;
   const int inputs = m.products - m.structures;
   for (int i = 1; i <= m.structures; ++i) {
-    recipes::StructureRecord e = recipes::StructureRecord::fresh(productCode(i));
+    data::StructureRecord e = data::StructureRecord::fresh(productCode(i));
     int slots = 1 + (i * 7) % 10;
     for (int s = 1; s <= slots; ++s) {
       e.setCodiprs(s, productCode(m.firstInput() + (i * 31 + s * 977) % inputs));
@@ -116,8 +116,8 @@ void buildCommon(const Month& m) {
 
   std::vector<std::string> participants;
   for (int i = 1; i <= m.participants; ++i) {
-    entities::ParticipantRecord r = entities::ParticipantRecord::fresh();
-    r.setChave(entities::ParticipantRecord::keyOf('J', cnpjOf(i)));
+    data::ParticipantRecord r = data::ParticipantRecord::fresh();
+    r.setChave(data::ParticipantRecord::keyOf('J', cnpjOf(i)));
     r.setRazasoc("PARCEIRO " + std::to_string(i) + " LTDA");
     r.setEnderec("RUA DAS INDUSTRIAS");
     r.setNnumero(std::to_string(i));
@@ -145,7 +145,7 @@ void buildMonth(const Month& m) {
     // A few rows name a product or an owner that their registers lack.
     std::string product = i % 499 == 0 ? code("Q", i, 7) : productCode(1 + (i * 7) % m.products);
     std::string owner = *tipo == '0' ? "" : ownerText(cnpjOf(1 + i % (m.participants + 3)));
-    stocktake::InventoryRecord r = stocktake::InventoryRecord::fresh(kAno, kMes, tipo, product, owner);
+    data::InventoryRecord r = data::InventoryRecord::fresh(kAno, kMes, tipo, product, owner);
     r.setQuantid(1000 + (i * 37) % 5000000);
     r.setValouni(1000000 + (i * 7919) % 90000000);
     inventory.push_back(r.raw);
@@ -160,7 +160,7 @@ void buildMonth(const Month& m) {
     static const char* types[] = {"01", "02", "02", "02", "03", "03", "03", "03", "04", "05"};
     const char* tipo = types[k % 10];
     bool produced = tipo[1] == '2' || tipo[1] == '4';
-    postings::PostingRecord r = postings::PostingRecord::fresh();
+    data::PostingRecord r = data::PostingRecord::fresh();
     r.setDatamov(kAno * 10000 + kMes * 100 + 1 + (k / 10) % kDays);
     r.setTipomov(tipo);
     r.setNumerop(code("OP", k, 8));
@@ -195,7 +195,7 @@ struct Generation {
 // As the form: the six files open for input since its opening, the options of the check boxes,
 // the writer into the month's file, which replaces the target when the run is complete.
 Generation generate() {
-  settings::ParamRecord params;
+  data::ParamRecord params;
   {
     IndexedFile f(files::PARAMTN());
     static_cast<void>(f.OpenInput());
@@ -214,7 +214,7 @@ Generation generate() {
 
   Generation g;
   Clock::time_point t0 = Clock::now();
-  sped::SpedFile tarnel;
+  generator::spedout::SpedFile tarnel;
   if (!tarnel.open(name).ok()) std::fprintf(stderr, "the output does not open\n");
   generator::BlockKWriter writer({params, produtn, unidatn, partitn, estrutn, inventn, movimtn}, {});
   g.outcome = writer.run(generator::Period::month(kAno, kMes, kDays), o, tarnel);

@@ -22,7 +22,7 @@
 #include "common/records/seqfiles.h"
 #include "common/sheet/sheet.h"
 #include "common/sheet/tests/builders.h"
-#include "modules/stocktake/spedlines.h"
+#include "modules/stocktake/spedin.h"
 
 namespace fs = std::filesystem;
 using namespace vlm::sheet::test;
@@ -58,9 +58,9 @@ int readSped(const std::string& path) {
   size_t lines = 0;
   while ((st = txt.ReadLine(line)).ok()) {
     ++lines;
-    std::string_view reg = vlm::stocktake::sped::registerOf(line);
-    if (reg == "0200") (void)vlm::stocktake::sped::product0200(line);
-    if (reg == "K200") (void)vlm::stocktake::sped::stockK200(line);
+    std::string_view reg = vlm::stocktake::spedin::registerOf(line);
+    if (reg == "0200") (void)vlm::stocktake::spedin::product0200(line);
+    if (reg == "K200") (void)vlm::stocktake::spedin::stockK200(line);
   }
   if (st.atEnd())
     std::printf("read: %zu lines\n", lines);

@@ -152,7 +152,7 @@ bool measure(int rows, int runs, const std::string& bin, Figures& f) {
   {
     vlm::IndexedFile params(vlm::files::PARAMTN());
     static_cast<void>(params.OpenOutput());
-    static_cast<void>(params.WriteRecord(vlm::settings::ParamRecord::defaults().raw));
+    static_cast<void>(params.WriteRecord(vlm::data::ParamRecord::defaults().raw));
     params.CloseFile();
   }
   emptyProducts();

@@ -186,7 +186,7 @@ std::vector<Clock::time_point> playTimed(const std::vector<std::string>& steps) 
 
 double between(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-void writeParams() { writeFile(files::PARAMTN(), {settings::ParamRecord::defaults().raw}); }
+void writeParams() { writeFile(files::PARAMTN(), {data::ParamRecord::defaults().raw}); }
 
 // --- 07-Consumption --------------------------------------------------------------------------
 
@@ -196,7 +196,7 @@ constexpr int kProducts = 10000, kStructures = 2000;
 void buildProductsAndStructures() {
   std::vector<std::string> products, structures;
   for (int i = 1; i <= kProducts; ++i) {
-    items::ProductRecord p = items::ProductRecord::fresh(productCode(i));
+    data::ProductRecord p = data::ProductRecord::fresh(productCode(i));
     p.setDescric("PRODUTO DE TESTE " + std::to_string(i));
     p.setUnidade("UN");
     p.setTipoprod(i <= kStructures ? "04" : "01");
@@ -204,7 +204,7 @@ void buildProductsAndStructures() {
   }
   const int inputs = kProducts - kStructures;
   for (int i = 1; i <= kStructures; ++i) {
-    recipes::StructureRecord e = recipes::StructureRecord::fresh(productCode(i));
+    data::StructureRecord e = data::StructureRecord::fresh(productCode(i));
     for (int s = 1, slots = 1 + (i * 7) % 10; s <= slots; ++s) {
       e.setCodiprs(s, productCode(kStructures + 1 + (i * 31 + s * 977) % inputs));
       e.setQuantid(s, 250000 + (i * s * 7919) % 4000000);
@@ -220,7 +220,7 @@ void buildProductsAndStructures() {
 void buildDay(int postings) {
   std::vector<std::string> day;
   for (int k = 0; k < postings; ++k) {
-    postings::PostingRecord r = postings::PostingRecord::fresh();
+    data::PostingRecord r = data::PostingRecord::fresh();
     r.setDatamov(kDay);
     r.setTipomov(k % 5 == 4 ? "04" : "02");
     r.setNumerop(k % 5 == 4 ? "" : std::string("OP").append(zoned(k, 8)));
@@ -239,32 +239,46 @@ void buildDay(int postings) {
 // component's description.
 using Sums = std::map<std::pair<std::string, std::string>, int64_t>;  // (component, type) -> total
 
+// SQL's substr() of a record field in `area` (SQL counts bytes from 1).
+std::string field(const char* area, Field f) {
+  return "substr(" + std::string(area) + ", " + std::to_string(f.offset + 1) + ", " + std::to_string(f.width) + ")";
+}
+// The same of a field of the structure slot numbered by the statement's `i`.
+std::string slotField(const char* area, Field f) {
+  using data::StructureRecord;
+  return "substr(" + std::string(area) + ", " + std::to_string(StructureRecord::slotOffset(1) + f.offset + 1) + " + " +
+         std::to_string(StructureRecord::kSlotWidth) + " * (i - 1), " + std::to_string(f.width) + ")";
+}
+
 double sqlSums(Sums& sums) {
-  const char* statement = R"(
+  using data::PostingRecord;
+  using data::StructureRecord;
+  const std::string comp = slotField("d", StructureRecord::CODIPRS), type = field("m.data", PostingRecord::TIPOMOV);
+  const std::string statement = R"(
     WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 99),
     est AS MATERIALIZED (SELECT pk AS prod, data AS d,
               (SELECT coalesce(min(i), 100) FROM n
-                WHERE rtrim(CAST(substr(data, 21 + 37 * (i - 1), 20) AS TEXT)) = '') AS free
+                WHERE rtrim(CAST()" + slotField("data", StructureRecord::CODIPRS) + R"( AS TEXT)) = '') AS free
             FROM e.records),
     slot AS MATERIALIZED (
-      SELECT prod, substr(d, 21 + 37 * (i - 1), 20) AS comp,
-             CAST(CAST(substr(d, 41 + 37 * (i - 1), 13) AS TEXT) AS INTEGER) AS per
+      SELECT prod, )" + comp + R"( AS comp,
+             CAST(CAST()" + slotField("d", StructureRecord::QUANTID) + R"( AS TEXT) AS INTEGER) AS per
       FROM est JOIN n ON n.i < est.free),
-    sel AS (SELECT substr(m.data, 26, 20) AS prod,
-              CASE CAST(substr(m.data, 9, 2) AS TEXT) WHEN '02' THEN '03' ELSE '05' END AS tipo,
-              CAST(CAST(substr(m.data, 66, 11) AS TEXT) AS INTEGER) AS q
+    sel AS (SELECT )" + field("m.data", PostingRecord::CODIPROD) + R"( AS prod,
+              CASE CAST()" + type + R"( AS TEXT) WHEN '02' THEN '03' ELSE '05' END AS tipo,
+              CAST(CAST()" + field("m.data", PostingRecord::QUANTID) + R"( AS TEXT) AS INTEGER) AS q
             FROM records m
-            WHERE m.pk >= ?1 AND m.pk < ?2 AND CAST(substr(m.data, 9, 2) AS TEXT) IN ('02', '04')),
+            WHERE m.pk >= ?1 AND m.pk < ?2 AND CAST()" + type + R"( AS TEXT) IN ('02', '04')),
     sums AS (SELECT slot.comp AS comp, sel.tipo AS tipo, sum(sel.q * slot.per / 1000000) AS total
              FROM sel JOIN p.records pr ON pr.pk = sel.prod JOIN slot ON slot.prod = sel.prod
              GROUP BY slot.comp, sel.tipo)
-    SELECT CAST(comp AS TEXT), tipo, total, coalesce(CAST(substr(pc.data, 21, 40) AS TEXT), '****')
+    SELECT CAST(comp AS TEXT), tipo, total, coalesce(CAST()" + field("pc.data", data::ProductRecord::DESCRIC) + R"( AS TEXT), '****')
     FROM sums LEFT JOIN p.records pc ON pc.pk = sums.comp ORDER BY comp, tipo)";
   Clock::time_point t0 = Clock::now();
   sqlite3* db = sql::open(dataFilePath("MOVIMTN"), SQLITE_OPEN_READONLY);
   sql::exec(db, "ATTACH '" + dataFilePath("PRODUTN") + "' AS p; ATTACH '" + dataFilePath("ESTRUTN") + "' AS e;");
   sqlite3_stmt* s = sql::prepare(db, statement);
-  std::string lo = zoned(kDay, 8) + "02", hi = zoned(kDay + 1, 8);
+  std::string lo = zoned(kDay, PostingRecord::DATAMOV.width) + "02", hi = zoned(kDay + 1, PostingRecord::DATAMOV.width);
   sql::bind(s, 1, lo, SQLITE_TRANSIENT);
   sql::bind(s, 2, hi, SQLITE_TRANSIENT);
   sums.clear();
@@ -309,7 +323,7 @@ void consumption(int postings) {
     Sums byJob;
     const std::vector<std::string> all = recordsOf(files::MOVIMTN());
     for (const std::string& r : all) {
-      postings::PostingRecord p;
+      data::PostingRecord p;
       p.raw = r;
       if (p.tipomov() != "03" && p.tipomov() != "05") continue;
       generated.push_back(r);

@@ -42,14 +42,14 @@ std::string code(int i) { return "P" + vlm::padLeft(std::to_string(i + 1), 7, '0
 // PARAMTN, `products` products and `postings` postings spread over March 2024, written through
 // the record layer as the registers write them.
 bool buildMonth(int products, int postings) {
-  vlm::settings::ParamRecord p = vlm::settings::ParamRecord::defaults();
+  vlm::data::ParamRecord p = vlm::data::ParamRecord::defaults();
   p.setRazasoc(vlm::cp1252("INDÚSTRIA DE ALIMENTOS AÇAÍ DO NORTE LTDA"));
   p.setDatasis("31032024");
   if (!write(vlm::files::PARAMTN(), 1, [&](int) { return p.raw; })) return false;
   const char* units[] = {"UN", "KG", "PC", "CX"};
   const char* types[] = {"00", "01", "04", "07", "99"};
   if (!write(vlm::files::PRODUTN(), products, [&](int i) {
-        vlm::items::ProductRecord r = vlm::items::ProductRecord::fresh(code(i));
+        vlm::data::ProductRecord r = vlm::data::ProductRecord::fresh(code(i));
         r.setDescric(vlm::cp1252("Farinha de mandioca torrada nº ") + std::to_string(i + 1));
         r.setUnidade(units[i % 4]);
         r.setTipoprod(types[i % 5]);
@@ -61,7 +61,7 @@ bool buildMonth(int products, int postings) {
   const int perDay = (postings + 30) / 31;
   const char* movements[] = {"01", "02", "03", "03", "05"};
   return write(vlm::files::MOVIMTN(), postings, [&](int i) {
-    vlm::postings::PostingRecord m = vlm::postings::PostingRecord::fresh();
+    vlm::data::PostingRecord m = vlm::data::PostingRecord::fresh();
     m.setDatamov(20240301 + i / perDay);
     const int kind = i % 5;
     m.setTipomov(movements[kind]);

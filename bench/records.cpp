@@ -14,6 +14,7 @@
 #include "bench/checkedsql.h"
 #include "bench/plainfile.h"
 #include "bench/support.h"
+#include "common/data/productrecord.h"
 #include "common/records/records.h"
 
 namespace {
@@ -21,23 +22,24 @@ namespace {
 namespace sql = vlm::bench::sql;
 using vlm::bench::Clock;
 using vlm::bench::seconds;
+using vlm::data::ProductRecord;
+
 constexpr int kCount = 100000;
 
 std::string key(int i) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "P%011d        ", (i * 7919) % kCount);  // written out of order
-  return std::string(buf, 20);
+  return std::string(buf, ProductRecord::kCodeWidth);
 }
 
 std::string record(int i) {
-  std::string r(303, ' ');
-  r.replace(0, 20, key(i));
+  ProductRecord r;
+  r.setCode(key(i));
   char desc[64];
   std::snprintf(desc, sizeof desc, "PRODUTO NUMERO %d", i % 5000);  // many duplicate descriptions
-  r.replace(20, std::string(desc).size(), desc);
-  r.replace(60, 20, key(i));
-  r.replace(103, 100, std::string(100, '0'));
-  return r;
+  r.setDescric(desc);
+  r.setReservaN(std::string(ProductRecord::RESERVAN.width, '0'));
+  return r.raw;
 }
 
 struct Figures {
@@ -45,9 +47,8 @@ struct Figures {
 };
 
 Figures ours(const std::vector<int>& order) {
-  vlm::FileDef def{"PRODUTN", 303, {0, 20}, {{20, 60, true}}};
   Figures f{};
-  vlm::IndexedFile file(def);
+  vlm::IndexedFile file(ProductRecord::file());
   auto t = Clock::now();
   static_cast<void>(file.OpenOutput());
   file.CloseFile();
@@ -57,7 +58,7 @@ Figures ours(const std::vector<int>& order) {
   f.write = seconds(t);
 
   static_cast<void>(file.OpenInput());
-  std::string area(303, ' ');
+  std::string area(ProductRecord::kLength, ' ');
   t = Clock::now();
   static_cast<void>(file.StartAt(area, vlm::Rel::NotLess));
   int n = 0;
@@ -67,7 +68,7 @@ Figures ours(const std::vector<int>& order) {
 
   t = Clock::now();
   for (int i : order) {
-    area.replace(0, 20, key(i));
+    area.replace(ProductRecord::CODIPROD.offset, ProductRecord::CODIPROD.width, key(i));
     if (!(file.ReadByKey(area).ok())) std::fprintf(stderr, "lookup failed\n");
   }
   f.lookup = seconds(t);
@@ -84,7 +85,8 @@ Figures plain(const std::string& path, const std::vector<int>& order) {
   for (int i = 0; i < kCount; ++i) {
     std::string r = record(i);
     std::string_view v = r;
-    file.put(v.substr(0, 20), v.substr(20, 60), v);
+    file.put(v.substr(ProductRecord::CODIPROD.offset, ProductRecord::CODIPROD.width),
+             v.substr(ProductRecord::CHAVALF.offset, ProductRecord::CHAVALF.width), v);
   }
   file.commit();
   f.write = seconds(t);

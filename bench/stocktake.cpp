@@ -30,14 +30,15 @@ namespace {
 
 using namespace vlm;
 using namespace vlm::bench;
+using data::InventoryRecord;
 
 constexpr int64_t kAno = 2025, kMes = 7;
 
 std::string productCode(int i) { return std::string("P").append(zoned(i, 9)); }
 
 
-stocktake::InventoryRecord inventoryRow(int64_t mes, const char* tipo, int i) {
-  stocktake::InventoryRecord r = stocktake::InventoryRecord::fresh(kAno, mes, tipo, productCode(i), "");
+data::InventoryRecord inventoryRow(int64_t mes, const char* tipo, int i) {
+  data::InventoryRecord r = data::InventoryRecord::fresh(kAno, mes, tipo, productCode(i), "");
   r.setQuantid(1000 + (i * 37) % 5000000);
   r.setValouni(1000000 + (i * 7919) % 90000000);
   return r;
@@ -46,10 +47,10 @@ stocktake::InventoryRecord inventoryRow(int64_t mes, const char* tipo, int i) {
 // The products, the month's type-0 inventory of `rows` rows, and rows of the month before and of
 // type 1, all written in no order of their keys.
 void build(int rows) {
-  writeFile(files::PARAMTN(), {settings::ParamRecord::defaults().raw});
+  writeFile(files::PARAMTN(), {data::ParamRecord::defaults().raw});
   std::vector<std::string> products;
   for (int i = 1; i <= rows; ++i) {
-    items::ProductRecord p = items::ProductRecord::fresh(productCode(i));
+    data::ProductRecord p = data::ProductRecord::fresh(productCode(i));
     p.setDescric("PRODUTO DE TESTE " + std::to_string(i));
     p.setUnidade("UN");
     p.setTipoprod("04");
@@ -61,7 +62,7 @@ void build(int rows) {
   for (int i = 1; i <= rows; ++i) inventory.push_back(inventoryRow(kMes, "0", i).raw);
   for (int i = 1; i <= rows / 10; ++i) {
     inventory.push_back(inventoryRow(kMes - 1, "0", i * 7).raw);
-    stocktake::InventoryRecord third = inventoryRow(kMes, "1", i * 3);
+    data::InventoryRecord third = inventoryRow(kMes, "1", i * 3);
     third.setCodpart("12345678000190");
     inventory.push_back(third.raw);
   }
@@ -108,7 +109,8 @@ double rawRead(int& rows) {
   sqlite3* pro = sql::open(dataFilePath("PRODUTN"), SQLITE_OPEN_READONLY);
   sqlite3_stmt* scan = sql::prepare(inv, "SELECT data FROM records WHERE pk >= ?1 AND pk < ?2 ORDER BY pk");
   sqlite3_stmt* get = sql::prepare(pro, "SELECT data FROM records WHERE pk = ?1");
-  std::string lo = zoned(kAno, 4) + zoned(kMes, 2) + "0", hi = zoned(kAno, 4) + zoned(kMes, 2) + "1";
+  std::string lo = InventoryRecord::fresh(kAno, kMes, "0", "", "").text(InventoryRecord::INVENTARIO);
+  std::string hi = InventoryRecord::fresh(kAno, kMes, "1", "", "").text(InventoryRecord::INVENTARIO);
   sql::bind(scan, 1, lo);
   sql::bind(scan, 2, hi);
   std::string row, product;
@@ -117,7 +119,7 @@ double rawRead(int& rows) {
   sql::exec(pro, "BEGIN");
   while (sql::step(scan)) {
     row.assign(blob(scan, 0));
-    sql::bind(get, 1, std::string_view(row).substr(7, 20));
+    sql::bind(get, 1, std::string_view(row).substr(InventoryRecord::CODIPRO.offset, InventoryRecord::CODIPRO.width));
     if (sql::step(get)) product.assign(blob(get, 0));
     sql::reset(get);
     ++rows;
@@ -143,7 +145,8 @@ double plainWrite(int rows) {
     file.begin();
     for (const std::string& r : records) {
       std::string_view v = r;
-      file.put(v.substr(0, 47), v.substr(7, 20), v);
+      file.put(v.substr(InventoryRecord::CHAVE.offset, InventoryRecord::CHAVE.width),
+               v.substr(InventoryRecord::CODIPRO.offset, InventoryRecord::CODIPRO.width), v);
     }
     file.commit();
   }

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "common/records/seqfiles.h"
-#include "modules/stocktake/spedlines.h"
+#include "modules/stocktake/spedin.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ const char* scratchFile() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  using namespace vlm::stocktake::sped;
+  using namespace vlm::stocktake::spedin;
   if (std::FILE* f = std::fopen(scratchFile(), "wb")) {
     std::fwrite(data, 1, size, f);
     std::fclose(f);

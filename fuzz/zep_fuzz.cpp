@@ -15,6 +15,9 @@
 #include "common/data/erp/zephistory.h"
 #include "common/data/erp/zepparties.h"
 #include "common/data/erp/zepstructure.h"
+#include "common/data/inventoryrecord.h"
+#include "common/data/participantrecord.h"
+#include "common/data/productrecord.h"
 #include "common/forms/listview.h"
 #include "common/text/text.h"
 #include "modules/entities/importing.h"
@@ -52,8 +55,8 @@ R recordOf(const uint8_t* data, size_t size) {
   return r;
 }
 
-constexpr zep::CodeChoice kChoices[] = {zep::CodeChoice::None, zep::CodeChoice::Numero, zep::CodeChoice::Principal,
-                                        zep::CodeChoice::Barras};
+constexpr data::zep::CodeChoice kChoices[] = {data::zep::CodeChoice::None, data::zep::CodeChoice::Numero, data::zep::CodeChoice::Principal,
+                                        data::zep::CodeChoice::Barras};
 
 // One row of a list model, reused by every input: what SetCellText stores (the text without its
 // trailing blanks) must come back whole from GetCellText.
@@ -71,18 +74,18 @@ std::string listed(int column, std::string_view text) {
   return back;
 }
 
-void product(const zep::ZepProduct& p) {
-  for (zep::CodeChoice choice : kChoices) {
+void product(const data::zep::ZepProduct& p) {
+  for (data::zep::CodeChoice choice : kChoices) {
     const auto cells = items::zepProductCells(p, choice);
-    check(cells[0] == pad(zep::productCode(p, choice), 20));
-    check(cells[1].size() == 40 && cells[2].size() == 2);
+    check(cells[0] == pad(data::zep::productCode(p, choice), data::ProductRecord::kCodeWidth));
+    check(cells[1].size() == data::ProductRecord::DESCRIC.width && cells[2].size() == data::ProductRecord::UNIDADE.width);
     check(shaped(cells[3], "9999.99.99") && shaped(cells[4], "99,99") && shaped(cells[5], "99"));
-    check(cells[6].empty() || cells[6].size() == 7);
+    check(cells[6].empty() || cells[6].size() == data::ProductRecord::CODCEST.width);
     for (int c = 0; c < 7; ++c) listed(c + 1, cells[size_t(c)]);
     check(recipes::listedCode(p, choice) == cells[0]);
   }
   const std::string key = items::ncmKey(p);
-  check(key.size() == 10 && digits(key.substr(0, 8)));
+  check(key.size() == data::zep::ZepNcm::CHAVE.width && digits(key.substr(0, data::zep::ZepProduct::NCM.width)));
 }
 
 template <class Party>
@@ -99,38 +102,41 @@ void party(const Party& p) {
   back.ibge = list().number(1, 8);
   back.pais = list().number(1, 9);
   const entities::PartyRow row = entities::partyFromCells(back);
-  check(row.record.raw.size() == entities::ParticipantRecord::kLength);
+  check(row.record.raw.size() == data::ParticipantRecord::kLength);
   if (type != 'F' && type != 'J') check(row.refusal == entities::Refusal::Type);
   if (row.refusal != entities::Refusal::None) return;
   // A stored participant: a key of the type and 25 digits with its document, the texts as listed
   // (cut to their fields), and the codes of an ERP that holds them as digits.
-  const entities::ParticipantRecord& r = row.record;
+  const data::ParticipantRecord& r = row.record;
   check(r.tipopes() == cells[0] && digits(r.chave().substr(1)));
   check(zonedValue(type == 'F' ? r.codicpfText() : r.codcnpjText()) != 0);
   const std::string texts[] = {r.razasoc(), r.enderec(), r.nnumero(), r.complem(), r.nbairro()};
   for (int c = 2; c <= 6; ++c) check(texts[c - 2] == pad(back.text[size_t(c)], texts[c - 2].size()));
-  check(r.codisuf() == pad(back.text[9], 9) && r.inscric() == pad(back.text[10], 14));
+  check(r.codisuf() == pad(back.text[9], data::ParticipantRecord::CODISUF.width) &&
+        r.inscric() == pad(back.text[10], data::ParticipantRecord::INSCRIC.width));
   if (digits(p.codibge())) check(r.codibge() == zonedValue(p.codibge()));
   if (digits(p.codpais())) check(r.codpais() == zonedValue(p.codpais()));
 }
 
-void structure(const zep::ZepStructure& s) {
-  check(recipes::productKey(s.numero()).size() == 6 && digits(recipes::productKey(s.numero())));
+void structure(const data::zep::ZepStructure& s) {
+  constexpr size_t kNumero = data::zep::ZepProduct::NUMERO.width;  // the key of PRODUTO
+  check(recipes::productKey(s.numero()).size() == kNumero && digits(recipes::productKey(s.numero())));
   const auto items = recipes::structureItems(s);
-  check(items.size() <= size_t(zep::ZepStructure::kItems));
+  check(items.size() <= size_t(data::zep::ZepStructure::kItems));
   for (const recipes::ZepItem& it : items) {
-    check(it.numero.size() == 6 && digits(it.numero));
+    check(it.numero.size() == kNumero && digits(it.numero));
     check(it.quantidade >= 0 && it.quantidade <= 15 * 11111111111LL);  // eleven places of at most 15
     list().setNumber(1, 3, it.quantidade);
     check(list().number(1, 3) == it.quantidade);
   }
 }
 
-void balance(const zep::ZepHistory& h, const zep::ZepProduct& p) {
-  check(stocktake::productKey(h.numero()).size() == 6);
-  for (zep::CodeChoice choice : kChoices) {
+void balance(const data::zep::ZepHistory& h, const data::zep::ZepProduct& p) {
+  check(stocktake::productKey(h.numero()).size() == data::zep::ZepProduct::NUMERO.width);
+  for (data::zep::CodeChoice choice : kChoices) {
     const stocktake::BalanceRow b = stocktake::balanceRow(h, p, choice);
-    check(b.code.size() <= 20 && b.descricao.size() == 40);
+    check(b.code.size() <= data::InventoryRecord::CODIPRO.width &&
+          b.descricao.size() == data::zep::ZepProduct::DESCRICAO.width);
     check(b.valor >= 0);
     listed(1, b.code);
     listed(2, b.descricao);
@@ -154,15 +160,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ++data;
   --size;
   switch (kind) {
-    case 0: product(recordOf<zep::ZepProduct>(data, size)); break;
-    case 1: zep::zeroField(recordOf<zep::ZepNcm>(data, size).cest()); break;
-    case 2: trim(recordOf<zep::ZepCode>(data, size).codigo()); break;
-    case 3: party(recordOf<entities::zep::ZepCliente>(data, size)); break;
-    case 4: party(recordOf<entities::zep::ZepFornece>(data, size)); break;
-    case 5: structure(recordOf<zep::ZepStructure>(data, size)); break;
+    case 0: product(recordOf<data::zep::ZepProduct>(data, size)); break;
+    case 1: data::zep::zeroField(recordOf<data::zep::ZepNcm>(data, size).cest()); break;
+    case 2: trim(recordOf<data::zep::ZepCode>(data, size).codigo()); break;
+    case 3: party(recordOf<data::zep::ZepCliente>(data, size)); break;
+    case 4: party(recordOf<data::zep::ZepFornece>(data, size)); break;
+    case 5: structure(recordOf<data::zep::ZepStructure>(data, size)); break;
     case 6: {
-      const size_t rest = size > zep::ZepHistory::kLength ? size - zep::ZepHistory::kLength : 0;
-      balance(recordOf<zep::ZepHistory>(data, size), recordOf<zep::ZepProduct>(data + (size - rest), rest));
+      const size_t rest = size > data::zep::ZepHistory::kLength ? size - data::zep::ZepHistory::kLength : 0;
+      balance(recordOf<data::zep::ZepHistory>(data, size), recordOf<data::zep::ZepProduct>(data + (size - rest), rest));
       break;
     }
   }

@@ -106,7 +106,7 @@ bool TarnelProgram::openParameters() {
     if (st.missing() && !created) {
       // A new parameters file starts with the default record; the next open tells whether that worked.
       m_paramtn.CloseFile();
-      if (m_paramtn.OpenOutput().ok()) static_cast<void>(m_paramtn.WriteRecord(settings::ParamRecord::defaults().raw));
+      if (m_paramtn.OpenOutput().ok()) static_cast<void>(m_paramtn.WriteRecord(data::ParamRecord::defaults().raw));
       m_paramtn.CloseFile();
       created = true;
       continue;
@@ -116,7 +116,7 @@ bool TarnelProgram::openParameters() {
     return false;
   }
 
-  settings::ParamRecord prm = settings::ParamRecord::key();
+  data::ParamRecord prm = data::ParamRecord::key();
   Status read = m_paramtn.ReadByKey(prm.raw);
   if (read.locked()) {
     f.MessageBox(cp1252("Arquivo de Parâmetros sendo acessado !!!"), forms::mb::kInformation);

@@ -12,12 +12,12 @@
 
 namespace vlm::files {
 
-inline FileDef PARAMTN() { return settings::ParamRecord::file(); }
-inline FileDef PRODUTN() { return items::ProductRecord::file(); }
-inline FileDef ESTRUTN() { return recipes::StructureRecord::file(); }
-inline FileDef INVENTN() { return stocktake::InventoryRecord::file(); }
-inline FileDef MOVIMTN() { return postings::PostingRecord::file(); }
-inline FileDef PARTITN() { return entities::ParticipantRecord::file(); }
-inline FileDef UNIDATN() { return units::UnitRecord::file(); }
+inline FileDef PARAMTN() { return data::ParamRecord::file(); }
+inline FileDef PRODUTN() { return data::ProductRecord::file(); }
+inline FileDef ESTRUTN() { return data::StructureRecord::file(); }
+inline FileDef INVENTN() { return data::InventoryRecord::file(); }
+inline FileDef MOVIMTN() { return data::PostingRecord::file(); }
+inline FileDef PARTITN() { return data::ParticipantRecord::file(); }
+inline FileDef UNIDATN() { return data::UnitRecord::file(); }
 
 }  // namespace vlm::files

@@ -12,47 +12,58 @@
 #include "common/records/record.h"
 #include "common/records/records.h"
 
-namespace vlm::postings {
+namespace vlm::data {
 
 struct PostingRecord : FixedRecord<276> {
-  // Key MTN-CHAVE (date to destination product).
-  static FileDef file() { return {"MOVIMTN", kLength, {0, 65}, {}}; }
+  static constexpr Field DATAMOV{0, 8};
+  static constexpr Field TIPOMOV{8, 2};
+  static constexpr Field NUMEROP{10, 15};
+  static constexpr Field CODIPROD{25, 20};
+  static constexpr Field CODIDES{45, 20};
+  static constexpr Field QUANTID{65, 11};
+  static constexpr Field DATAFIN{76, 8};
+  static constexpr Field RESERVAN{84, 92};
+  static constexpr Field RESERVAX{176, 100};
+  static_assert(RESERVAX.end() == kLength);
+  // The primary key MTN-CHAVE: date to destination product.
+  static constexpr Field CHAVE = runOf(DATAMOV, CODIDES);
 
-  static constexpr size_t kKeyWidth = 65;
-  static constexpr size_t kOpWidth = 15;
-  static constexpr size_t kCodeWidth = 20;
+  static FileDef file() { return {"MOVIMTN", kLength, keyOn(CHAVE), {}}; }
+
+  static constexpr size_t kKeyWidth = CHAVE.width;
+  static constexpr size_t kOpWidth = NUMEROP.width;
+  static constexpr size_t kCodeWidth = CODIPROD.width;
   // 9(7)V9(4): the largest quantity in ten-thousandths.
   static constexpr int64_t kMaxQuantid = 99999999999;
 
   // YYYYMMDD.
-  int64_t datamov() const { return number(0, 8); }
-  std::string datamovText() const { return text(0, 8); }
-  void setDatamov(int64_t v) { setNumber(0, 8, v); }
+  int64_t datamov() const { return number(DATAMOV); }
+  std::string datamovText() const { return text(DATAMOV); }
+  void setDatamov(int64_t v) { setNumber(DATAMOV, v); }
   // "01" to "05" from the register; the import stores any two characters.
-  std::string tipomov() const { return text(8, 2); }
-  void setTipomov(std::string_view v) { setText(8, 2, v); }
-  std::string numerop() const { return text(10, 15); }
-  void setNumerop(std::string_view v) { setText(10, 15, v); }
-  std::string codiprod() const { return text(25, 20); }
-  void setCodiprod(std::string_view v) { setText(25, 20, v); }
-  std::string codides() const { return text(45, 20); }
-  void setCodides(std::string_view v) { setText(45, 20, v); }
+  std::string tipomov() const { return text(TIPOMOV); }
+  void setTipomov(std::string_view v) { setText(TIPOMOV, v); }
+  std::string numerop() const { return text(NUMEROP); }
+  void setNumerop(std::string_view v) { setText(NUMEROP, v); }
+  std::string codiprod() const { return text(CODIPROD); }
+  void setCodiprod(std::string_view v) { setText(CODIPROD, v); }
+  std::string codides() const { return text(CODIDES); }
+  void setCodides(std::string_view v) { setText(CODIDES, v); }
   // Ten-thousandths.
-  int64_t quantid() const { return number(65, 11); }
-  void setQuantid(int64_t v) { setNumber(65, 11, v); }
+  int64_t quantid() const { return number(QUANTID); }
+  void setQuantid(int64_t v) { setNumber(QUANTID, v); }
   // DDMMYYYY; zeros when the posting has none.
-  int64_t datafin() const { return number(76, 8); }
-  std::string datafinText() const { return text(76, 8); }
-  void setDatafin(int64_t v) { setNumber(76, 8, v); }
-  void setDatafinText(std::string_view v) { setText(76, 8, v); }
-  std::string reservaN() const { return text(84, 92); }
-  void setReservaN(std::string_view v) { setText(84, 92, v); }
-  std::string reservaX() const { return text(176, 100); }
-  void setReservaX(std::string_view v) { setText(176, 100, v); }
+  int64_t datafin() const { return number(DATAFIN); }
+  std::string datafinText() const { return text(DATAFIN); }
+  void setDatafin(int64_t v) { setNumber(DATAFIN, v); }
+  void setDatafinText(std::string_view v) { setText(DATAFIN, v); }
+  std::string reservaN() const { return text(RESERVAN); }
+  void setReservaN(std::string_view v) { setText(RESERVAN, v); }
+  std::string reservaX() const { return text(RESERVAX); }
+  void setReservaX(std::string_view v) { setText(RESERVAX, v); }
 
-  // The primary key MTN-CHAVE.
-  std::string chave() const { return text(0, kKeyWidth); }
-  void setChave(std::string_view v) { setText(0, kKeyWidth, v); }
+  std::string chave() const { return text(CHAVE); }
+  void setChave(std::string_view v) { setText(CHAVE, v); }
 
   // The record as the register and the automatic consumption start it: zero dates and
   // quantity, reserve N of zeros.
@@ -61,7 +72,7 @@ struct PostingRecord : FixedRecord<276> {
     r.setDatamov(0);
     r.setQuantid(0);
     r.setDatafin(0);
-    r.setReservaN(std::string(92, '0'));
+    r.setReservaN(std::string(RESERVAN.width, '0'));
     return r;
   }
   // The record as the spreadsheet import starts it: both reserves of spaces.
@@ -93,4 +104,4 @@ inline int64_t ymdToDmy(int64_t yyyymmdd) {
   return (yyyymmdd % 100) * 1000000 + (yyyymmdd / 100 % 100) * 10000 + yyyymmdd / 10000;
 }
 
-}  // namespace vlm::postings
+}  // namespace vlm::data

@@ -10,41 +10,54 @@
 #include "common/records/record.h"
 #include "common/records/records.h"
 
-namespace vlm::items {
+namespace vlm::data {
 
 struct ProductRecord : FixedRecord<303> {
-  // Key PRO-CODIPROD; alternate key PRO-CHAVALF (description and the second copy of the code).
-  static FileDef file() { return {"PRODUTN", kLength, {0, 20}, {{20, 60, true}}}; }
+  static constexpr Field CODIPROD{0, 20};
+  static constexpr Field DESCRIC{20, 40};
+  static constexpr Field CODIPROD2{60, 20};
+  static constexpr Field UNIDADE{80, 2};
+  static constexpr Field TIPOPROD{82, 2};
+  static constexpr Field CODINCM{84, 8};
+  static constexpr Field ALIQICM{92, 4};
+  static constexpr Field CODCEST{96, 7};
+  static constexpr Field RESERVAN{103, 100};
+  static constexpr Field RESERVAX{203, 100};
+  static_assert(RESERVAX.end() == kLength);
+  // The alternate key PRO-CHAVALF: the description and the second copy of the code.
+  static constexpr Field CHAVALF = runOf(DESCRIC, CODIPROD2);
 
-  static constexpr size_t kCodeWidth = 20;
-  static constexpr size_t kDescWidth = 40;
+  // Key PRO-CODIPROD; alternate key PRO-CHAVALF.
+  static FileDef file() { return {"PRODUTN", kLength, keyOn(CODIPROD), {keyOn(CHAVALF, true)}}; }
 
-  std::string codiprod() const { return text(0, 20); }
-  void setCodiprod(std::string_view v) { setText(0, 20, v); }
-  std::string descric() const { return text(20, 40); }
-  void setDescric(std::string_view v) { setText(20, 40, v); }
-  std::string codiprod2() const { return text(60, 20); }
-  void setCodiprod2(std::string_view v) { setText(60, 20, v); }
-  std::string unidade() const { return text(80, 2); }
-  void setUnidade(std::string_view v) { setText(80, 2, v); }
+  static constexpr size_t kCodeWidth = CODIPROD.width;
+  static constexpr size_t kDescWidth = DESCRIC.width;
+
+  std::string codiprod() const { return text(CODIPROD); }
+  void setCodiprod(std::string_view v) { setText(CODIPROD, v); }
+  std::string descric() const { return text(DESCRIC); }
+  void setDescric(std::string_view v) { setText(DESCRIC, v); }
+  std::string codiprod2() const { return text(CODIPROD2); }
+  void setCodiprod2(std::string_view v) { setText(CODIPROD2, v); }
+  std::string unidade() const { return text(UNIDADE); }
+  void setUnidade(std::string_view v) { setText(UNIDADE, v); }
   // Two digits as stored; imports may leave a code outside the type table.
-  std::string tipoprod() const { return text(82, 2); }
-  void setTipoprod(std::string_view v) { setText(82, 2, v); }
+  std::string tipoprod() const { return text(TIPOPROD); }
+  void setTipoprod(std::string_view v) { setText(TIPOPROD, v); }
   // NCM, 8 digits.
-  int64_t codincm() const { return number(84, 8); }
-  std::string codincmText() const { return text(84, 8); }
-  void setCodincm(int64_t v) { setNumber(84, 8, v); }
+  int64_t codincm() const { return number(CODINCM); }
+  std::string codincmText() const { return text(CODINCM); }
+  void setCodincm(int64_t v) { setNumber(CODINCM, v); }
   // ICMS rate in hundredths of a percent (1800 = 18,00 %).
-  int64_t aliqicm() const { return number(92, 4); }
-  void setAliqicm(int64_t v) { setNumber(92, 4, v); }
-  std::string codcest() const { return text(96, 7); }
-  void setCodcest(std::string_view v) { setText(96, 7, v); }
-  std::string reservaN() const { return text(103, 100); }
-  void setReservaN(std::string_view v) { setText(103, 100, v); }
-  std::string reservaX() const { return text(203, 100); }
-  void setReservaX(std::string_view v) { setText(203, 100, v); }
-  // The alternate key PRO-CHAVALF.
-  std::string chavalf() const { return text(20, 60); }
+  int64_t aliqicm() const { return number(ALIQICM); }
+  void setAliqicm(int64_t v) { setNumber(ALIQICM, v); }
+  std::string codcest() const { return text(CODCEST); }
+  void setCodcest(std::string_view v) { setText(CODCEST, v); }
+  std::string reservaN() const { return text(RESERVAN); }
+  void setReservaN(std::string_view v) { setText(RESERVAN, v); }
+  std::string reservaX() const { return text(RESERVAX); }
+  void setReservaX(std::string_view v) { setText(RESERVAX, v); }
+  std::string chavalf() const { return text(CHAVALF); }
 
   // Code in both copies, so the alternate key always carries it.
   void setCode(std::string_view code) {
@@ -64,7 +77,7 @@ struct ProductRecord : FixedRecord<303> {
   // The record an import starts from: reserves as the imports write them.
   static ProductRecord imported(std::string_view code) {
     ProductRecord r = fresh(code);
-    r.setReservaN(std::string(100, '0'));
+    r.setReservaN(std::string(RESERVAN.width, '0'));
     return r;
   }
   static ProductRecord key(std::string_view code) {
@@ -91,4 +104,4 @@ inline int productTypeIndex(std::string_view code) {
   return -1;
 }
 
-}  // namespace vlm::items
+}  // namespace vlm::data

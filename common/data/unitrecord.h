@@ -5,20 +5,24 @@
 #include "common/records/record.h"
 #include "common/records/records.h"
 
-namespace vlm::units {
+namespace vlm::data {
 
 struct UnitRecord : FixedRecord<28> {
+  static constexpr Field CODIUNID{0, 3};
+  static constexpr Field DESCRIC{3, 25};
+  static_assert(DESCRIC.end() == kLength);
+
   // Key UNI-CODIUNID.
-  static FileDef file() { return {"UNIDATN", kLength, {0, 3}, {}}; }
+  static FileDef file() { return {"UNIDATN", kLength, keyOn(CODIUNID), {}}; }
 
   // Stored as typed: case and leading blanks are part of the code.
-  std::string codiunid() const { return text(0, 3); }
-  void setCodiunid(std::string_view v) { setText(0, 3, v); }
-  std::string descric() const { return text(3, 25); }
-  void setDescric(std::string_view v) { setText(3, 25, v); }
+  std::string codiunid() const { return text(CODIUNID); }
+  void setCodiunid(std::string_view v) { setText(CODIUNID, v); }
+  std::string descric() const { return text(DESCRIC); }
+  void setDescric(std::string_view v) { setText(DESCRIC, v); }
 
   // A record written when a new code is confirmed, before its description is saved.
   bool keyOnly() const { return isBlank(descric()); }
 };
 
-}  // namespace vlm::units
+}  // namespace vlm::data

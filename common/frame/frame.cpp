@@ -113,7 +113,7 @@ bool ModuleProgram::openParams(bool update) {
   if (update) keep(m_paramtn);
   if (!checkOpen(m_paramtn.def().assignName, st)) return false;
 
-  m_params = settings::ParamRecord::key();
+  m_params = data::ParamRecord::key();
   std::string area = m_params.raw;
   Status read = m_paramtn.ReadByKey(area);
   if (read.locked()) {

@@ -113,7 +113,7 @@ class ModuleProgram : public forms::Program {
   // shown and the form closes, so ABRAR must stop. A missing record 1 is no failure: paramFound()
   // is false and params() holds the key only.
   bool openParams(bool update = false);
-  settings::ParamRecord& params() { return m_params; }
+  data::ParamRecord& params() { return m_params; }
   bool paramFound() const { return m_paramFound; }
   IndexedFile& paramFile() { return m_paramtn; }
 
@@ -150,7 +150,7 @@ class ModuleProgram : public forms::Program {
   std::vector<std::string> m_tracked;
   std::string m_keyFrame, m_dataFrame;
   IndexedFile m_paramtn{files::PARAMTN()};
-  settings::ParamRecord m_params = settings::ParamRecord::key();
+  data::ParamRecord m_params = data::ParamRecord::key();
   bool m_paramFound = false;
   std::vector<IndexedFile*> m_kept;
 };

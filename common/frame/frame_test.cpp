@@ -28,7 +28,7 @@ std::string productP1() { return pad("P1", files::PRODUTN().recordLength); }
 
 // The data folder with the three files the test module opens.
 void standardFiles() {
-  createFile(files::PARAMTN(), {settings::ParamRecord::defaults().raw});
+  createFile(files::PARAMTN(), {data::ParamRecord::defaults().raw});
   createFile(files::PRODUTN(), {productP1()});
   createFile(files::UNIDATN());
 }
@@ -81,7 +81,7 @@ TEST(FrameOpening, FileChecksStopTheOpeningWithOneMessage) {
   for (const Case& c : cases) {
     TempDrive drive(true);
     if (c.setup != kNoParams) createFile(files::PARAMTN(), c.setup == kNoRecord ? std::vector<std::string>{}
-                                                                               : std::vector{settings::ParamRecord::defaults().raw});
+                                                                               : std::vector{data::ParamRecord::defaults().raw});
     if (c.setup != kNoProdutn) createFile(files::PRODUTN(), {productP1()});
     if (c.setup == kBadUnidatn) createFile({"UNIDATN", 30, {0, 3}, {}});
     else if (c.setup != kNoUnidatn) createFile(files::UNIDATN());
@@ -102,7 +102,7 @@ TEST(FrameOpening, LockedParametersRecordClosesTheForm) {
   Script s;
   s.call([&] {
     ASSERT_EQ(other.OpenUpdate().str(), "00");
-    std::string area = settings::ParamRecord::key().raw;
+    std::string area = data::ParamRecord::key().raw;
     ASSERT_EQ(other.ReadByKey(area).str(), "00");
   });
   s.steps("answer ok\nopen Frame-Test Frame-Test.DLL");
@@ -118,14 +118,14 @@ TEST(FrameOpening, LockedParametersRecordClosesTheForm) {
 
 TEST(FrameOpening, ParametersForUpdateStayOpenUnlocked) {
   TempDrive drive(true);
-  createFile(files::PARAMTN(), {settings::ParamRecord::defaults().raw});
+  createFile(files::PARAMTN(), {data::ParamRecord::defaults().raw});
   IndexedFile other(files::PARAMTN());
   std::string during;
   Script s;
   s.steps("open Frame-Test-Param Frame-Test.DLL\nshow Ed_Resultado");
   s.call([&] {
     EXPECT_TRUE(other.OpenUpdate().ok());
-    std::string area = settings::ParamRecord::key().raw;
+    std::string area = data::ParamRecord::key().raw;
     during = other.ReadByKey(area).str();
     other.CloseFile();
   });

@@ -15,7 +15,7 @@ namespace vlm::consumption {
 namespace {
 
 namespace mb = forms::mb;
-using postings::PostingRecord;
+using data::PostingRecord;
 
 const std::string kNothing = cp1252("Movimentos inexistentes !!!");
 const std::string kGenerated = cp1252("Movimentos gerados !!!");
@@ -48,7 +48,7 @@ void ConsumptionProgram::CARREGA() {
   f.ListClear(kLists[kItens]);
   f.ListClear(kLists[kInsumos]);
 
-  m_datamov = postings::dmyToYmd(f.GetNumber(kDate) / kScale % 100000000);
+  m_datamov = data::dmyToYmd(f.GetNumber(kDate) / kScale % 100000000);
   m_numerop = f.GetText(kOrder);
   m_opTicked = f.CheckValue(kByOrder) != 0;
   m_indTicked = f.CheckValue(kThirdParty) != 0;
@@ -135,7 +135,7 @@ ConsumptionProgram::Load ConsumptionProgram::selectPostings(Sums& sums) {
     const char* tipoInsumo = type == 0 ? "03" : "05";
     if (into.empty())
       for (const auto& [component, perUnit] : p.slots)
-        into.push_back(sums.of(InsumoRecord::key(component, tipoInsumo).raw.substr(0, 22)));
+        into.push_back(sums.of(InsumoRecord::key(component, tipoInsumo).chave()));
     for (size_t k = 0; k < into.size(); ++k) {
       int64_t& summed = sums.totals[into[k]].second;
       const int64_t total = summed + consumptionOf(posting.quantid(), p.slots[k].second);
@@ -152,13 +152,13 @@ ConsumptionProgram::Load ConsumptionProgram::selectPostings(Sums& sums) {
 
 // The product of a posting and its structure, each read once a load (with the lock question).
 ConsumptionProgram::Load ConsumptionProgram::readProduced(const std::string& code, Produced& p) {
-  items::ProductRecord product = items::ProductRecord::key(code);
+  data::ProductRecord product = data::ProductRecord::key(code);
   Status st = askWhileLocked([&] { return m_produtn.ReadByKey(product.raw); });
   if (st.notFound()) return Load::Done;
   if (st.locked()) return Load::Nothing;
   if (!st.ok()) return readFailed(st, "PRODUTN");
 
-  recipes::StructureRecord structure = recipes::StructureRecord::key(code);
+  data::StructureRecord structure = data::StructureRecord::key(code);
   st = askWhileLocked([&] { return m_estrutn.ReadByKey(structure.raw); });
   if (st.notFound()) return Load::Done;
   if (st.locked()) return Load::Nothing;
@@ -166,7 +166,7 @@ ConsumptionProgram::Load ConsumptionProgram::readProduced(const std::string& cod
 
   p.explodes = true;
   p.descric = product.descric();
-  for (int slot = 1; slot <= recipes::StructureRecord::kSlots && structure.slotUsed(slot); ++slot)
+  for (int slot = 1; slot <= data::StructureRecord::kSlots && structure.slotUsed(slot); ++slot)
     p.slots.emplace_back(structure.codiprs(slot), structure.quantid(slot));
   return Load::Done;
 }
@@ -182,7 +182,7 @@ ConsumptionProgram::Load ConsumptionProgram::writeSums(Sums& sums) {
   std::sort(sums.totals.begin(), sums.totals.end());
   for (const auto& [key, total] : sums.totals) {
     InsumoRecord sum;
-    sum.raw.replace(0, key.size(), key);
+    sum.setText(InsumoRecord::CHAVE, key);
     sum.setQuantid(total);
     Status st = m_arqsor.WriteRecord(sum.raw);
     if (!st.ok()) {
@@ -206,7 +206,7 @@ ConsumptionProgram::Load ConsumptionProgram::listSums() {
     if (st.atEnd()) return Load::Done;
     if (!st.ok()) return readFailed(st, "ARQSOR");
 
-    items::ProductRecord product = items::ProductRecord::key(sum.codiprs());
+    data::ProductRecord product = data::ProductRecord::key(sum.codiprs());
     st = askWhileLocked([&] { return m_produtn.ReadByKey(product.raw); });
     if (st.locked()) return Load::Nothing;
     if (!st.ok() && !st.notFound()) return readFailed(st, "PRODUTN");

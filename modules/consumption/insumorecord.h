@@ -12,17 +12,23 @@
 namespace vlm::consumption {
 
 struct InsumoRecord : FixedRecord<33> {
+  static constexpr Field CODIPRS{0, 20};
+  static constexpr Field TIPOMOV{20, 2};
+  static constexpr Field QUANTID{22, 11};
+  // The key: component and movement type.
+  static constexpr Field CHAVE = runOf(CODIPRS, TIPOMOV);
   // 9(7)V9(4): the largest sum in ten-thousandths.
   static constexpr int64_t kMaxQuantid = 99999999999;
 
-  std::string codiprs() const { return text(0, 20); }
-  void setCodiprs(std::string_view v) { setText(0, 20, v); }
+  std::string codiprs() const { return text(CODIPRS); }
+  void setCodiprs(std::string_view v) { setText(CODIPRS, v); }
   // "03" from a "02" posting, "05" from a "04" posting.
-  std::string tipomov() const { return text(20, 2); }
-  void setTipomov(std::string_view v) { setText(20, 2, v); }
+  std::string tipomov() const { return text(TIPOMOV); }
+  void setTipomov(std::string_view v) { setText(TIPOMOV, v); }
   // Ten-thousandths.
-  int64_t quantid() const { return number(22, 11); }
-  void setQuantid(int64_t v) { setNumber(22, 11, v); }
+  int64_t quantid() const { return number(QUANTID); }
+  void setQuantid(int64_t v) { setNumber(QUANTID, v); }
+  std::string chave() const { return text(CHAVE); }
 
   static InsumoRecord key(std::string_view codiprs, std::string_view tipomov) {
     InsumoRecord r;
@@ -32,7 +38,7 @@ struct InsumoRecord : FixedRecord<33> {
   }
 };
 
-inline FileDef arqsorInsumo() { return {"ARQSOR", InsumoRecord::kLength, {0, 22}, {}, true}; }
+inline FileDef arqsorInsumo() { return {"ARQSOR", InsumoRecord::kLength, keyOn(InsumoRecord::CHAVE), {}, true}; }
 inline constexpr const char* kArqsorPath = "C:\\VelmorInformatica\\Temp\\ARQSOR.VLM";
 
 }  // namespace vlm::consumption

@@ -22,8 +22,8 @@ std::string documentDigits(std::string_view text) {
 
 PartyRow partyFromCells(const PartyCells& cells) {
   PartyRow row;
-  ParticipantRecord& r = row.record;
-  r = ParticipantRecord::fresh();
+  data::ParticipantRecord& r = row.record;
+  r = data::ParticipantRecord::fresh();
   const char type = cells.text[0].empty() ? ' ' : upperChar(cells.text[0][0]);
   if (type != 'F' && type != 'J') {
     row.refusal = Refusal::Type;

@@ -28,7 +28,7 @@ enum class Refusal { None, Type, Document };
 
 struct PartyRow {
   Refusal refusal = Refusal::None;
-  ParticipantRecord record;
+  data::ParticipantRecord record;
 };
 
 // The type is the first character in capitals and must be "F" or "J". The document keeps its

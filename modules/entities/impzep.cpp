@@ -55,8 +55,8 @@ class ZepImport : public frame::ModuleProgram {
   void choosing();
 
   IndexedFile m_partitn{files::PARTITN()};
-  IndexedFile m_cliente{zep::CLIENTE(), zep::kClientePath};
-  IndexedFile m_fornece{zep::FORNECE(), zep::kFornecePath};
+  IndexedFile m_cliente{data::zep::CLIENTE(), data::zep::kClientePath};
+  IndexedFile m_fornece{data::zep::FORNECE(), data::zep::kFornecePath};
   char m_found = ' ';
   std::string m_failure;  // why a load stopped on a file error
 };
@@ -129,9 +129,9 @@ void ZepImport::CARREGA() {
   f.desbloqueados = form().Value(kUnblocked) != 0;
   bool complete = true;
   if (ambos || form().Value(kCustomers) != 0)
-    complete = loadFile<zep::ZepCliente>(m_cliente, cp1252("Aguarde, carregando cliente ..."), f);
+    complete = loadFile<data::zep::ZepCliente>(m_cliente, cp1252("Aguarde, carregando cliente ..."), f);
   if (complete && (ambos || form().Value(kSuppliers) != 0))
-    complete = loadFile<zep::ZepFornece>(m_fornece, cp1252("Aguarde, carregando fornecedor ..."), f);
+    complete = loadFile<data::zep::ZepFornece>(m_fornece, cp1252("Aguarde, carregando fornecedor ..."), f);
 
   frame::hideProgress(form());
   if (!complete) {

@@ -92,11 +92,11 @@ class EntitiesRegister : public reg::RecordRegister {
   }
 
   std::string& area() override { return m_rec.raw; }
-  void newRecord() override { m_rec = ParticipantRecord::fresh(); }
+  void newRecord() override { m_rec = data::ParticipantRecord::fresh(); }
   void LIMPATELA() override;
   void REGTELA() override;
   void TELAREG() override;
-  std::string screenKey() override { return ParticipantRecord::keyOf(screenType(), document()); }
+  std::string screenKey() override { return data::ParticipantRecord::keyOf(screenType(), document()); }
   bool screenKeyBlank() override { return document() == 0; }
   bool keyAccepted() override;
   bool CONSISTE() override;
@@ -115,7 +115,7 @@ class EntitiesRegister : public reg::RecordRegister {
 
   void personType(char type);
 
-  ParticipantRecord m_rec = ParticipantRecord::fresh();  // record area
+  data::ParticipantRecord m_rec = data::ParticipantRecord::fresh();  // record area
   char m_docType = 'J';  // the person type the document box's mask and caption follow
 };
 

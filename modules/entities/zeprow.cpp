@@ -8,7 +8,7 @@
 namespace vlm::entities {
 namespace {
 
-using vlm::zep::zeroField;
+using vlm::data::zep::zeroField;
 
 // The digits of a registration typed with its punctuation, closed up.
 std::string digitsOf(std::string_view s) {
@@ -36,10 +36,10 @@ std::array<std::string, 11> cellsOf(const Party& p, std::string suframa) {
 
 }  // namespace
 
-std::array<std::string, 11> zepPartyCells(const zep::ZepCliente& p) {
+std::array<std::string, 11> zepPartyCells(const data::zep::ZepCliente& p) {
   return cellsOf(p, zeroField(p.codisuf()) ? std::string() : p.codisuf());
 }
 
-std::array<std::string, 11> zepPartyCells(const zep::ZepFornece& p) { return cellsOf(p, std::string()); }
+std::array<std::string, 11> zepPartyCells(const data::zep::ZepFornece& p) { return cellsOf(p, std::string()); }
 
 }  // namespace vlm::entities

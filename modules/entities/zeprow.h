@@ -13,7 +13,7 @@ namespace vlm::entities {
 // The type in capitals; the CPF for "F", the CNPJ otherwise; the number blank when zero; the
 // SUFRAMA registration of a customer when not zero (a supplier has none); the state
 // registration's digits closed up.
-std::array<std::string, 11> zepPartyCells(const zep::ZepCliente& p);
-std::array<std::string, 11> zepPartyCells(const zep::ZepFornece& p);
+std::array<std::string, 11> zepPartyCells(const data::zep::ZepCliente& p);
+std::array<std::string, 11> zepPartyCells(const data::zep::ZepFornece& p);
 
 }  // namespace vlm::entities

@@ -8,8 +8,8 @@
 namespace vlm::generator {
 namespace {
 
-using sped::codeField;
-using sped::nameField;
+using spedout::codeField;
+using spedout::nameField;
 
 const std::string k0150 = cp1252("Aguarde, gerando registros 0150 ...");
 const std::string k0190 = cp1252("Aguarde, gerando registros 0190 ...");
@@ -22,7 +22,7 @@ void BlockKWriter::GERA_0150() {
   if (!startAt(m_arqsor3, r.raw)) return;
   m_host.progress(k0150);
   while (readRecord(m_arqsor3, [&] { return m_arqsor3.ReadNext(r.raw); }).ok()) {
-    sped::Line l("0150");
+    spedout::Line l("0150");
     // COD_PART is the CNPJ's 14 digits or the CPF's 11, as H010 and K200 write the owner.
     l.field(codeField(r.codpart())).field(nameField(r.nome())).field(r.codpais());
     l.field(codeField(r.cnpj())).field(codeField(r.cpf())).field(codeField(r.inscric())).field(r.codibge());
@@ -37,7 +37,7 @@ void BlockKWriter::GERA_0190() {
   if (!startAt(m_arqsor2, r.raw)) return;
   m_host.progress(k0190);
   while (readRecord(m_arqsor2, [&] { return m_arqsor2.ReadNext(r.raw); }).ok())
-    m_out->write(sped::Line("0190").field(codeField(r.codiunid())).field(nameField(r.descric())));
+    m_out->write(spedout::Line("0190").field(codeField(r.codiunid())).field(nameField(r.descric())));
 }
 
 void BlockKWriter::GERA_0200() {
@@ -45,19 +45,19 @@ void BlockKWriter::GERA_0200() {
   ItemRecord r;
   if (!startAt(m_arqsor1, r.raw)) return;
   m_host.progress(k0200);
-  sped::Line l("0200");  // one line for every 0200 and 0210 line, so its text keeps its room
+  spedout::Line l("0200");  // one line for every 0200 and 0210 line, so its text keeps its room
   // One area for every product and structure read: only its key counts until a read fills it.
-  items::ProductRecord p;
-  recipes::StructureRecord est;
+  data::ProductRecord p;
+  data::StructureRecord est;
   while (readRecord(m_arqsor1, [&] { return m_arqsor1.ReadNext(r.raw); }).ok()) {
-    std::string code = r.codigo().substr(0, 20);
+    std::string code = r.codigo().substr(0, data::ProductRecord::kCodeWidth);
     // The product is read again only so that a record held by another workstation is waited for.
     p.setCodiprod(code);
     readRecord(m_files.produtn, [&] { return m_files.produtn.ReadByKey(p.raw); });
     if (stopped()) return;
 
     l.restart("0200")
-        .field(sped::trimmedCode(r.codigo()))
+        .field(spedout::trimmedCode(r.codigo()))
         .field(nameField(r.descric()))
         .empty(2);                                                                      // COD_BARRA, COD_ANT_ITEM
     l.field(codeField(r.unidade())).field(r.tipo()).field(codeField(r.ncm())).empty();  // EX_IPI
@@ -69,9 +69,9 @@ void BlockKWriter::GERA_0200() {
     Status st = readRecord(m_files.estrutn, [&] { return m_files.estrutn.ReadByKey(est.raw); });
     if (stopped()) return;
     if (!st.ok()) continue;
-    for (int slot = 1; slot <= recipes::StructureRecord::kSlots && est.slotUsed(slot); ++slot) {
+    for (int slot = 1; slot <= data::StructureRecord::kSlots && est.slotUsed(slot); ++slot) {
       m_out->write(l.restart("0210")
-                       .field(sped::trimmedCode(est.codiprs(slot)))
+                       .field(spedout::trimmedCode(est.codiprs(slot)))
                        .number(est.quantid(slot), 6)
                        .number(est.percper(slot), 2));
     }

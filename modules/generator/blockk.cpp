@@ -12,6 +12,8 @@
 namespace vlm::generator {
 namespace {
 
+using data::PostingRecord;
+
 const std::string kK200 = cp1252("Aguarde, gerandos registros K200 ...");
 
 struct Pass {
@@ -28,28 +30,23 @@ bool inBlockK(std::string_view tipoprod) {
   return false;
 }
 
-// A stored field of the posting as a view of its record.
-std::string_view field(const postings::PostingRecord& m, size_t at, size_t width) {
-  return std::string_view(m.raw).substr(at, width);
-}
-
 // The posting's line, made in `l` (one line serves every posting of a pass, so its text keeps
 // its room).
-void postingLine(std::string_view reg, const postings::PostingRecord& m, sped::Line& l) {
+void postingLine(std::string_view reg, const PostingRecord& m, spedout::Line& l) {
   // Quantities keep three of their four decimals; the fourth is dropped.
   const int64_t qtd = m.quantid() / 10;
-  std::string_view ymd = field(m, 0, 8);
+  std::string_view ymd = m.view(PostingRecord::DATAMOV);
   const char date[8] = {ymd[6], ymd[7], ymd[4], ymd[5], ymd[0], ymd[1], ymd[2], ymd[3]};
   std::string_view dmy(date, 8);
-  std::string_view codiprod = rtrim(field(m, 25, postings::PostingRecord::kCodeWidth));
+  std::string_view codiprod = rtrim(m.view(PostingRecord::CODIPROD));
   l.restart(reg);
   if (reg == "K220") {
-    std::string_view codides = rtrim(field(m, 45, postings::PostingRecord::kCodeWidth));
+    std::string_view codides = rtrim(m.view(PostingRecord::CODIDES));
     l.field(dmy).field(codiprod).field(codides).number(qtd, 3).number(qtd, 3);
   } else if (reg == "K230") {
     // An order still open has no end date.
-    std::string_view numerop = field(m, 10, postings::PostingRecord::kOpWidth);
-    l.field(dmy).field(m.datafin() == 0 ? std::string_view() : field(m, 76, 8));
+    std::string_view numerop = m.view(PostingRecord::NUMEROP);
+    l.field(dmy).field(m.datafin() == 0 ? std::string_view() : m.view(PostingRecord::DATAFIN));
     l.field(numerop.substr(0, numerop.find("  "))).field(codiprod).number(qtd, 3);
   } else {
     l.field(dmy).field(codiprod).number(qtd, 3);
@@ -62,15 +59,15 @@ void postingLine(std::string_view reg, const postings::PostingRecord& m, sped::L
 void BlockKWriter::GERA_K() {
   fixedLine("|K001|0");
   fixedLine("|K010|2");
-  m_out->write(sped::Line("K100").field(m_period.dtini).field(m_period.dtfin));
+  m_out->write(spedout::Line("K100").field(m_period.dtini).field(m_period.dtfin));
 
   m_host.progress(kK200);
-  K200Lines stock(m_period.dtfin, [&](const sped::Line& l) { m_out->write(l); });
-  const bool read = readMonthStock([&](const stocktake::InventoryRecord& inv, const items::ProductRecord& p) {
+  K200Lines stock(m_period.dtfin, [&](const spedout::Line& l) { m_out->write(l); });
+  const bool read = readMonthStock([&](const data::InventoryRecord& inv, const data::ProductRecord& p) {
     if (!inBlockK(p.tipoprod())) return;
     // The owner as 0150 declares it; own stock names none.
     std::string owner = inv.tipoinv() == "0" ? "" : ownerCode(ownerKey(inv.codpart()));
-    stock.add(sped::trimmedCode(inv.codipro()), inv.tipoinv(), owner, inv.quantid());
+    stock.add(spedout::trimmedCode(inv.codipro()), inv.tipoinv(), owner, inv.quantid());
   });
   if (!read) return;
   stock.finish();
@@ -80,7 +77,7 @@ void BlockKWriter::GERA_K() {
     postingPass(pass.tipomov, pass.reg);
     if (stopped()) return;
   }
-  m_out->write(sped::Line("K990").field(sped::count(m_out->block('K') + 1)));
+  m_out->write(spedout::Line("K990").field(spedout::count(m_out->block('K') + 1)));
 }
 
 // The key leads with the date and the type, so each day's postings of one type lie together:
@@ -91,29 +88,29 @@ void BlockKWriter::GERA_K() {
 // pass over every posting would find it.
 void BlockKWriter::postingPass(std::string_view tipomov, std::string_view reg) {
   IndexedFile& movimtn = m_files.movimtn;
-  postings::PostingRecord m = postings::PostingRecord::dateKey(m_period.dtiniAmd);
+  PostingRecord m = PostingRecord::dateKey(m_period.dtiniAmd);
   m.setTipomov(tipomov);
-  if (!startAt(movimtn, m.raw, 0, postings::PostingRecord::kKeyWidth)) return;
-  sped::Line l(reg);
+  if (!startAt(movimtn, m.raw, 0, PostingRecord::CHAVE.width)) return;
+  spedout::Line l(reg);
   for (;;) {
     Status st = readRecord(movimtn, [&] { return movimtn.ReadNext(m.raw); });
     if (stopped() || !st.ok() || m.datamov() > m_period.dtfinAmd) return;
-    std::string_view tipo = field(m, 8, 2);
+    std::string_view tipo = m.view(PostingRecord::TIPOMOV);
     if (tipo == tipomov) {
       postingLine(reg, m, l);
       m_out->write(l);
       continue;
     }
-    postings::PostingRecord at = postings::PostingRecord::dateKey(0);
+    PostingRecord at = PostingRecord::dateKey(0);
     at.setChave(m.datamovText());
     bool found;
     if (tipo < tipomov) {
       // This day's run of the type lies ahead.
       at.setTipomov(tipomov);
-      found = startAt(movimtn, at.raw, 0, postings::PostingRecord::kKeyWidth);
+      found = startAt(movimtn, at.raw, 0, PostingRecord::CHAVE.width);
     } else {
       // Past it: the next day.
-      found = startAt(movimtn, at.raw, 0, 8, Rel::Greater);
+      found = startAt(movimtn, at.raw, 0, PostingRecord::DATAMOV.width, Rel::Greater);
     }
     if (!found) return;
   }

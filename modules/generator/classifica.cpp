@@ -16,13 +16,13 @@ namespace {
 const std::string kClassifying = cp1252("Aguarde, classificando produtos ...");
 const std::string kOwner = cp1252("Proprietário ");
 
-ItemRecord itemOf(const items::ProductRecord& p) {
+ItemRecord itemOf(const data::ProductRecord& p) {
   ItemRecord r;
   r.setCodigo(p.codiprod());
   r.setDescric(p.descric());
   r.setUnidade(p.unidade());
   r.setTipo(p.tipoprod());
-  r.setAliqicm(p.aliqicm() == 0 ? "" : sped::number(p.aliqicm(), 2));
+  r.setAliqicm(p.aliqicm() == 0 ? "" : spedout::number(p.aliqicm(), 2));
   r.setCest(p.codcest());
   bool service = p.tipoprod() == "09";
   r.setNcm(service ? "" : p.codincmText());
@@ -30,7 +30,7 @@ ItemRecord itemOf(const items::ProductRecord& p) {
   return r;
 }
 
-OwnerRecord ownerOf(const entities::ParticipantRecord& p) {
+OwnerRecord ownerOf(const data::ParticipantRecord& p) {
   OwnerRecord r;
   r.setCodpart(p.tipopes() == "F" ? p.codicpfText() : p.codcnpjText());
   r.setCpf(p.codicpf() == 0 ? "" : p.codicpfText());
@@ -40,8 +40,8 @@ OwnerRecord ownerOf(const entities::ParticipantRecord& p) {
   r.setNumero(p.nnumero());
   r.setComplem(p.complem());
   r.setBairro(p.nbairro());
-  r.setCodibge(p.text(276, 7));
-  r.setCodpais(p.text(283, 4));
+  r.setCodibge(p.text(data::ParticipantRecord::CODIBGE));
+  r.setCodpais(p.text(data::ParticipantRecord::CODPAIS));
   r.setSuframa(p.codisuf());
   r.setInscric(p.inscric());
   return r;
@@ -50,8 +50,8 @@ OwnerRecord ownerOf(const entities::ParticipantRecord& p) {
 }  // namespace
 
 bool BlockKWriter::hasInventory(const std::string& codiprod) {
-  stocktake::InventoryRecord inv = stocktake::InventoryRecord::productKey(codiprod);
-  if (!startAt(m_files.inventn, inv.raw, 1, 20)) return false;
+  data::InventoryRecord inv = data::InventoryRecord::productKey(codiprod);
+  if (!startAt(m_files.inventn, inv.raw, 1, data::InventoryRecord::CODIPRO.width)) return false;
   for (;;) {
     Status st = readRecord(m_files.inventn, [&] { return m_files.inventn.ReadNext(inv.raw); });
     if (stopped() || !st.ok() || inv.codipro() != codiprod) return false;
@@ -76,7 +76,7 @@ void BlockKWriter::CLASSIFICA() {
   // Items and their units.
   if (m_options.reg0200) {
     bool onlyStocked = m_options.onlyStocked;
-    items::ProductRecord p;
+    data::ProductRecord p;
     if (startAt(m_files.produtn, p.raw)) {
       m_host.progress(kClassifying);
       for (;;) {
@@ -93,7 +93,7 @@ void BlockKWriter::CLASSIFICA() {
         std::string unitKey = p.unidade() + " ";
         auto unit = units.find(unitKey);
         if (unit == units.end()) {
-          units::UnitRecord u;
+          data::UnitRecord u;
           u.setCodiunid(unitKey);
           st = readRecord(m_files.unidatn, [&] { return m_files.unidatn.ReadByKey(u.raw); });
           if (stopped()) return;
@@ -115,8 +115,8 @@ void BlockKWriter::CLASSIFICA() {
   if (stopped()) return;
 
   // Owners of the period's stock of types 1 and 2.
-  stocktake::InventoryRecord inv = stocktake::InventoryRecord::fresh(m_period.ano, m_period.mes, "1", "", "");
-  if (!startAt(m_files.inventn, inv.raw, 0, 47)) return;
+  data::InventoryRecord inv = data::InventoryRecord::fresh(m_period.ano, m_period.mes, "1", "", "");
+  if (!startAt(m_files.inventn, inv.raw, 0, data::InventoryRecord::CHAVE.width)) return;
   for (;;) {
     Status st = readRecord(m_files.inventn, [&] { return m_files.inventn.ReadNext(inv.raw); });
     if (stopped() || !st.ok()) return;
@@ -125,7 +125,7 @@ void BlockKWriter::CLASSIFICA() {
     std::string key = ownerKey(inv.codpart());
     auto owner = owners.find(key);
     if (owner == owners.end()) {
-      entities::ParticipantRecord ptc;
+      data::ParticipantRecord ptc;
       ptc.setChave(key);
       st = readRecord(m_files.partitn, [&] { return m_files.partitn.ReadByKey(ptc.raw); });
       if (stopped()) return;

@@ -13,7 +13,7 @@
 #include "common/frame/frame.h"
 #include "common/data/datafiles.h"
 #include "common/records/records.h"
-#include "modules/generator/spedline.h"
+#include "modules/generator/spedout.h"
 #include "modules/generator/writer.h"
 
 namespace vlm::generator {
@@ -59,7 +59,7 @@ class GeneratorProgram : public frame::ModuleProgram {
   // The run (run.cpp): the choices, the writer, the file and the outcome.
   void GERAR();
   Options options();
-  void FIM_GERACAO(const Outcome& outcome, sped::SpedFile& tarnel);
+  void FIM_GERACAO(const Outcome& outcome, spedout::SpedFile& tarnel);
 
   // Problem list (problems.cpp).
   void listProblems(const std::vector<std::string>& problems);

@@ -32,7 +32,7 @@ void GeneratorProgram::GERAR() {
   if (!VERIFICA_PERIODO()) return;
   std::string name(rtrim(pad(form().GetText(kFileName), 60)));
   // The output lives as long as this run: however the run ends, its temporary goes with it.
-  sped::SpedFile tarnel;
+  spedout::SpedFile tarnel;
   Status opened = tarnel.open(name);
   if (!opened.ok()) {
     message("Erro " + opened.str() + kWriting + name, mb::kStop);
@@ -47,7 +47,7 @@ void GeneratorProgram::GERAR() {
   FIM_GERACAO(writer.run(m_period, options(), tarnel), tarnel);
 }
 
-void GeneratorProgram::FIM_GERACAO(const Outcome& outcome, sped::SpedFile& tarnel) {
+void GeneratorProgram::FIM_GERACAO(const Outcome& outcome, spedout::SpedFile& tarnel) {
   progress("");
   listProblems(outcome.problems);
   if (outcome.end != Outcome::End::Complete) {

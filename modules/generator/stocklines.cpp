@@ -8,13 +8,13 @@ std::string writtenKey(std::initializer_list<std::string_view> fields) {
   std::string key;
   for (std::string_view f : fields) {
     key += '|';
-    key += sped::clean(f);
+    key += spedout::clean(f);
   }
   return key;
 }
 
 std::string lastStoredCode(std::string_view codItem) {
-  std::string last = sped::clean(codItem);
+  std::string last = spedout::clean(codItem);
   for (char& c : last)
     if (c == ' ') c = '|';
   if (last.size() < kStoredCodeWidth) last.append(kStoredCodeWidth - last.size(), ' ');
@@ -33,14 +33,14 @@ void K200Lines::add(std::string_view codItem, std::string_view indEst, std::stri
   r.qtd += static_cast<uint64_t>(qtd);
 }
 
-sped::Line K200Lines::line(const Row& r, std::string_view dtEst) {
-  sped::Line l("K200");
+spedout::Line K200Lines::line(const Row& r, std::string_view dtEst) {
+  spedout::Line l("K200");
   l.field(dtEst).field(r.codItem).number(r.qtd, 3).field(r.indEst).field(r.codPart);
   return l;
 }
 
-std::vector<sped::Line> K200Lines::lines(std::string_view dtEst) const {
-  std::vector<sped::Line> out;
+std::vector<spedout::Line> K200Lines::lines(std::string_view dtEst) const {
+  std::vector<spedout::Line> out;
   out.reserve(m_lines.size());
   m_lines.forEach([&](const Row& r) { out.push_back(line(r, dtEst)); });
   return out;
@@ -67,19 +67,19 @@ void H010Lines::add(std::string_view codItem, std::string_view unid, std::string
   r.vlItem += vlItem;
 }
 
-sped::Line H010Lines::line(const Row& r) {
+spedout::Line H010Lines::line(const Row& r) {
   // Cents over thousandths in millionths: VL_ITEM / QTD = 10 * cents / thousandths.
   unsigned __int128 vlUnit = r.count == 1 ? static_cast<unsigned __int128>(r.vlUnit)
                              : r.qtd == 0 ? 0
                                           : r.vlItem * 10000000 / r.qtd;
-  sped::Line l("H010");
+  spedout::Line l("H010");
   l.field(r.codItem).field(r.unid).number(r.qtd, 3).number(vlUnit, 6);
   l.number(r.vlItem, 2).field(r.indProp).field(r.codPart).empty(3);  // TXT_COMPL, COD_CTA, VL_ITEM_IR
   return l;
 }
 
-std::vector<sped::Line> H010Lines::lines() const {
-  std::vector<sped::Line> out;
+std::vector<spedout::Line> H010Lines::lines() const {
+  std::vector<spedout::Line> out;
   out.reserve(m_lines.size());
   m_lines.forEach([&](const Row& r) { out.push_back(line(r)); });
   return out;

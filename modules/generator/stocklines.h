@@ -15,11 +15,11 @@
 #include <utility>
 #include <vector>
 
-#include "modules/generator/spedline.h"
+#include "modules/generator/spedout.h"
 
 namespace vlm::generator {
 
-using LineOut = std::function<void(const sped::Line&)>;
+using LineOut = std::function<void(const spedout::Line&)>;
 
 inline constexpr size_t kStoredCodeWidth = 20;  // INV-CODIPRO
 
@@ -85,7 +85,7 @@ class K200Lines {
   K200Lines(std::string dtEst, LineOut out) : m_dtEst(std::move(dtEst)), m_out(std::move(out)) {}
   // A row of the period; `codItem` the stored product code without its trailing blanks, `qtd` in thousandths.
   void add(std::string_view codItem, std::string_view indEst, std::string_view codPart, int64_t qtd);
-  std::vector<sped::Line> lines(std::string_view dtEst) const;
+  std::vector<spedout::Line> lines(std::string_view dtEst) const;
   void finish();
   size_t size() const { return m_lines.size(); }
 
@@ -94,7 +94,7 @@ class K200Lines {
     std::string codItem, indEst, codPart;
     unsigned __int128 qtd = 0;
   };
-  static sped::Line line(const Row& r, std::string_view dtEst);
+  static spedout::Line line(const Row& r, std::string_view dtEst);
   StockKeyLines<Row> m_lines;
   std::string m_dtEst;
   LineOut m_out;
@@ -112,7 +112,7 @@ class H010Lines {
   // row's value already cut to cents (so the lines add up to H005's total).
   void add(std::string_view codItem, std::string_view unid, std::string_view indProp, std::string_view codPart,
            int64_t qtd, int64_t vlUnit, unsigned __int128 vlItem);
-  std::vector<sped::Line> lines() const;
+  std::vector<spedout::Line> lines() const;
   void finish();
   size_t size() const { return m_lines.size(); }
 
@@ -123,7 +123,7 @@ class H010Lines {
     int64_t vlUnit = 0;
     int count = 0;
   };
-  static sped::Line line(const Row& r);
+  static spedout::Line line(const Row& r);
   StockKeyLines<Row> m_lines;
   LineOut m_out;
 };

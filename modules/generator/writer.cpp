@@ -61,7 +61,7 @@ void BlockKWriter::writeWork(IndexedFile& file, const std::string& area) {
 
 void BlockKWriter::fixedLine(std::string_view literal) {
   // "|B001|1": the register type and its fields as one literal.
-  sped::Line l(literal.substr(1, 4));
+  spedout::Line l(literal.substr(1, 4));
   size_t at = 5;
   while (at < literal.size()) {
     size_t next = literal.find('|', at + 1);
@@ -72,16 +72,16 @@ void BlockKWriter::fixedLine(std::string_view literal) {
 }
 
 void BlockKWriter::line0000() {
-  const settings::ParamRecord& p = m_files.params;
-  sped::Line l("0000");
-  l.field(sped::layoutVersion(static_cast<int>(m_period.ano))).field("0").field(m_period.dtini).field(m_period.dtfin);
-  l.field(sped::nameField(p.razasoc())).field(p.numcnpj()).empty();  // CPF
-  l.field(p.nestado()).field(sped::codeField(p.inscric())).field(p.codibge()).empty(2);  // IM, SUFRAMA
+  const data::ParamRecord& p = m_files.params;
+  spedout::Line l("0000");
+  l.field(spedout::layoutVersion(static_cast<int>(m_period.ano))).field("0").field(m_period.dtini).field(m_period.dtfin);
+  l.field(spedout::nameField(p.razasoc())).field(p.numcnpj()).empty();  // CPF
+  l.field(p.nestado()).field(spedout::codeField(p.inscric())).field(p.codibge()).empty(2);  // IM, SUFRAMA
   l.field(p.perfil()).field(p.indativ());
   m_out->write(l);
 }
 
-Outcome BlockKWriter::run(const Period& period, const Options& options, sped::LineSink& out) {
+Outcome BlockKWriter::run(const Period& period, const Options& options, spedout::LineSink& out) {
   m_period = period;
   m_options = options;
   m_out = &out;
@@ -104,7 +104,7 @@ Outcome BlockKWriter::run(const Period& period, const Options& options, sped::Li
   if (!stopped()) GERA_0190();
   if (!stopped()) GERA_0200();
   if (!stopped()) {
-    out.write(sped::Line("0990").field(sped::count(out.block('0') + 1)));
+    out.write(spedout::Line("0990").field(spedout::count(out.block('0') + 1)));
     for (const char* l : {"|B001|1", "|B990|2", "|C001|1", "|C990|2", "|D001|1", "|D990|2", "|E001|1", "|E990|2",
                           "|G001|1", "|G990|2"})
       fixedLine(l);
@@ -136,11 +136,11 @@ void BlockKWriter::TOTALIZA() {
     // 9990 and 9999 lines are one each.
     int64_t n = r == "9900" ? lines9900 + 3 : (r == "9990" || r == "9999") ? 1 : m_out->count(r);
     if (n == 0) continue;
-    m_out->write(sped::Line("9900").field(r).field(sped::count(n)));
+    m_out->write(spedout::Line("9900").field(r).field(spedout::count(n)));
     ++lines9900;
   }
-  m_out->write(sped::Line("9990").field(sped::count(m_out->block('9') + 2)));
-  m_out->write(sped::Line("9999").field(sped::count(m_out->lines() + 1)));
+  m_out->write(spedout::Line("9990").field(spedout::count(m_out->block('9') + 2)));
+  m_out->write(spedout::Line("9999").field(spedout::count(m_out->lines() + 1)));
 }
 
 }  // namespace vlm::generator

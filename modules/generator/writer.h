@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "common/records/records.h"
-#include "modules/generator/spedline.h"
+#include "modules/generator/spedout.h"
 #include "modules/generator/workfiles.h"
 #include "common/data/inventoryrecord.h"
 #include "common/data/paramrecord.h"
@@ -44,7 +44,7 @@ struct Options {
 
 // The company record and the six data files, open for input while the writer runs.
 struct DataFiles {
-  const settings::ParamRecord& params;
+  const data::ParamRecord& params;
   IndexedFile& produtn;
   IndexedFile& unidatn;
   IndexedFile& partitn;
@@ -77,7 +77,7 @@ class BlockKWriter {
   // One run: re-creates the work files, gives every line of the month to `out` in the file's
   // order, and closes the work files however the run ends. A run that does not complete stops
   // giving lines where it ended.
-  Outcome run(const Period& period, const Options& options, sped::LineSink& out);
+  Outcome run(const Period& period, const Options& options, spedout::LineSink& out);
 
  private:
   // The run (writer.cpp).
@@ -120,8 +120,8 @@ class BlockKWriter {
   template <class Each>
   bool readMonthInventory(Each each) {
     IndexedFile& inventn = m_files.inventn;
-    stocktake::InventoryRecord inv = stocktake::InventoryRecord::fresh(m_period.ano, m_period.mes, "0", "", "");
-    if (startAt(inventn, inv.raw, 0, 47)) {
+    data::InventoryRecord inv = data::InventoryRecord::fresh(m_period.ano, m_period.mes, "0", "", "");
+    if (startAt(inventn, inv.raw, 0, data::InventoryRecord::CHAVE.width)) {
       for (;;) {
         Status st = readRecord(inventn, [&] { return inventn.ReadNext(inv.raw); });
         if (stopped()) return false;
@@ -136,8 +136,8 @@ class BlockKWriter {
   // is missing is a problem ("Produto P1 inexistente !!!") and is skipped.
   template <class Each>
   bool readMonthStock(Each each) {
-    items::ProductRecord p;  // one area for every product read: only its key counts until a read fills it
-    return readMonthInventory([&](const stocktake::InventoryRecord& inv) {
+    data::ProductRecord p;  // one area for every product read: only its key counts until a read fills it
+    return readMonthInventory([&](const data::InventoryRecord& inv) {
       p.setCodiprod(inv.codipro());
       Status st = readRecord(m_files.produtn, [&] { return m_files.produtn.ReadByKey(p.raw); });
       if (stopped()) return;
@@ -160,7 +160,7 @@ class BlockKWriter {
   // The run under way.
   Period m_period;
   Options m_options;
-  sped::LineSink* m_out = nullptr;
+  spedout::LineSink* m_out = nullptr;
   bool m_prossegue = true;  // W-PROSSEGUE: false once the user stopped the run at a locked record
   std::string m_failure;    // a file failure that ends the run, as its message
   std::vector<std::string> m_problems;

@@ -130,7 +130,7 @@ void SheetImport::IMPORTA() {
       tally.refuse("sem código");
       continue;
     }
-    ProductRecord r = ProductRecord::imported(code);
+    data::ProductRecord r = data::ProductRecord::imported(code);
     r.setDescric(cell(2, 40));
     r.setUnidade(cell(3, 2));
     r.setTipoprod(zoned(form().GetCellNumber(kList, row, 6) / kScale % 100, 2));

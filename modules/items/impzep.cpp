@@ -60,7 +60,7 @@ struct CodeTable {
   IndexedFile file;
 };
 
-using zep::zeroField;
+using data::zep::zeroField;
 
 class ZepImport : public frame::ModuleProgram {
  public:
@@ -82,17 +82,17 @@ class ZepImport : public frame::ModuleProgram {
   void filterState();
   // The CEST of a listed row whose product has none, from its NCM in TABENCM; false when the load
   // must stop (lock given up, file failure).
-  bool rowCest(int row, const zep::ZepProduct& p);
-  bool passes(const zep::ZepProduct& p);
+  bool rowCest(int row, const data::zep::ZepProduct& p);
+  bool passes(const data::zep::ZepProduct& p);
 
   IndexedFile m_produtn{files::PRODUTN()};
-  IndexedFile m_tabencm{zep::TABENCM(), zep::zepFilePath("TABENCM")};
-  IndexedFile m_produto{zep::PRODUTO(), zep::zepFilePath("PRODUTO")};
+  IndexedFile m_tabencm{data::zep::TABENCM(), data::zep::zepFilePath("TABENCM")};
+  IndexedFile m_produto{data::zep::PRODUTO(), data::zep::zepFilePath("PRODUTO")};
   CodeTable m_tables[4] = {
-      {"MAR", kBrand, kBrandShown, "Marca inválida !!!", {zep::TABEMAR(), zep::zepFilePath("TABEMAR")}},
-      {"CLA", kClass, kClassShown, "Classe inválida !!!", {zep::TABECLA(), zep::zepFilePath("TABECLA")}},
-      {"GRU", kGroup, kGroupShown, "Grupo inválido !!!", {zep::TABEGRU(), zep::zepFilePath("TABEGRU")}},
-      {"CCU", kCostCentre, kCostCentreShown, "Centro de Custo inválido !!!", {zep::TABECCU(), zep::zepFilePath("TABECCU")}},
+      {"MAR", kBrand, kBrandShown, "Marca inválida !!!", {data::zep::TABEMAR(), data::zep::zepFilePath("TABEMAR")}},
+      {"CLA", kClass, kClassShown, "Classe inválida !!!", {data::zep::TABECLA(), data::zep::zepFilePath("TABECLA")}},
+      {"GRU", kGroup, kGroupShown, "Grupo inválido !!!", {data::zep::TABEGRU(), data::zep::zepFilePath("TABEGRU")}},
+      {"CCU", kCostCentre, kCostCentreShown, "Centro de Custo inválido !!!", {data::zep::TABECCU(), data::zep::zepFilePath("TABECCU")}},
   };
   char m_flag = ' ';    // filter-validity flag
   char m_listed = ' ';  // listed flag
@@ -104,7 +104,7 @@ class ZepImport : public frame::ModuleProgram {
     std::string codes[4];  // brand, class, group, cost centre: the boxes' texts
     bool ativos = false, inativos = false, bloqueados = false, desbloqueados = false;
     std::string type;  // "" or the two digits of the chosen type
-    zep::CodeChoice code = zep::CodeChoice::None;
+    data::zep::CodeChoice code = data::zep::CodeChoice::None;
   } m_filters;
 };
 
@@ -137,7 +137,7 @@ void ZepImport::startUp() {
   form().PanelLeft(frame::kProgressPanel, 206);
   form().PanelTop(frame::kProgressPanel, 264);
   form().ComboAddItem(kType, "Todos");
-  for (std::string_view t : kProductTypes) form().ComboAddItem(kType, cp1252(t));
+  for (std::string_view t : data::kProductTypes) form().ComboAddItem(kType, cp1252(t));
   form().ComboIndex(kType, 1);
   form().SetFocus(kList);
   frame::listViewStyles(form(), kList);
@@ -151,7 +151,7 @@ void ZepImport::lookup(CodeTable& t) {
   if (isBlank(code)) {
     m_description.assign(25, ' ');
   } else {
-    zep::ZepCode r;
+    data::zep::ZepCode r;
     r.setCodigo(code);
     Status st = t.file.ReadByKey(r.raw);
     if (st.ok()) m_description = r.descricao().substr(0, 25);
@@ -197,7 +197,7 @@ void ZepImport::VALIDA() {
   }
 }
 
-bool ZepImport::passes(const zep::ZepProduct& p) {
+bool ZepImport::passes(const data::zep::ZepProduct& p) {
   const std::string fields[4] = {p.marca(), p.classe(), p.grupo(), p.ccusto()};
   for (int i = 0; i < 4; ++i)
     if (!isBlank(m_filters.codes[i]) && pad(m_filters.codes[i], 256) != pad(fields[i], 256)) return false;
@@ -209,9 +209,9 @@ bool ZepImport::passes(const zep::ZepProduct& p) {
   return true;
 }
 
-bool ZepImport::rowCest(int row, const zep::ZepProduct& p) {
+bool ZepImport::rowCest(int row, const data::zep::ZepProduct& p) {
   if (!zeroField(p.cest()) || zeroField(p.ncm())) return true;
-  zep::ZepNcm n;
+  data::zep::ZepNcm n;
   n.setChave(ncmKey(p));
   Status st = askWhileLocked([&] { return m_tabencm.ReadByKey(n.raw); });
   if (st.locked()) return false;
@@ -238,12 +238,12 @@ void ZepImport::CARREGA() {
   m_filters.desbloqueados = form().Value(kUnblocked) != 0;
   int typeIndex = form().ComboIndex(kType);
   m_filters.type = typeIndex > 1 ? form().ComboItemText(kType, typeIndex).substr(0, 2) : "";
-  m_filters.code = form().Value(kShortCode)    ? zep::CodeChoice::Numero
-                   : form().Value(kMainCode) ? zep::CodeChoice::Principal
-                   : form().Value(kBarcode)    ? zep::CodeChoice::Barras
-                                                   : zep::CodeChoice::None;
+  m_filters.code = form().Value(kShortCode)    ? data::zep::CodeChoice::Numero
+                   : form().Value(kMainCode) ? data::zep::CodeChoice::Principal
+                   : form().Value(kBarcode)    ? data::zep::CodeChoice::Barras
+                                                   : data::zep::CodeChoice::None;
 
-  zep::ZepProduct p;
+  data::zep::ZepProduct p;
   bool stopped = false;
   if (m_produto.StartAt(p.raw, Rel::NotLess).ok()) {
     form().Enabled(kLoad, false);
@@ -307,7 +307,7 @@ void ZepImport::IMPORTA() {
       tally.refuse("sem código");  // a product without the chosen code is never stored under a blank key
       continue;
     }
-    ProductRecord r = ProductRecord::imported(code);
+    data::ProductRecord r = data::ProductRecord::imported(code);
     r.setDescric(cell(2, 40));
     r.setUnidade(cell(3, 2));
     r.setTipoprod(cell(6, 2));

@@ -57,8 +57,8 @@ class ItemsListing : public frame::ModuleProgram {
   void IMPRIMIR();
   // One pass over the products selected: counted, or printed.
   void printRun(const std::string& ini, const std::string& fin, bool codeOrder, int type);
-  bool selected(const ProductRecord& p, bool codeOrder, const std::string& ini, const std::string& fin, int type);
-  void detail(const ProductRecord& p);
+  bool selected(const data::ProductRecord& p, bool codeOrder, const std::string& ini, const std::string& fin, int type);
+  void detail(const data::ProductRecord& p);
   void put(Field f, std::string_view v) { m_listing.put(f, v); }
 
   IndexedFile m_produtn{files::PRODUTN()};
@@ -86,8 +86,8 @@ void ItemsListing::ABRAR() {
   if (!openFile(m_produtn, Open::Input)) return;
   form().PanelLeft(frame::kProgressPanel, 12);
   form().PanelTop(frame::kProgressPanel, 106);
-  form().ComboAddItem(kType, cp1252(kAllProductTypes));
-  for (std::string_view t : kProductTypes) form().ComboAddItem(kType, cp1252(t));
+  form().ComboAddItem(kType, cp1252(data::kAllProductTypes));
+  for (std::string_view t : data::kProductTypes) form().ComboAddItem(kType, cp1252(t));
   form().ComboIndex(kType, 1);
 
   std::string d = params().datasis();
@@ -96,7 +96,7 @@ void ItemsListing::ABRAR() {
   frame::callPrintEntry(form(), {.title = kReportTitle});
 }
 
-bool ItemsListing::selected(const ProductRecord& p, bool codeOrder, const std::string& ini, const std::string& fin,
+bool ItemsListing::selected(const data::ProductRecord& p, bool codeOrder, const std::string& ini, const std::string& fin,
                             int type) {
   std::string code = p.codiprod();
   if (!isBlank(fin)) {
@@ -107,16 +107,16 @@ bool ItemsListing::selected(const ProductRecord& p, bool codeOrder, const std::s
     if (!codeOrder && (code < ini || code > fin)) return false;
   }
   if (type >= 2) {
-    std::string_view item = kProductTypes[static_cast<size_t>(type - 2)];
+    std::string_view item = data::kProductTypes[static_cast<size_t>(type - 2)];
     if (p.tipoprod() != item.substr(0, 2)) return false;
   }
   return true;
 }
 
-void ItemsListing::detail(const ProductRecord& p) {
-  int type = productTypeIndex(p.tipoprod());
+void ItemsListing::detail(const data::ProductRecord& p) {
+  int type = data::productTypeIndex(p.tipoprod());
   // A type outside the table prints as stored, never as the line before's text.
-  put(DT2_TIPOPROD, type >= 0 ? cp1252(kProductTypes[static_cast<size_t>(type)]) : p.tipoprod());
+  put(DT2_TIPOPROD, type >= 0 ? cp1252(data::kProductTypes[static_cast<size_t>(type)]) : p.tipoprod());
   put(DT2_CODIPROD, p.codiprod());
   put(DT2_DESCRIC, p.descric());
   put(DT2_UNIDADE, p.unidade());
@@ -127,9 +127,9 @@ void ItemsListing::detail(const ProductRecord& p) {
 
 void ItemsListing::printRun(const std::string& ini, const std::string& fin, bool codeOrder, int type) {
   m_stopped = false;
-  ProductRecord p = ProductRecord::key(ini);
+  data::ProductRecord p = data::ProductRecord::key(ini);
   Status positioned =
-      codeOrder ? m_produtn.StartAt(p.raw, Rel::NotLess) : m_produtn.StartAt(ProductRecord().raw, Rel::NotLess, 1);
+      codeOrder ? m_produtn.StartAt(p.raw, Rel::NotLess) : m_produtn.StartAt(data::ProductRecord().raw, Rel::NotLess, 1);
   if (!positioned.ok()) return;
   if (m_listing.counting()) frame::showProgress(form(), frame::kPrinting);
   while (m_listing.more()) {
@@ -163,8 +163,8 @@ void ItemsListing::IMPRIMIR() {
     message(kRangeError, mb::kWarning);
     return;
   }
-  ini.resize(ProductRecord::kCodeWidth);
-  fin.resize(ProductRecord::kCodeWidth);
+  ini.resize(data::ProductRecord::kCodeWidth);
+  fin.resize(data::ProductRecord::kCodeWidth);
   const bool codeOrder = form().Value(kCodeOrder) != 0;
   const int type = form().ComboIndex(kType);
 

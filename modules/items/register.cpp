@@ -56,11 +56,11 @@ class ItemsRegister : public reg::RecordRegister {
   void ABRAR() override;
 
   std::string& area() override { return m_pro.raw; }
-  void newRecord() override { m_pro = ProductRecord::fresh(""); }
+  void newRecord() override { m_pro = data::ProductRecord::fresh(""); }
   void LIMPATELA() override;
   void REGTELA() override;
   void TELAREG() override;
-  std::string screenKey() override { return pad(form().GetText(kCode), ProductRecord::kCodeWidth); }
+  std::string screenKey() override { return pad(form().GetText(kCode), data::ProductRecord::kCodeWidth); }
   bool beforeDelete() override;
   void afterDelete(bool deleted) override;
 
@@ -69,7 +69,7 @@ class ItemsRegister : public reg::RecordRegister {
 
   IndexedFile m_inventn{files::INVENTN()};
   IndexedFile m_estrutn{files::ESTRUTN()};
-  ProductRecord m_pro = ProductRecord::fresh("");  // record area
+  data::ProductRecord m_pro = data::ProductRecord::fresh("");  // record area
   std::vector<std::string> m_inventories;          // the product's inventories, taken for its delete
   bool m_structure = false;                        // and whether it has a structure
   bool m_starting = false;
@@ -84,7 +84,7 @@ void ItemsRegister::ABRAR() {
   form().PanelTop(frame::kLockPanel, 154);
   form().PanelLeft(setup().imports.panel, 199);
   form().PanelTop(setup().imports.panel, 110);
-  for (std::string_view t : kProductTypes) form().ComboAddItem(kType, cp1252(t));
+  for (std::string_view t : data::kProductTypes) form().ComboAddItem(kType, cp1252(t));
   // The form opens with no type selected until a product is shown.
   form().ComboIndex(kType, 0);
   m_starting = true;
@@ -100,7 +100,7 @@ void ItemsRegister::LIMPATELA() {
 
 void ItemsRegister::REGTELA() {
   // A stored type outside the table selects nothing, so the form never claims another type.
-  form().ComboIndex(kType, productTypeIndex(m_pro.tipoprod()) + 1);
+  form().ComboIndex(kType, data::productTypeIndex(m_pro.tipoprod()) + 1);
   form().SetText(kCode, m_pro.codiprod());
   form().SetText(kDescription, m_pro.descric());
   form().SetText(kUnit, m_pro.unidade());
@@ -135,20 +135,20 @@ bool ItemsRegister::cascadeLocks(const std::string& code, std::vector<std::strin
     if (!st.locked()) message(reg::fileErrorText(st, reg::kReading, file), mb::kStop);
     return false;
   };
-  stocktake::InventoryRecord inv = stocktake::InventoryRecord::productKey(code);
+  data::InventoryRecord inv = data::InventoryRecord::productKey(code);
   if (m_inventn.StartAt(inv.raw, Rel::NotLess, 1).ok()) {
     for (;;) {
       std::string rec = inv.raw;
       Status st = waitWhileLocked([&] { return m_inventn.ReadNext(rec); });
       if (m_inventn.atEnd()) break;
       if (!st.ok()) return giveUp(st, "INVENTN.VLM");
-      stocktake::InventoryRecord read;
+      data::InventoryRecord read;
       read.raw = rec;
       if (read.codipro() != code) break;
       inventories.push_back(rec);
     }
   }
-  recipes::StructureRecord est = recipes::StructureRecord::key(code);
+  data::StructureRecord est = data::StructureRecord::key(code);
   Status st = waitWhileLocked([&] { return m_estrutn.ReadByKey(est.raw); });
   if (!st.ok() && !st.notFound()) return giveUp(st, "ESTRUTN.VLM");
   structure = st.ok();
@@ -171,7 +171,7 @@ void ItemsRegister::afterDelete(bool deleted) {
       if (!d.ok()) bad = d, badFile = "INVENTN.VLM";
     }
     if (m_structure) {
-      Status d = m_estrutn.DeleteRecord(recipes::StructureRecord::key(m_pro.codiprod()).raw);
+      Status d = m_estrutn.DeleteRecord(data::StructureRecord::key(m_pro.codiprod()).raw);
       if (!d.ok()) bad = d, badFile = "ESTRUTN.VLM";
     }
     if (Status c = m_inventn.Commit(); !c.ok()) bad = c, badFile = "INVENTN.VLM";

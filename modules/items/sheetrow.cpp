@@ -35,9 +35,9 @@ SheetRow readSheetRow(const SheetCells& c) {
   std::string code(trim(c.text[0]));
   r.cells[0] = code;
   // The list shows what the record will hold: description and unit by their width.
-  r.cells[1] = std::string(trim(c.text[1]).substr(0, ProductRecord::kDescWidth));
+  r.cells[1] = std::string(trim(c.text[1]).substr(0, data::ProductRecord::kDescWidth));
   r.cells[2] = std::string(trim(c.text[2]).substr(0, 2));
-  if (code.size() > ProductRecord::kCodeWidth) {
+  if (code.size() > data::ProductRecord::kCodeWidth) {
     r.codeTooLong = true;
     return refuse(r, "Código com mais de 20 caracteres");
   }
@@ -60,7 +60,7 @@ SheetRow readSheetRow(const SheetCells& c) {
 
   std::optional<Scaled> type = cellNumber(c.text[5], c.value[5]);
   if (!type || *type < 0 || *type % kScale != 0 || *type / kScale > 99 ||
-      productTypeIndex(zoned(*type / kScale, 2)) < 0)
+      data::productTypeIndex(zoned(*type / kScale, 2)) < 0)
     return refuse(r, "Tipo de produto inexistente");
   r.cells[5] = zoned(*type / kScale, 2);
 

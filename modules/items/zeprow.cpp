@@ -11,17 +11,17 @@ std::string plainDigits(std::string_view s) {
   return out;
 }
 
-std::array<std::string, 7> zepProductCells(const zep::ZepProduct& p, zep::CodeChoice code) {
+std::array<std::string, 7> zepProductCells(const data::zep::ZepProduct& p, data::zep::CodeChoice code) {
   const std::string ncm = plainDigits(p.ncm()), icms = plainDigits(p.aliqicm());
-  return {pad(zep::productCode(p, code), 20),
+  return {pad(data::zep::productCode(p, code), 20),
           p.descricao(),
           p.unidade(),
           ncm.substr(0, 4) + "." + ncm.substr(4, 2) + "." + ncm.substr(6, 2),
           icms.substr(0, 2) + "," + icms.substr(2, 2),
           plainDigits(p.tipo()),
-          zep::zeroField(p.cest()) ? std::string() : p.cest()};
+          data::zep::zeroField(p.cest()) ? std::string() : p.cest()};
 }
 
-std::string ncmKey(const zep::ZepProduct& p) { return plainDigits(p.ncm()) + p.complemento(); }
+std::string ncmKey(const data::zep::ZepProduct& p) { return plainDigits(p.ncm()) + p.complemento(); }
 
 }  // namespace vlm::items

@@ -15,9 +15,9 @@ namespace vlm::items {
 std::string plainDigits(std::string_view s);
 
 // The code in its 20 places; the CEST cell holds the product's own CEST, or "" when that is zero.
-std::array<std::string, 7> zepProductCells(const zep::ZepProduct& p, zep::CodeChoice code);
+std::array<std::string, 7> zepProductCells(const data::zep::ZepProduct& p, data::zep::CodeChoice code);
 
 // TABENCM's key of the product's NCM: its digits and the complement.
-std::string ncmKey(const zep::ZepProduct& p);
+std::string ncmKey(const data::zep::ZepProduct& p);
 
 }  // namespace vlm::items

@@ -17,7 +17,7 @@
 namespace vlm::lookups {
 namespace {
 
-using postings::PostingRecord;
+using data::PostingRecord;
 
 constexpr const char* kStartBox = "Ed_DATINI";
 constexpr const char* kEndBox = "Ed_DATFIN";
@@ -47,7 +47,7 @@ class MovementSearch : public PagedSearch {
     if (!openParams() || !openFile(m_produtn, Open::Input) || !openFile(m_movimtn, Open::Input)) return;
     form().ComboClear(kTypeCombo);
     form().ComboAddItem(kTypeCombo, cp1252("00-Todos os Tipos"));
-    for (std::string_view type : postings::kMovementTypes) form().ComboAddItem(kTypeCombo, cp1252(type));
+    for (std::string_view type : data::kMovementTypes) form().ComboAddItem(kTypeCombo, cp1252(type));
     form().ComboIndex(kTypeCombo, 1);
   }
 
@@ -64,8 +64,8 @@ class MovementSearch : public PagedSearch {
     const int64_t start = zonedValue(form().GetDate(kStartBox));
     const int64_t end = zonedValue(form().GetDate(kEndBox));
     LLink link;
-    link.set(llink::DATA1, zoned(start == 0 ? 0 : postings::dmyToYmd(start), 8));
-    link.set(llink::DATA2, zoned(end == 0 ? 0 : postings::dmyToYmd(end), 8));
+    link.set(llink::DATA1, zoned(start == 0 ? 0 : data::dmyToYmd(start), 8));
+    link.set(llink::DATA2, zoned(end == 0 ? 0 : data::dmyToYmd(end), 8));
     m_end = zonedValue(link.get(llink::DATA2));
     const PostingRecord key = PostingRecord::dateKey(zonedValue(link.get(llink::DATA1)));
     return m_movimtn.StartAt(key.raw, Rel::NotLess).ok() ? Start::Ready : Start::NoRecord;
@@ -83,7 +83,7 @@ class MovementSearch : public PagedSearch {
   }
 
   void fillRow(int row) override {
-    form().SetCellText(kList, row, 1, slashDate(zoned(postings::ymdToDmy(m_record.datamov()), 8)));
+    form().SetCellText(kList, row, 1, slashDate(zoned(data::ymdToDmy(m_record.datamov()), 8)));
     const std::string type = m_record.tipomov();
     for (size_t i = 0; i < kListTypes.size(); ++i)
       if (type == zoned(int64_t(i + 1), 2)) form().SetCellText(kList, row, 2, cp1252(kListTypes[i]));
@@ -99,7 +99,9 @@ class MovementSearch : public PagedSearch {
   }
 
   // A posting date of zeros (or blanks) is no choice.
-  bool chosen() override { return zonedValue(wMtnKey().substr(0, 8)) != 0; }
+  bool chosen() override {
+    return zonedValue(getField(wMtnKey(), PostingRecord::DATAMOV.offset, PostingRecord::DATAMOV.width)) != 0;
+  }
 
   int sortColumnOf(int column) override { return column == kDateColumn ? kStoredDateColumn : column; }
 
@@ -116,8 +118,8 @@ class MovementSearch : public PagedSearch {
   }
 
   std::string description(const std::string& code) {
-    if (isBlank(code)) return std::string(items::ProductRecord::kDescWidth, ' ');
-    items::ProductRecord p = items::ProductRecord::key(code);
+    if (isBlank(code)) return std::string(data::ProductRecord::kDescWidth, ' ');
+    data::ProductRecord p = data::ProductRecord::key(code);
     Status st = m_produtn.ReadByKey(p.raw);
     m_produtn.UnlockRecord();
     if (st.ok()) return p.descric();

@@ -10,7 +10,7 @@
 namespace vlm::lookups {
 namespace {
 
-using entities::ParticipantRecord;
+using data::ParticipantRecord;
 
 constexpr const char* kSnippetBox = "Ed_Trecho";
 constexpr size_t kDocumentWidth = 20;

@@ -13,7 +13,7 @@
 namespace vlm::lookups {
 namespace {
 
-using items::ProductRecord;
+using data::ProductRecord;
 
 constexpr const char* kCodeBox = "Ed_CODIPRO";
 constexpr const char* kSnippetBox = "Ed_Trecho";
@@ -27,7 +27,7 @@ constexpr std::array<int64_t, 12> kTypeCodes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10
 // type outside the table.
 std::string typeName(int64_t code) {
   for (size_t i = 0; i < kTypeCodes.size(); ++i)
-    if (kTypeCodes[i] == code) return cp1252(items::kProductTypes[i].substr(3));
+    if (kTypeCodes[i] == code) return cp1252(data::kProductTypes[i].substr(3));
   return {};
 }
 
@@ -45,8 +45,8 @@ class ProductSearch : public PagedSearch {
  protected:
   void ABRAR() override {
     if (!openParams() || !openFile(m_produtn, Open::Input)) return;
-    form().ComboAddItem(kTypeCombo, cp1252(items::kAllProductTypes));
-    for (std::string_view type : items::kProductTypes) form().ComboAddItem(kTypeCombo, cp1252(type));
+    form().ComboAddItem(kTypeCombo, cp1252(data::kAllProductTypes));
+    for (std::string_view type : data::kProductTypes) form().ComboAddItem(kTypeCombo, cp1252(type));
     form().ComboIndex(kTypeCombo, 1);
   }
 

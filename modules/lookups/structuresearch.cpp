@@ -12,8 +12,8 @@
 namespace vlm::lookups {
 namespace {
 
-using items::ProductRecord;
-using recipes::StructureRecord;
+using data::ProductRecord;
+using data::StructureRecord;
 
 constexpr const char* kSnippetBox = "Ed_Trecho";
 

@@ -10,9 +10,9 @@
 namespace vlm::lookups {
 namespace {
 
-using units::UnitRecord;
+using data::UnitRecord;
 
-constexpr size_t kKeyWidth = 3;
+constexpr size_t kKeyWidth = UnitRecord::CODIUNID.width;
 constexpr int kUp = 38, kDown = 40, kEnter = 13, kEsc = 27;
 
 class UnitSearch : public SearchFrame {

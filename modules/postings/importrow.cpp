@@ -20,18 +20,18 @@ bool dateDigits(const std::string& cell, std::string& ddmmyyyy) {
 
 ImportRow postingFromCells(const std::array<std::string, 7>& cells, Scaled quantity) {
   ImportRow row;
-  PostingRecord& r = row.record;
+  data::PostingRecord& r = row.record;
   r.setTipomov(pad(cells[0], 2));
-  r.setCodiprod(pad(cells[2], PostingRecord::kCodeWidth));
-  r.setCodides(pad(cells[3], PostingRecord::kCodeWidth));
-  r.setNumerop(pad(cells[4], PostingRecord::kOpWidth));
+  r.setCodiprod(pad(cells[2], data::PostingRecord::kCodeWidth));
+  r.setCodides(pad(cells[3], data::PostingRecord::kCodeWidth));
+  r.setNumerop(pad(cells[4], data::PostingRecord::kOpWidth));
 
   std::string date;
   if (!dateDigits(cells[1], date)) {
     row.refusal = Refusal::Date;
     return row;
   }
-  r.setDatamov(dmyToYmd(zonedValue(date)));
+  r.setDatamov(data::dmyToYmd(zonedValue(date)));
   if (!isBlank(pad(cells[6], kDateText))) {
     std::string end;
     if (!dateDigits(cells[6], end)) {
@@ -42,7 +42,7 @@ ImportRow postingFromCells(const std::array<std::string, 7>& cells, Scaled quant
   }
   // A text in the quantity cell that is no number reads as zero: refused, not stored as zero.
   const bool notANumber = quantity == 0 && !isBlank(cells[5]) && !parseNumber(cells[5]);
-  if (notANumber || quantity < 0 || quantity > PostingRecord::kMaxQuantid) {
+  if (notANumber || quantity < 0 || quantity > data::PostingRecord::kMaxQuantid) {
     row.refusal = Refusal::Quantity;
     return row;
   }

@@ -18,7 +18,7 @@ enum class Refusal { None, Date, EndDate, Quantity };
 
 struct ImportRow {
   Refusal refusal = Refusal::None;
-  PostingRecord record = PostingRecord::imported();
+  data::PostingRecord record = data::PostingRecord::imported();
 };
 
 // `cells` are the seven list cells' texts (Windows-1252); `quantity` the sixth cell's number.

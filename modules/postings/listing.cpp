@@ -85,7 +85,7 @@ class PostingsListing : public frame::ModuleProgram {
   Status printRun(int64_t from, int64_t to, const std::string& tipo);
   // false: the pass cannot go on (page limit, print file failure; a failure's message was shown).
   bool CABECALHO();
-  void detail(const PostingRecord& m);
+  void detail(const data::PostingRecord& m);
   std::string description(const std::string& code);
   void put(Field f, std::string_view v) { m_listing.put(f, v); }
 
@@ -118,7 +118,7 @@ void PostingsListing::ABRAR() {
 
   form().ComboClear(kTypeCombo);
   form().ComboAddItem(kTypeCombo, kAllTypes);
-  for (std::string_view t : kMovementTypes) form().ComboAddItem(kTypeCombo, cp1252(t));
+  for (std::string_view t : data::kMovementTypes) form().ComboAddItem(kTypeCombo, cp1252(t));
   form().ComboIndex(kTypeCombo, 1);
   form().SetFocus(kTypeCombo);
 }
@@ -141,7 +141,7 @@ bool PostingsListing::CABECALHO() {
 
 std::string PostingsListing::description(const std::string& code) {
   if (isBlank(code)) return {};
-  items::ProductRecord p = items::ProductRecord::key(code);
+  data::ProductRecord p = data::ProductRecord::key(code);
   Status st = m_produtn.ReadByKey(p.raw);
   m_produtn.UnlockRecord();
   if (st.ok()) return p.descric();
@@ -150,8 +150,8 @@ std::string PostingsListing::description(const std::string& code) {
   return {};
 }
 
-void PostingsListing::detail(const PostingRecord& m) {
-  put(DET_DATA, slashed(ymdToDmy(m.datamov())));
+void PostingsListing::detail(const data::PostingRecord& m) {
+  put(DET_DATA, slashed(data::ymdToDmy(m.datamov())));
   put(DET_QUANTID, editNumber(m.quantid(), 4, "Z.ZZZ.ZZ9,9999"));
   put(DET_NUMEROP, m.numerop());
   // A type outside the table prints as stored, never as the line before's text.
@@ -167,10 +167,10 @@ void PostingsListing::detail(const PostingRecord& m) {
 }
 
 Status PostingsListing::printRun(int64_t from, int64_t to, const std::string& tipo) {
-  PostingRecord m = PostingRecord::dateKey(from);
+  data::PostingRecord m = data::PostingRecord::dateKey(from);
   if (!m_movimtn.StartAt(m.raw, Rel::NotLess).ok()) return st::kOk;
   if (m_listing.counting()) {
-    const int64_t ini = from == 0 ? 0 : ymdToDmy(from), fin = to == 0 ? 0 : ymdToDmy(to);
+    const int64_t ini = from == 0 ? 0 : data::ymdToDmy(from), fin = to == 0 ? 0 : data::ymdToDmy(to);
     LLink link;
     link.set(llink::TEXTO1, slashed(ini));
     link.set(llink::TEXTO2, slashed(fin));
@@ -209,8 +209,8 @@ void PostingsListing::IMPRIMIR() {
   if (!CONSISTE_PERIODO(ini, fin)) return;
 
   const std::string tipo = pad(form().GetText(kTypeCombo), 2).substr(0, 2);
-  const int64_t from = ini == 0 ? 0 : dmyToYmd(ini);
-  const int64_t to = fin == 0 ? 0 : dmyToYmd(fin);
+  const int64_t from = ini == 0 ? 0 : data::dmyToYmd(ini);
+  const int64_t to = fin == 0 ? 0 : data::dmyToYmd(fin);
   LLink link;
   link.set(llink::DATA1, zoned(from, 8));
   link.set(llink::DATA2, zoned(to, 8));

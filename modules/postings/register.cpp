@@ -109,7 +109,7 @@ class PostingsRegister : public reg::RecordRegister {
   bool productOnFile(const char* box);
 
   IndexedFile m_produtn{files::PRODUTN()};
-  PostingRecord m_rec = PostingRecord::fresh();  // record area: the posting last read or saved
+  data::PostingRecord m_rec = data::PostingRecord::fresh();  // record area: the posting last read or saved
 };
 
 void PostingsRegister::ABRAR() {
@@ -119,10 +119,10 @@ void PostingsRegister::ABRAR() {
   form().PanelLeft(setup().imports.panel, 257);
   form().PanelTop(setup().imports.panel, 79);
   form().ComboClear(kType);
-  for (std::string_view t : kMovementTypes) form().ComboAddItem(kType, cp1252(t));
+  for (std::string_view t : data::kMovementTypes) form().ComboAddItem(kType, cp1252(t));
   // Opens on the posting with the highest key, that is the latest date; the browse position is
   // that posting, or the end of the file when there is none.
-  m_rec.setChave(std::string(PostingRecord::kKeyWidth, '\xff'));
+  m_rec.setChave(std::string(data::PostingRecord::kKeyWidth, '\xff'));
   startRegister();
   wMtnKey() = m_rec.chave();
 }
@@ -172,15 +172,15 @@ void PostingsRegister::productSearch(const char* box, const char* description) {
   form().CallProgram("99-Pes_Produtos", "99-Lookups.dll");
   const std::string code = link.get(llink::TEXTO);
   if (isBlank(code)) return;
-  form().SetText(box, code.substr(0, items::ProductRecord::kCodeWidth));
+  form().SetText(box, code.substr(0, data::ProductRecord::kCodeWidth));
   LERPRO(box, description);
 }
 
 // The postings search starts from a zero date and hands back the posting chosen, if any.
 void PostingsRegister::Pesquisa() {
-  wMtnKey() = pad("00000000", PostingRecord::kKeyWidth);
+  wMtnKey() = data::PostingRecord::dateKey(0).chave();
   form().CallProgram(setup().searchProgram, setup().searchLibrary);
-  if (zonedValue(wMtnKey().substr(0, 8)) == 0) return;
+  if (zonedValue(getField(wMtnKey(), data::PostingRecord::DATAMOV.offset, data::PostingRecord::DATAMOV.width)) == 0) return;
   // A posting that cannot be shown leaves the browse position on the one shown.
   if (!RETPES()) wMtnKey() = m_rec.chave();
 }
@@ -198,7 +198,7 @@ void PostingsRegister::REGTELA() {
       form().ComboIndex(kType, item);
       typeRules(item);
     }
-  form().SetNumber(kDate, ymdToDmy(m_rec.datamov()) * kScale);
+  form().SetNumber(kDate, data::ymdToDmy(m_rec.datamov()) * kScale);
   form().SetText(kCode, m_rec.codiprod());
   LERPRO(kCode, kCodeDesc);
   form().SetText(kDest, m_rec.codides());
@@ -213,7 +213,7 @@ void PostingsRegister::LERPRO(const char* box, const char* description) {
   std::string text;
   const std::string code = form().GetText(box);
   if (!isBlank(code)) {
-    items::ProductRecord p = items::ProductRecord::key(pad(code, items::ProductRecord::kCodeWidth));
+    data::ProductRecord p = data::ProductRecord::key(pad(code, data::ProductRecord::kCodeWidth));
     Status st = m_produtn.ReadByKey(p.raw);
     if (st.ok()) text = p.descric();
     else if (st.notFound()) text = kNoProduct;
@@ -228,7 +228,7 @@ void PostingsRegister::LERPRO(const char* box, const char* description) {
 bool PostingsRegister::productOnFile(const char* box) {
   const std::string code = form().GetText(box);
   if (isBlank(code)) return false;
-  items::ProductRecord p = items::ProductRecord::key(pad(code, items::ProductRecord::kCodeWidth));
+  data::ProductRecord p = data::ProductRecord::key(pad(code, data::ProductRecord::kCodeWidth));
   Status st = m_produtn.ReadByKey(p.raw);
   m_produtn.UnlockRecord();
   return st.ok();
@@ -257,7 +257,7 @@ bool PostingsRegister::CONSISTE() {
   } else {
     // A negative quantity would lose its sign in the unsigned field.
     const Scaled q = form().GetNumber(kQty);
-    if (q <= 0 || q > PostingRecord::kMaxQuantid) fail(kBadQuantity, kQty);
+    if (q <= 0 || q > data::PostingRecord::kMaxQuantid) fail(kBadQuantity, kQty);
   }
   if (!text) return true;
   form().SetFocus(focus);
@@ -269,7 +269,7 @@ void PostingsRegister::TELAREG() {
   const int item = form().ComboIndex(kType);
   if (item >= 1 && item <= 5) m_rec.setTipomov(zoned(item, 2));
   const int type = static_cast<int>(zonedValue(m_rec.tipomov()));
-  m_rec.setDatamov(dmyToYmd(zonedValue(form().GetDate(kDate))));
+  m_rec.setDatamov(data::dmyToYmd(zonedValue(form().GetDate(kDate))));
   m_rec.setCodiprod(form().GetText(kCode));
   // What the type does not use is stored blank, whatever a box may hold.
   m_rec.setCodides(usesDestination(type) ? form().GetText(kDest) : "");
@@ -281,7 +281,7 @@ void PostingsRegister::TELAREG() {
 // The posting typed, key included, is added, or replaces the posting of its key.
 bool PostingsRegister::GRAVA() {
   TELAREG();
-  m_rec.setReservaN(std::string(92, '0'));
+  m_rec.setReservaN(std::string(data::PostingRecord::RESERVAN.width, '0'));
   m_rec.setReservaX("");
   Status st = dataFile().WriteRecord(m_rec.raw);
   if (st.duplicate()) st = dataFile().RewriteRecord(m_rec.raw);

@@ -56,7 +56,7 @@ void RecipesRegister::rightClick(const forms::Event& e) {
 }
 
 bool RecipesRegister::limitReached() {
-  if (form().ListCount(kList) != StructureRecord::kSlots) return false;
+  if (form().ListCount(kList) != data::StructureRecord::kSlots) return false;
   message(kLimit, mb::kWarning);
   return true;
 }
@@ -140,7 +140,7 @@ void RecipesRegister::ADDITEM() {
   form().SetCellText(kList, row, kUn, form().GetText(kItemUnit));
   form().SetCellText(kList, row, kQuantidade, quantity);
   form().SetCellNumber(kList, row, kPerda, loss);
-  m_est.setCodiprs(row, code.substr(0, StructureRecord::kCodeWidth));
+  m_est.setCodiprs(row, code.substr(0, data::StructureRecord::kCodeWidth));
   m_est.setQuantid(row, quantityDigits(quantity));
   m_est.setPercper(row, lossDigits(loss));
   if (m_itemMode == ItemMode::Insert) MOSTRA_ITENS();
@@ -150,8 +150,8 @@ void RecipesRegister::ADDITEM() {
 void RecipesRegister::EXCITEM() {
   if (m_indice == 0 || m_indice > form().ListCount(kList)) return;
   form().ListRemoveRow(kList, m_indice);
-  for (int k = m_indice; k < StructureRecord::kSlots; ++k) m_est.setSlot(k, m_est.slot(k + 1));
-  m_est.freeSlot(StructureRecord::kSlots);
+  for (int k = m_indice; k < data::StructureRecord::kSlots; ++k) m_est.setSlot(k, m_est.slot(k + 1));
+  m_est.freeSlot(data::StructureRecord::kSlots);
   const int rows = form().ListCount(kList);
   for (int i = 1; i <= rows; ++i) form().SetCellNumber(kList, i, kItem, i * kScale);
   m_indice = 0;
@@ -166,7 +166,7 @@ void RecipesRegister::LIMPATELA() {
 }
 
 void RecipesRegister::describe(const std::string& code, std::string& descric, std::string& unidade) {
-  items::ProductRecord p = items::ProductRecord::key(code);
+  data::ProductRecord p = data::ProductRecord::key(code);
   Status st = m_produtn.ReadByKey(p.raw);
   m_produtn.UnlockRecord();
   unidade.clear();
@@ -174,7 +174,7 @@ void RecipesRegister::describe(const std::string& code, std::string& descric, st
     descric = p.descric();
     unidade = p.unidade();
   } else {
-    descric = pad(st.notFound() ? kRowMissing : st.locked() ? kRowLocked : kRowError, items::ProductRecord::kDescWidth);
+    descric = pad(st.notFound() ? kRowMissing : st.locked() ? kRowLocked : kRowError, data::ProductRecord::kDescWidth);
   }
 }
 
@@ -189,7 +189,7 @@ void RecipesRegister::REGTELA() {
 
 void RecipesRegister::MOSTRA_ITENS() {
   form().ListClear(kList);
-  for (int k = 1; k <= StructureRecord::kSlots && m_est.slotUsed(k); ++k) {
+  for (int k = 1; k <= data::StructureRecord::kSlots && m_est.slotUsed(k); ++k) {
     const int row = form().ListAddRow(kList, 1, 1);
     std::string descric, unidade;
     describe(m_est.codiprs(k), descric, unidade);
@@ -209,11 +209,11 @@ void RecipesRegister::TELAREG() {
     if (!m_template) form().ListClear(kList);
     m_template = false;
   }
-  m_est.setCodiprod(form().GetText(kKeyBox).substr(0, StructureRecord::kCodeWidth));
-  for (int k = 1; k <= StructureRecord::kSlots; ++k) {
+  m_est.setCodiprod(form().GetText(kKeyBox).substr(0, data::StructureRecord::kCodeWidth));
+  for (int k = 1; k <= data::StructureRecord::kSlots; ++k) {
     m_est.freeSlot(k);
     if (k > form().ListCount(kList)) continue;
-    m_est.setCodiprs(k, form().GetCellText(kList, k, kCodigo).substr(0, StructureRecord::kCodeWidth));
+    m_est.setCodiprs(k, form().GetCellText(kList, k, kCodigo).substr(0, data::StructureRecord::kCodeWidth));
     m_est.setQuantid(k, quantityDigits(form().GetCellText(kList, k, kQuantidade)));
     m_est.setPercper(k, lossDigits(form().GetCellNumber(kList, k, kPerda)));
   }

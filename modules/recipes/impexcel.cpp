@@ -95,8 +95,8 @@ void SheetImport::IMPORTA() {
   const int rows = form().ListCount(kList);
   std::set<int> kept;  // rows that another try may store (a lock, a file failure)
   for (int row = 1; row <= rows; ++row) {
-    const std::string key = pad(form().GetCellText(kList, row, 1), 20);
-    const std::string component = pad(form().GetCellText(kList, row, 2), 20);
+    const std::string key = pad(form().GetCellText(kList, row, 1), data::StructureRecord::kCodeWidth);
+    const std::string component = pad(form().GetCellText(kList, row, 2), data::StructureRecord::CODIPRS.width);
     if (isBlank(key) || isBlank(component)) {
       tally.refuse(kNoCode);
       continue;

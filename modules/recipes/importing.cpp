@@ -21,19 +21,19 @@ StructureStore::Added StructureStore::add(const std::string& key, const std::str
                                           int64_t percper) {
   // A structure another workstation creates between the read and the write is read again.
   for (int attempt = 0; attempt < 2; ++attempt) {
-    StructureRecord rec = StructureRecord::key(key);
+    data::StructureRecord rec = data::StructureRecord::key(key);
     Status st = frame::askWhileLocked(m_form, [&] { return m_estrutn.ReadByKey(rec.raw); });
     bool fresh = st.notFound();
     if (fresh) {
-      rec = StructureRecord::fresh(key);
+      rec = data::StructureRecord::fresh(key);
     } else if (!st.ok()) {
       m_estrutn.UnlockRecord();
       m_last = st;
       return st.locked() ? Added::Locked : Added::Failed;
     }
     int slot = 1;
-    while (slot <= StructureRecord::kSlots && rec.slotUsed(slot)) ++slot;
-    if (slot > StructureRecord::kSlots) {
+    while (slot <= data::StructureRecord::kSlots && rec.slotUsed(slot)) ++slot;
+    if (slot > data::StructureRecord::kSlots) {
       m_estrutn.UnlockRecord();
       return Added::Full;
     }

@@ -49,10 +49,10 @@ class ZepImport : public frame::ModuleProgram {
   void optionsState();
 
   IndexedFile m_estrutn{files::ESTRUTN()};
-  IndexedFile m_produto{zep::PRODUTO(), zep::zepFilePath("PRODUTO")};
-  IndexedFile m_estrutu{zep::ESTRUTU(), zep::zepFilePath("ESTRUTU")};
-  zep::ZepProduct m_product;
-  zep::CodeChoice m_code = zep::CodeChoice::Numero;
+  IndexedFile m_produto{data::zep::PRODUTO(), data::zep::zepFilePath("PRODUTO")};
+  IndexedFile m_estrutu{data::zep::ESTRUTU(), data::zep::zepFilePath("ESTRUTU")};
+  data::zep::ZepProduct m_product;
+  data::zep::CodeChoice m_code = data::zep::CodeChoice::Numero;
   std::string m_failure;
 };
 
@@ -77,7 +77,7 @@ void ZepImport::ABRAR() {
 
 ZepImport::Lookup ZepImport::product(std::string_view key) {
   Status st = askWhileLocked([&] {
-    m_product = zep::ZepProduct();
+    m_product = data::zep::ZepProduct();
     m_product.setNumero(key);
     return m_produto.ReadByKey(m_product.raw);
   });
@@ -94,11 +94,11 @@ void ZepImport::CARREGA() {
   form().ListClear(kList);
   m_failure.clear();
   bool listed = false, stopped = false;
-  m_code = form().Value(kShortCode)    ? zep::CodeChoice::Numero
-           : form().Value(kMainCode) ? zep::CodeChoice::Principal
-           : form().Value(kBarcode)    ? zep::CodeChoice::Barras
-                                           : zep::CodeChoice::Numero;
-  zep::ZepStructure s;
+  m_code = form().Value(kShortCode)    ? data::zep::CodeChoice::Numero
+           : form().Value(kMainCode) ? data::zep::CodeChoice::Principal
+           : form().Value(kBarcode)    ? data::zep::CodeChoice::Barras
+                                           : data::zep::CodeChoice::Numero;
+  data::zep::ZepStructure s;
   if (m_estrutu.StartAt(s.raw, Rel::NotLess).ok()) {
     form().Enabled(kLoad, false);
     form().Enabled(kExit, false);
@@ -155,8 +155,8 @@ void ZepImport::IMPORTA() {
   const int rows = form().ListCount(kList);
   std::set<int> kept;  // rows that another try may store (a lock, a file failure)
   for (int row = 1; row <= rows; ++row) {
-    const std::string key = pad(form().GetCellText(kList, row, 1), 20);
-    const std::string component = pad(form().GetCellText(kList, row, 2), 20);
+    const std::string key = pad(form().GetCellText(kList, row, 1), data::StructureRecord::kCodeWidth);
+    const std::string component = pad(form().GetCellText(kList, row, 2), data::StructureRecord::CODIPRS.width);
     if (isBlank(key) || isBlank(component)) {
       tally.refuse(kNoCode);
       continue;

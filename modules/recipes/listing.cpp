@@ -41,11 +41,11 @@ struct SortRecord : FixedRecord<3763> {
   void setCodiprod(std::string_view v) { setText(40, 20, v); }
   std::string descric() const { return text(60, 40); }
   void setDescric(std::string_view v) { setText(60, 40, v); }
-  static constexpr size_t slotOffset(int i) { return 100 + StructureRecord::kSlotWidth * size_t(i - 1); }
+  static constexpr size_t slotOffset(int i) { return 100 + data::StructureRecord::kSlotWidth * size_t(i - 1); }
   std::string codiprs(int i) const { return text(slotOffset(i), 20); }
   int64_t quantid(int i) const { return number(slotOffset(i) + 20, 13); }
   int64_t percper(int i) const { return number(slotOffset(i) + 33, 4); }
-  void setSlot(int i, const StructureRecord& from) {
+  void setSlot(int i, const data::StructureRecord& from) {
     setText(slotOffset(i), 20, from.codiprs(i));
     // Written again as plain digits, whatever zone the stored last digit carried.
     setNumber(slotOffset(i) + 20, 13, from.quantid(i));
@@ -108,7 +108,7 @@ class RecipesListing : public frame::ModuleProgram {
   IndexedFile m_estrutn{files::ESTRUTN()};
   IndexedFile m_produtn{files::PRODUTN()};
   IndexedFile m_arqsor{ARQSOR(), std::string(kWorkFolder) + "ARQSOR.VLM"};
-  items::ProductRecord m_pro;
+  data::ProductRecord m_pro;
   frame::Listing m_listing{{.reportForm = kReportForm,
                             .recordLength = kRecordLength,
                             .time = CAB_HORA,
@@ -150,7 +150,7 @@ void RecipesListing::ABRAR() {
 
 RecipesListing::Read RecipesListing::readProduct(const std::string& code) {
   for (;;) {
-    m_pro = items::ProductRecord::key(code);
+    m_pro = data::ProductRecord::key(code);
     Status st = m_produtn.ReadByKey(m_pro.raw);
     if (st.unreachable()) {
       if (message(frame::kServerDown, mb::kRetryCancel) == mb::kRetry) continue;
@@ -176,7 +176,7 @@ void RecipesListing::IMPRIMIR() {
     return;
   }
   m_closed = false;
-  bool found = sort(ini.substr(0, StructureRecord::kCodeWidth), fin.substr(0, StructureRecord::kCodeWidth),
+  bool found = sort(ini.substr(0, data::StructureRecord::kCodeWidth), fin.substr(0, data::StructureRecord::kCodeWidth),
                     form().Value(kByName) != 0);
   if (m_closed) return;
   if (!found) {
@@ -193,7 +193,7 @@ void RecipesListing::IMPRIMIR() {
 }
 
 bool RecipesListing::sort(const std::string& ini, const std::string& fin, bool alphabetic) {
-  StructureRecord est = StructureRecord::key("");
+  data::StructureRecord est = data::StructureRecord::key("");
   if (!m_estrutn.StartAt(est.raw, Rel::NotLess).ok()) return false;
   // A work file that cannot be made, or written, ends the listing: a stale one would print old structures.
   auto workFailed = [this](Status st) {
@@ -226,7 +226,7 @@ bool RecipesListing::sort(const std::string& ini, const std::string& fin, bool a
     s.setCodiprod(code);
     s.setDescric(descric);
     s.setOrdem(alphabetic ? descric : std::string());
-    for (int i = 1; i <= StructureRecord::kSlots; ++i) s.setSlot(i, est);
+    for (int i = 1; i <= data::StructureRecord::kSlots; ++i) s.setSlot(i, est);
     if (Status w = m_arqsor.WriteRecord(s.raw); !w.ok()) return workFailed(w);
     found = true;
   }
@@ -252,7 +252,7 @@ void RecipesListing::print() {
     put(DT1_CODIPROD, s.codiprod());
     put(DT1_DESCRIC, s.descric());
     if (!(m_listing.add(kProductLines) ? heading() : productLine())) break;
-    for (int i = 1; i <= StructureRecord::kSlots && !isBlank(s.codiprs(i)); ++i) {
+    for (int i = 1; i <= data::StructureRecord::kSlots && !isBlank(s.codiprs(i)); ++i) {
       if (!m_listing.counting()) {  // the components' products change no line count
         Read r = readProduct(s.codiprs(i));
         if (r == Read::Closed) return;

@@ -112,10 +112,10 @@ void RecipesRegister::handle(forms::Event& e) {
 bool RecipesRegister::readProduct(bool head) {
   LLink link;
   if (isBlank(link.get(llink::TEXTO1))) return false;
-  const std::string code = link.get(llink::TEXTO1).substr(0, items::ProductRecord::kCodeWidth);
-  items::ProductRecord p;
+  const std::string code = link.get(llink::TEXTO1).substr(0, data::ProductRecord::kCodeWidth);
+  data::ProductRecord p;
   Status st = retryWhileUnreachable([&] {
-    p = items::ProductRecord::key(code);
+    p = data::ProductRecord::key(code);
     return m_produtn.ReadByKey(p.raw);
   });
   if (st.unreachable()) {
@@ -150,7 +150,7 @@ bool RecipesRegister::readProduct(bool head) {
 bool RecipesRegister::PROCAB() { return readProduct(true); }
 bool RecipesRegister::PROTAB() { return readProduct(false); }
 
-std::string RecipesRegister::screenKey() { return pad(form().GetText(kKeyBox), StructureRecord::kCodeWidth); }
+std::string RecipesRegister::screenKey() { return pad(form().GetText(kKeyBox), data::StructureRecord::kCodeWidth); }
 
 // LERKEY's check: the code the box holds now must be a product.
 bool RecipesRegister::keyAccepted() {
@@ -185,7 +185,7 @@ bool RecipesRegister::CONSISTE() {
   } else if (form().ListCount(kList) == 0) {
     text = kNoItems;
   } else {
-    for (int i = 1; i <= StructureRecord::kSlots && m_est.slotUsed(i); ++i)
+    for (int i = 1; i <= data::StructureRecord::kSlots && m_est.slotUsed(i); ++i)
       if (m_est.codiprs(i) == m_est.codiprod()) {
         text = "O Produto " + m_est.codiprod() + cp1252(" não pode fazer parte da própria estrutura !!!");
         break;

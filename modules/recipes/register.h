@@ -54,7 +54,7 @@ class RecipesRegister : public reg::RecordRegister {
 
   // The machine's hooks (register.cpp).
   std::string& area() override { return m_est.raw; }
-  void newRecord() override { m_est = StructureRecord::fresh(""); }
+  void newRecord() override { m_est = data::StructureRecord::fresh(""); }
   std::string screenKey() override;
   bool keyAccepted() override;
   std::string keyToReturnTo() override { return areaKey(); }
@@ -91,8 +91,8 @@ class RecipesRegister : public reg::RecordRegister {
   void describe(const std::string& code, std::string& descric, std::string& unidade);
 
   IndexedFile m_produtn{files::PRODUTN()};
-  StructureRecord m_est = StructureRecord::fresh("");  // record area: the structure read or written
-  items::ProductRecord m_pro;                            // the product last read
+  data::StructureRecord m_est = data::StructureRecord::fresh("");  // record area: the structure read or written
+  data::ProductRecord m_pro;                            // the product last read
 
   ItemMode m_itemMode = ItemMode::None;
   int m_indice = 0;         // EST-INDICE

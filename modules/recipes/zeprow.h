@@ -23,9 +23,9 @@ struct ZepItem {
 };
 
 // The items up to the first whose component number is zero.
-std::vector<ZepItem> structureItems(const zep::ZepStructure& s);
+std::vector<ZepItem> structureItems(const data::zep::ZepStructure& s);
 
 // A product's code as the list shows it: the one the user chose, in 20 places.
-std::string listedCode(const zep::ZepProduct& p, zep::CodeChoice code);
+std::string listedCode(const data::zep::ZepProduct& p, data::zep::CodeChoice code);
 
 }  // namespace vlm::recipes

@@ -77,7 +77,7 @@ class SettingsProgram : public frame::ModuleProgram {
       return;
     // Record 1 is read again under its lock, so what another workstation stored meanwhile
     // (its working date, its own save of the fields not edited here) is not put back.
-    ParamRecord fresh = ParamRecord::key();
+    data::ParamRecord fresh = data::ParamRecord::key();
     Status s = askWhileLocked([&] { return paramFile().ReadByKey(fresh.raw); });
     if (s.locked()) return;
     if (s.ok()) m_rec = fresh;
@@ -133,10 +133,10 @@ class SettingsProgram : public frame::ModuleProgram {
   void REGTELA() {
     forms::Form& f = form();
     f.SetText(kName, m_rec.razasoc());
-    f.SetNumber(kCnpj, m_rec.number(41, 14) * kScale);
+    f.SetNumber(kCnpj, m_rec.number(data::ParamRecord::NUMCNPJ) * kScale);
     f.SetText(kStateId, m_rec.inscric());
     f.SetText(kState, m_rec.nestado());
-    f.SetNumber(kIbgeCode, m_rec.number(74, 7) * kScale);
+    f.SetNumber(kIbgeCode, m_rec.number(data::ParamRecord::CODIBGE) * kScale);
     f.SetNumber(kSearchRows, m_rec.regpesq() * kScale);
     // A value outside the buttons' set leaves the group as it is.
     if (m_rec.indativ() == "0") f.Value(kActivity0, -1);
@@ -162,7 +162,7 @@ class SettingsProgram : public frame::ModuleProgram {
       }
   }
 
-  ParamRecord m_rec;  // the form's copy of record 1
+  data::ParamRecord m_rec;  // the form's copy of record 1
 };
 
 }  // namespace

@@ -37,7 +37,7 @@ std::string productHeader() {
          std::string(kEnd);
 }
 
-std::string productLine(const items::ProductRecord& p) {
+std::string productLine(const data::ProductRecord& p) {
   std::string ncm = zoned(p.codincm(), 8);
   return noSemicolons(p.codiprod()) + ";" + noSemicolons(p.descric()) + ";;;" + noSemicolons(p.unidade()) + ";" +
          noSemicolons(p.tipoprod()) + ";" + ncm.substr(0, 4) + "." + ncm.substr(4, 2) + "." + ncm.substr(6, 2) +
@@ -46,7 +46,7 @@ std::string productLine(const items::ProductRecord& p) {
 
 std::string stockHeader() { return "TIPO;MES_ANO;COD_ITEM;QTDE;TP_ESTOQUE;CNPJ_PARTICIP" + std::string(kEnd); }
 
-std::string stockLine(const InventoryRecord& inv, std::string_view period) {
+std::string stockLine(const data::InventoryRecord& inv, std::string_view period) {
   std::string owner = inv.tipoinv() == "0" ? "" : word(inv.codpart().substr(0, 18));
   return "2;" + word(period.substr(0, 7)) + ";" + word(inv.codipro().substr(0, 18)) + ";" +
          std::string(ltrim(editNumber(inv.quantid(), 3, "ZZZZZZ9,999"))) + ";" + word(inv.tipoinv()) + ";" + owner +

@@ -18,11 +18,11 @@ std::string stockFileName(std::string_view year, std::string_view month);
 
 std::string productHeader();
 // Code and description as stored (trailing blanks kept), unit, type, NCM dddd.dd.dd, the rate.
-std::string productLine(const items::ProductRecord& p);
+std::string productLine(const data::ProductRecord& p);
 
 std::string stockHeader();
 // TIPO 2, the period MM/YYYY, code (18), quantity, type, owner (18, none for type 0), each cut
 // at its first blank.
-std::string stockLine(const InventoryRecord& inv, std::string_view period);
+std::string stockLine(const data::InventoryRecord& inv, std::string_view period);
 
 }  // namespace vlm::stocktake::csv

@@ -23,7 +23,7 @@ namespace vlm::stocktake {
 namespace {
 
 namespace mb = forms::mb;
-using items::ProductRecord;
+using data::ProductRecord;
 
 const std::string kDone = cp1252("Arquivos gerados na pasta C:\\VelmorInformatica\\Temp !!!");
 const std::string kStopped = cp1252("Exportação interrompida: os arquivos gerados estão incompletos");
@@ -101,8 +101,8 @@ void InventoryExport::ABRAR() {
 }
 
 void InventoryExport::loadPeriods() {
-  loadInventoryChoices(form(), m_inventn, 6,
-                       [](const InventoryRecord& inv) { return zoned(inv.mes(), 2) + "/" + zoned(inv.ano(), 4); });
+  loadInventoryChoices(form(), m_inventn, data::InventoryRecord::PERIODO.width,
+                       [](const data::InventoryRecord& inv) { return zoned(inv.mes(), 2) + "/" + zoned(inv.ano(), 4); });
 }
 
 bool InventoryExport::failed(const std::string& path, Status st) {
@@ -191,8 +191,8 @@ bool InventoryExport::writeProducts() {
       }
     }
   } else {
-    const InventoryRecord key = InventoryRecord::fresh(zonedValue(m_year), zonedValue(m_month), "0", "", "");
-    InventoryRecord inv = key;
+    const data::InventoryRecord key = data::InventoryRecord::fresh(zonedValue(m_year), zonedValue(m_month), "0", "", "");
+    data::InventoryRecord inv = key;
     if (m_inventn.StartAt(inv.raw, Rel::NotLess).ok()) {
       for (;;) {
         Status rs = askWhileLocked([&] { return m_inventn.ReadNext(inv.raw); });
@@ -202,7 +202,7 @@ bool InventoryExport::writeProducts() {
           break;
         }
         m_inventn.UnlockRecord();
-        if (inv.chave().compare(0, 6, key.chave(), 0, 6) != 0) break;
+        if (!inv.samePeriod(key)) break;
         p = ProductRecord::key(inv.codipro());
         Status ps = askWhileLocked([&] { return m_produtn.ReadByKey(p.raw); });
         m_produtn.UnlockRecord();
@@ -233,8 +233,8 @@ bool InventoryExport::writeStock() {
   Status st = out.OpenByteFile(path);
   if (!st.ok()) return failed(path, st);
   if (!writeLine(out, path, csv::stockHeader())) return false;
-  const InventoryRecord key = InventoryRecord::fresh(zonedValue(m_year), zonedValue(m_month), " ", "", "");
-  InventoryRecord inv = key;
+  const data::InventoryRecord key = data::InventoryRecord::fresh(zonedValue(m_year), zonedValue(m_month), " ", "", "");
+  data::InventoryRecord inv = key;
   if (m_inventn.StartAt(inv.raw, Rel::NotLess).ok()) {
     for (;;) {
       Status rs = askWhileLocked([&] { return m_inventn.ReadNext(inv.raw); });
@@ -244,7 +244,7 @@ bool InventoryExport::writeStock() {
         break;
       }
       m_inventn.UnlockRecord();
-      if (inv.chave().compare(0, 6, key.chave(), 0, 6) != 0) break;
+      if (!inv.samePeriod(key)) break;
       if (inv.quantid() == 0) continue;
       if (!writeLine(out, path, csv::stockLine(inv, m_period))) return false;
     }

@@ -101,7 +101,7 @@ void SheetImport::CARREGA() {
 }
 
 Status SheetImport::storeRow(const InventoryRow& r, bool& declined) {
-  InventoryRecord inv = InventoryRecord::fresh(r.ano, r.mes, r.tipo, r.codipro, r.codpart);
+  data::InventoryRecord inv = data::InventoryRecord::fresh(r.ano, r.mes, r.tipo, r.codipro, r.codpart);
   std::string area = inv.raw;
   Status read = askWhileLocked([&] { return m_inventn.ReadByKey(area); });
   if (read.locked()) return read;
@@ -116,7 +116,7 @@ Status SheetImport::storeRow(const InventoryRow& r, bool& declined) {
   }
   inv.setQuantid(r.quantid);
   inv.setValouni(r.valouni);
-  inv.setReservaN(std::string(100, '0'));
+  inv.setReservaN(std::string(data::InventoryRecord::RESERVAN.width, '0'));
   Status st = frame::addOrReplace(m_inventn, inv.raw);
   m_inventn.UnlockRecord();
   return st;

@@ -12,14 +12,14 @@
 #include "common/data/productrecord.h"
 #include "common/data/inventoryrecord.h"
 #include "modules/stocktake/programs.h"
-#include "modules/stocktake/spedlines.h"
+#include "modules/stocktake/spedin.h"
 #include "modules/stocktake/stocktake.h"
 
 namespace vlm::stocktake {
 namespace {
 
 namespace mb = forms::mb;
-using items::ProductRecord;
+using data::ProductRecord;
 
 const std::string kImported = cp1252("Inventários importados com sucesso !!!");
 constexpr const char* kList = "Lv_Produtos";
@@ -33,8 +33,9 @@ constexpr int kProblemColumn = 9;  // hidden: why the row cannot be imported
 
 // SOR-PRODSPED: a 0200 product of the file, keyed by its code, with what keeps it from PRODUTN.
 struct SortProduct : FixedRecord<127> {
-  std::string codiprod() const { return text(0, 20); }
-  void setCodiprod(std::string_view v) { setText(0, 20, v); }
+  static constexpr Field CODIPROD{0, 20};
+  std::string codiprod() const { return text(CODIPROD); }
+  void setCodiprod(std::string_view v) { setText(CODIPROD, v); }
   std::string descric() const { return text(20, 40); }
   void setDescric(std::string_view v) { setText(20, 40, v); }
   std::string unidade() const { return text(60, 2); }
@@ -76,7 +77,7 @@ class SpedImport : public frame::ModuleProgram {
 
   IndexedFile m_inventn{files::INVENTN()};
   IndexedFile m_produtn{files::PRODUTN()};
-  IndexedFile m_arqsor{sortFileDef(SortProduct::kLength, 20), kSortFile};
+  IndexedFile m_arqsor{sortFileDef(SortProduct::kLength, SortProduct::CODIPROD.width), kSortFile};
   std::string m_dialogName;  // the file dialog's name, kept from one use to the next
   std::string m_fileName;    // the chosen file, whole
   std::map<std::string, int> m_lineRefusals;  // 0200 lines of the last load kept out of ARQSOR
@@ -151,10 +152,10 @@ void SpedImport::CARREGA() {
   std::string line;
   Status read;
   while ((read = txt.ReadLine(line)).ok()) {
-    if (sped::registerOf(line) != "0200") continue;
+    if (spedin::registerOf(line) != "0200") continue;
     found = true;
-    sped::Product p = sped::product0200(line);
-    if (p.code.empty() || p.code.size() > 20) {
+    spedin::Product p = spedin::product0200(line);
+    if (p.code.empty() || p.code.size() > ProductRecord::kCodeWidth) {
       ++m_lineRefusals[p.problem];
       continue;
     }
@@ -182,8 +183,8 @@ void SpedImport::CARREGA() {
     found = false;
     if (Status reopen = txt.OpenInput(); !reopen.ok()) return readFailed(reopen, "Erro    na abertura do arquivo !!!");
     while ((read = txt.ReadLine(line)).ok()) {
-      if (sped::registerOf(line) != "K200") continue;
-      sped::Stock k = sped::stockK200(line);
+      if (spedin::registerOf(line) != "K200") continue;
+      spedin::Stock k = spedin::stockK200(line);
       SortProduct r;
       r.setCodiprod(k.code);
       std::string description;
@@ -200,7 +201,7 @@ void SpedImport::CARREGA() {
       form().SetCellText(kList, row, 7, k.ind);
       form().SetCellText(kList, row, 8, k.owner);
       form().SetCellText(kList, row, kProblemColumn,
-                         cp1252(sped::rowProblem(month, year, k.code, k.qty, k.ind, k.owner)));
+                         cp1252(spedin::rowProblem(month, year, k.code, k.qty, k.ind, k.owner)));
       found = true;
     }
     if (!read.atEnd()) return readFailed(read);
@@ -224,8 +225,8 @@ void SpedImport::IMPORTA() {
       rows.refuse(utf8(problem));
       continue;
     }
-    InventoryRecord inv = InventoryRecord::fresh(zonedValue(cell(2)), zonedValue(cell(1)), cell(7), cell(3), cell(8));
-    inv.setQuantid(sped::quantity(cell(5)).value_or(0));
+    data::InventoryRecord inv = data::InventoryRecord::fresh(zonedValue(cell(2)), zonedValue(cell(1)), cell(7), cell(3), cell(8));
+    inv.setQuantid(spedin::quantity(cell(5)).value_or(0));
     inv.setValouni(valueOfEdited(cell(6)));
     // Only added: a key already on file keeps the record it has.
     Status st = askWhileLocked([&] { return m_inventn.WriteRecord(inv.raw); });

@@ -60,7 +60,7 @@ struct Filter {
   IndexedFile file;
 };
 
-using zep::zeroField;
+using data::zep::zeroField;
 
 class ZepImport : public frame::ModuleProgram {
  public:
@@ -78,17 +78,17 @@ class ZepImport : public frame::ModuleProgram {
   void CARREGA();
   void IMPORTA();
   void selection();
-  bool passes(const zep::ZepProduct& p);
+  bool passes(const data::zep::ZepProduct& p);
 
   IndexedFile m_inventn{files::INVENTN()};
-  IndexedFile m_produto{zep::PRODUTO(), zep::zepFilePath("PRODUTO")};
-  IndexedFile m_histmov{zep::HISTMOV(), zep::zepFilePath("HISTMOV")};
+  IndexedFile m_produto{data::zep::PRODUTO(), data::zep::zepFilePath("PRODUTO")};
+  IndexedFile m_histmov{data::zep::HISTMOV(), data::zep::zepFilePath("HISTMOV")};
   // Brand, class, group and cost centre, in the order the load tests them.
   Filter m_filters[4] = {
-      {"MAR", kBrand, kBrandShown, {zep::TABEMAR(), zep::zepFilePath("TABEMAR")}},
-      {"CLA", kClass, kClassShown, {zep::TABECLA(), zep::zepFilePath("TABECLA")}},
-      {"GRU", kGroup, kGroupShown, {zep::TABEGRU(), zep::zepFilePath("TABEGRU")}},
-      {"CCU", kCostCentre, kCostCentreShown, {zep::TABECCU(), zep::zepFilePath("TABECCU")}},
+      {"MAR", kBrand, kBrandShown, {data::zep::TABEMAR(), data::zep::zepFilePath("TABEMAR")}},
+      {"CLA", kClass, kClassShown, {data::zep::TABECLA(), data::zep::zepFilePath("TABECLA")}},
+      {"GRU", kGroup, kGroupShown, {data::zep::TABEGRU(), data::zep::zepFilePath("TABEGRU")}},
+      {"CCU", kCostCentre, kCostCentreShown, {data::zep::TABECCU(), data::zep::zepFilePath("TABECCU")}},
   };
   int64_t m_ano = 0, m_mes = 0;  // the reference month of the last load
 };
@@ -133,7 +133,7 @@ void ZepImport::describe(Filter& f) {
   std::string code = LLink().get(llink::CODTAB);
   std::string text;
   if (!isBlank(code)) {
-    zep::ZepCode r;
+    data::zep::ZepCode r;
     r.setCodigo(code);
     Status st = f.file.ReadByKey(r.raw);
     if (st.ok()) text = r.descricao().substr(0, 25);
@@ -168,11 +168,11 @@ bool ZepImport::checks() {
   return true;
 }
 
-bool ZepImport::passes(const zep::ZepProduct& p) {
+bool ZepImport::passes(const data::zep::ZepProduct& p) {
   const std::string codes[4] = {p.marca(), p.classe(), p.grupo(), p.ccusto()};
   for (int i = 0; i < 4; ++i) {
     std::string typed = form().GetText(m_filters[i].box);
-    if (!isBlank(typed) && pad(typed, 3) != codes[i]) return false;
+    if (!isBlank(typed) && pad(typed, data::zep::ZepCode::CODIGO.width) != codes[i]) return false;
   }
   return true;
 }
@@ -188,20 +188,20 @@ void ZepImport::CARREGA() {
   const std::string day = date.substr(4, 4) + date.substr(2, 2) + date.substr(0, 2);
 
   // The start key: the date between the blank and zero parts of a balance record's key.
-  zep::ZepHistory h;
+  data::zep::ZepHistory h;
   h.setChave1(" ");
   h.setChave2("000000");
   h.setChave3("");
   h.setData(day);
-  h.setText(39, 18, std::string(18, '0'));
+  h.setChave4(std::string(data::zep::ZepHistory::CHAVE4.width, '0'));
   h.setTipo("");
-  h.setText(60, 9, std::string(9, '0'));
-  h.setText(69, 3, "");
-  h.setText(72, 5, std::string(5, '0'));
-  const zep::CodeChoice code = form().Value(kShortCode)    ? zep::CodeChoice::Numero
-                               : form().Value(kMainCode) ? zep::CodeChoice::Principal
-                               : form().Value(kBarcode)    ? zep::CodeChoice::Barras
-                                                               : zep::CodeChoice::None;
+  h.setChave5(std::string(data::zep::ZepHistory::CHAVE5.width, '0'));
+  h.setChave6("");
+  h.setChave7(std::string(data::zep::ZepHistory::CHAVE7.width, '0'));
+  const data::zep::CodeChoice code = form().Value(kShortCode)    ? data::zep::CodeChoice::Numero
+                               : form().Value(kMainCode) ? data::zep::CodeChoice::Principal
+                               : form().Value(kBarcode)    ? data::zep::CodeChoice::Barras
+                                                               : data::zep::CodeChoice::None;
   bool listed = false, stopped = false;
   if (m_histmov.StartAt(h.raw, Rel::NotLess, 1).ok()) {
     form().Enabled(kLoad, false);
@@ -217,7 +217,7 @@ void ZepImport::CARREGA() {
       m_histmov.UnlockRecord();
       if (!isBlank(h.chave1()) || !zeroField(h.chave2()) || !isBlank(h.chave3())) break;
       if (h.data() != day || h.tipo() != kBalanceType || h.quantidade() <= 0) continue;
-      zep::ZepProduct p;
+      data::zep::ZepProduct p;
       p.setNumero(productKey(h.numero()));
       Status ps = m_produto.ReadByKey(p.raw);
       if (!ps.ok()) continue;
@@ -249,15 +249,15 @@ void ZepImport::IMPORTA() {
   std::set<int> kept;  // rows not stored for a reason a later try may overcome
   int count = form().ListCount(kList);
   for (int row = 1; row <= count; ++row) {
-    std::string code = pad(form().GetCellText(kList, row, 1), 20);
+    std::string code = pad(form().GetCellText(kList, row, 1), data::InventoryRecord::CODIPRO.width);
     if (isBlank(code)) {
       tally.refuse("sem código");  // a product without the chosen code is never stored under a blank key
       continue;
     }
-    InventoryRecord inv = InventoryRecord::fresh(m_ano, m_mes, "0", code, "");
+    data::InventoryRecord inv = data::InventoryRecord::fresh(m_ano, m_mes, "0", code, "");
     inv.setQuantid(form().GetCellNumber(kList, row, 3) / (kScale / 1000));
     inv.setValouni(form().GetCellNumber(kList, row, 4) * 100);
-    inv.setReservaN(std::string(100, '0'));
+    inv.setReservaN(std::string(data::InventoryRecord::RESERVAN.width, '0'));
     Status st = askWhileLocked([&] { return frame::addOrReplace(m_inventn, inv.raw); });
     tally.count(st, row);
     if (!st.ok()) kept.insert(row);

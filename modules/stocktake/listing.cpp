@@ -17,7 +17,7 @@ namespace vlm::stocktake {
 namespace {
 
 namespace mb = forms::mb;
-using items::ProductRecord;
+using data::ProductRecord;
 
 const std::string kTooManyPages = cp1252("A listagem passa de 9999 folhas !!!");
 constexpr const char* kReportForm = "F080000";
@@ -68,7 +68,7 @@ class InventoryListing : public frame::ModuleProgram {
   void CARREGA_INVENTARIOS();
   void IMPRIMIR();
   // One pass over the items of the inventory chosen: counted, or printed with their total.
-  void printRun(const std::string& text, const InventoryRecord& key, int typeChoice, bool zeros);
+  void printRun(const std::string& text, const data::InventoryRecord& key, int typeChoice, bool zeros);
   // false: the pass cannot go on (sheet limit, print file failure).
   bool CABECALHO();
   void put(Field f, std::string_view v) { m_listing.put(f, v); }
@@ -94,8 +94,8 @@ void InventoryListing::ABRAR() {
   if (!openFile(m_inventn, Open::Input)) return;
   form().PanelLeft(frame::kProgressPanel, 12);
   form().PanelTop(frame::kProgressPanel, 82);
-  form().ComboAddItem(kProductType, cp1252(items::kAllProductTypes));
-  for (std::string_view t : items::kProductTypes) form().ComboAddItem(kProductType, cp1252(t));
+  form().ComboAddItem(kProductType, cp1252(data::kAllProductTypes));
+  for (std::string_view t : data::kProductTypes) form().ComboAddItem(kProductType, cp1252(t));
   form().ComboIndex(kProductType, 1);
 
   put(IMP_DATA, slashDate(params().datasis()));
@@ -106,7 +106,7 @@ void InventoryListing::ABRAR() {
 }
 
 void InventoryListing::CARREGA_INVENTARIOS() {
-  const bool found = loadInventoryChoices(form(), m_inventn, 7, [](const InventoryRecord& inv) {
+  const bool found = loadInventoryChoices(form(), m_inventn, data::InventoryRecord::INVENTARIO.width, [](const data::InventoryRecord& inv) {
     return periodTypeText(inv.ano(), inv.mes(), inv.tipoinv());
   });
   if (found) form().Refresh(frame::kProgressPanel);
@@ -114,9 +114,9 @@ void InventoryListing::CARREGA_INVENTARIOS() {
 
 bool InventoryListing::CABECALHO() { return m_listing.heading(form(), kHeadingLines, {"DET01"}); }
 
-void InventoryListing::printRun(const std::string& text, const InventoryRecord& key, int typeChoice, bool zeros) {
+void InventoryListing::printRun(const std::string& text, const data::InventoryRecord& key, int typeChoice, bool zeros) {
   __int128 total = 0;  // hundredths
-  InventoryRecord inv = key;
+  data::InventoryRecord inv = key;
   if (!m_inventn.StartAt(inv.raw, Rel::NotLess).ok()) return;
   put(IMP_INVENTARIO, text.substr(0, IMP_INVENTARIO.width));
   bool ok = true;
@@ -128,7 +128,7 @@ void InventoryListing::printRun(const std::string& text, const InventoryRecord& 
       break;
     }
     m_inventn.UnlockRecord();
-    if (inv.chave().compare(0, 7, key.chave(), 0, 7) != 0) break;
+    if (!inv.sameInventory(key)) break;
     if (!zeros && inv.quantid() == 0) continue;
     ProductRecord p = ProductRecord::key(inv.codipro());
     Status ps = askWhileLocked([&] { return m_produtn.ReadByKey(p.raw); });
@@ -139,10 +139,10 @@ void InventoryListing::printRun(const std::string& text, const InventoryRecord& 
     m_produtn.UnlockRecord();
     if (!ps.ok()) continue;  // an item whose product is gone is neither printed nor totalled
     if (typeChoice >= 2 && typeChoice <= 13 &&
-        p.tipoprod() != items::kProductTypes[size_t(typeChoice - 2)].substr(0, 2))
+        p.tipoprod() != data::kProductTypes[size_t(typeChoice - 2)].substr(0, 2))
       continue;
 
-    int type = items::productTypeIndex(p.tipoprod());
+    int type = data::productTypeIndex(p.tipoprod());
     // A type outside the table prints as stored, never as the line before's name.
     put(IMP_TIPOPRO, type >= 0 ? cp1252(kTypeNames[size_t(type)]) : p.tipoprod());
     put(IMP_CODIPRO, p.codiprod());
@@ -173,12 +173,12 @@ void InventoryListing::IMPRIMIR() {
   link.set(llink::TEXTO, chosen);
   std::string text = link.get(llink::TEXTO);
   const std::string tipo = text.substr(9, 1);
-  const InventoryRecord key =
-      InventoryRecord::fresh(zonedValue(text.substr(3, 4)), zonedValue(text.substr(0, 2)), tipo, "", "");
+  const data::InventoryRecord key =
+      data::InventoryRecord::fresh(zonedValue(text.substr(3, 4)), zonedValue(text.substr(0, 2)), tipo, "", "");
   const int typeChoice = form().ComboIndex(kProductType);
   const bool zeros = form().CheckValue(kZeros) != 0;
 
-  InventoryRecord first = key;
+  data::InventoryRecord first = key;
   if (!m_inventn.StartAt(first.raw, Rel::NotLess).ok()) return;
   frame::showProgress(form(), frame::kPrinting);
   m_listing.beginCount();

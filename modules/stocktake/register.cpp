@@ -18,7 +18,7 @@ namespace vlm::stocktake {
 namespace {
 
 namespace mb = forms::mb;
-using items::ProductRecord;
+using data::ProductRecord;
 
 const std::string kBadPeriod = cp1252("Mês/Ano inválido !!!");
 const std::string kNoType = cp1252("Selecione um tipo de inventário !!!");
@@ -97,11 +97,11 @@ class StocktakeRegister : public reg::RegisterProgram {
   void productSearch();
   void sortList(int column);
   void popup(const forms::Event& e);
-  void addLoadedRow(const InventoryRecord& inv, const ProductRecord* product);
+  void addLoadedRow(const data::InventoryRecord& inv, const ProductRecord* product);
   // The record of a row of the loaded inventory: the key's fresh record with the row's product
   // and owner.
-  InventoryRecord rowRecord(int row) {
-    InventoryRecord r = m_key;
+  data::InventoryRecord rowRecord(int row) {
+    data::InventoryRecord r = m_key;
     r.setCodipro(form().GetCellText(kList, row, 1));
     r.setCodpart(form().GetCellText(kList, row, 5));
     return r;
@@ -110,7 +110,7 @@ class StocktakeRegister : public reg::RegisterProgram {
   IndexedFile m_produtn{files::PRODUTN()};
   // The key of the inventory loaded (W-ANO, W-MES, W-TIPOINV): the rows' records are its own.
   // Always a fresh record, with no product or owner.
-  InventoryRecord m_key = InventoryRecord::fresh(0, 0, " ", "", "");
+  data::InventoryRecord m_key = data::InventoryRecord::fresh(0, 0, " ", "", "");
   int m_coluna = 0;              // W-COLUNA
   int m_item = 0;                // W-ITEM
   int m_alterRow = 0;            // the row the alter editor works on
@@ -184,12 +184,12 @@ void StocktakeRegister::LERKEY() {
     form().SetFocus(kType);
     return;
   }
-  m_key = InventoryRecord::fresh(zonedValue(mesano.substr(2, 4)), zonedValue(mesano.substr(0, 2)),
+  m_key = data::InventoryRecord::fresh(zonedValue(mesano.substr(2, 4)), zonedValue(mesano.substr(0, 2)),
                                  form().GetText(kType).substr(0, 1), "", "");
 
   // The key's records, along INV-CHAVE from the first of the month and type.
   IndexedFile& inventn = dataFile();
-  InventoryRecord inv;
+  data::InventoryRecord inv;
   // A read by key looks at the key only: one area serves every row's product.
   ProductRecord product = ProductRecord::key("");
   bool found = false;
@@ -217,7 +217,7 @@ void StocktakeRegister::LERKEY() {
   openData();  // FIM-CARGA
 }
 
-void StocktakeRegister::addLoadedRow(const InventoryRecord& inv, const ProductRecord* product) {
+void StocktakeRegister::addLoadedRow(const data::InventoryRecord& inv, const ProductRecord* product) {
   // The row with its six cells at once (ListAddRow, then SetCellText or SetCellNumber of each).
   // A record whose product is gone still shows its code, with no description.
   form().ListAddRow(kList, {product ? product->codiprod() : inv.codipro(), product ? product->descric() : "",
@@ -368,7 +368,7 @@ void StocktakeRegister::LERPRO() {
 void StocktakeRegister::EXCITE() {
   if (m_item == 0) return;
   if (message(cp1252("Deseja excluir o item ") + zoned(m_item, 6) + " ?", mb::kYesNoDefaultNo) != mb::kYes) return;
-  InventoryRecord inv = rowRecord(m_item);
+  data::InventoryRecord inv = rowRecord(m_item);
   std::string area = inv.raw;
   if (askWhileLocked([&] { return dataFile().ReadByKey(area); }).locked()) return;
   Status st = dataFile().DeleteRecord(inv.raw);
@@ -386,7 +386,7 @@ bool StocktakeRegister::GRAVA() {
   int count = form().ListCount(kList);
   for (int row = 1; row <= count; ++row) {
     if (rtrim(form().GetCellText(kList, row, 6)) != "*") continue;
-    InventoryRecord inv = rowRecord(row);
+    data::InventoryRecord inv = rowRecord(row);
     Scaled quantity = form().GetCellNumber(kList, row, 3);
     if (quantity < 0 || quantity / 10 >= 10'000'000'000) {
       tally.refuse("com quantidade inválida");

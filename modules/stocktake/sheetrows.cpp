@@ -1,5 +1,6 @@
 #include "modules/stocktake/sheetrows.h"
 
+#include "common/data/inventoryrecord.h"
 #include "common/text/text.h"
 #include "modules/stocktake/stocktake.h"
 
@@ -26,7 +27,7 @@ InventoryRow readInventoryRow(const std::array<std::string, 8>& c) {
   std::optional<Scaled> qty = isBlank(c[4]) ? Scaled{0} : parseNumber(c[4]);
   if (isBlank(c[2])) {
     r.problem = "sem código";
-  } else if (!fits(c[2], 20)) {
+  } else if (!fits(c[2], data::InventoryRecord::CODIPRO.width)) {
     r.problem = "com código de mais de 20 caracteres";
     r.codeTooLong = true;
   } else if (!mes || *mes < 1 || *mes > 12 || !ano || *ano < 1000 || *ano > 9999) {
@@ -35,15 +36,15 @@ InventoryRow readInventoryRow(const std::array<std::string, 8>& c) {
     r.problem = "com tipo de estoque inválido";
   } else if (!qty || *qty < 0 || *qty >= kLimit) {
     r.problem = "com quantidade inválida";
-  } else if (!fits(c[7], 20)) {
+  } else if (!fits(c[7], data::InventoryRecord::CODPART.width)) {
     r.problem = "com proprietário de mais de 20 caracteres";
   }
   if (!r.problem.empty()) return r;
   r.mes = *mes;
   r.ano = *ano;
   r.tipo = std::to_string(*tipo);
-  r.codipro = pad(c[2], 20);
-  r.codpart = pad(c[7], 20);
+  r.codipro = pad(c[2], data::InventoryRecord::CODIPRO.width);
+  r.codpart = pad(c[7], data::InventoryRecord::CODPART.width);
   r.quantid = *qty / (kScale / 1000);
   r.valouni = valueOfEdited(c[5]);
   return r;

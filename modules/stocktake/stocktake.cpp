@@ -31,8 +31,8 @@ std::string periodTypeText(int64_t ano, int64_t mes, std::string_view tipo) {
 }
 
 bool loadInventoryChoices(forms::Form& form, IndexedFile& inventn, size_t keyLength,
-                          const std::function<std::string(const InventoryRecord&)>& item) {
-  InventoryRecord inv;
+                          const std::function<std::string(const data::InventoryRecord&)>& item) {
+  data::InventoryRecord inv;
   bool found = false;
   if (inventn.StartAt(inv.raw, Rel::NotLess).ok()) {
     frame::showProgress(form, kLoadingInv);

@@ -43,7 +43,7 @@ std::string periodTypeText(int64_t ano, int64_t mes, std::string_view tipo);
 // TEXTO), and chooses the first. false when there is none or the user gave up at a locked record:
 // "Inventários inexistentes !!!" was shown and the form is closing.
 bool loadInventoryChoices(forms::Form& form, IndexedFile& inventn, size_t keyLength,
-                          const std::function<std::string(const InventoryRecord&)>& item);
+                          const std::function<std::string(const data::InventoryRecord&)>& item);
 
 // The messages the module's programs share (Windows-1252).
 extern const std::string kNoInventories;  // "Inventários inexistentes !!!"

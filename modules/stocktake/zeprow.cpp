@@ -12,8 +12,8 @@ std::string productKey(std::string_view numero) {
   return out;
 }
 
-BalanceRow balanceRow(const zep::ZepHistory& h, const zep::ZepProduct& p, zep::CodeChoice code) {
-  return {zep::productCode(p, code), p.descricao(), h.quantidade(), h.valor()};
+BalanceRow balanceRow(const data::zep::ZepHistory& h, const data::zep::ZepProduct& p, data::zep::CodeChoice code) {
+  return {data::zep::productCode(p, code), p.descricao(), h.quantidade(), h.valor()};
 }
 
 }  // namespace vlm::stocktake

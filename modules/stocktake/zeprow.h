@@ -22,6 +22,6 @@ struct BalanceRow {
   Scaled valor = 0;       // unit value, 9(7)V9(4), without its sign
 };
 
-BalanceRow balanceRow(const zep::ZepHistory& h, const zep::ZepProduct& p, zep::CodeChoice code);
+BalanceRow balanceRow(const data::zep::ZepHistory& h, const data::zep::ZepProduct& p, data::zep::CodeChoice code);
 
 }  // namespace vlm::stocktake

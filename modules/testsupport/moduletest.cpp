@@ -89,7 +89,7 @@ HolderProcess::~HolderProcess() {
 namespace fs = std::filesystem;
 
 std::string companyParams() {
-  settings::ParamRecord p = settings::ParamRecord::defaults();
+  data::ParamRecord p = data::ParamRecord::defaults();
   p.setRazasoc("VELMOR TESTE LTDA");
   p.setDatasis("15032024");
   return p.raw;

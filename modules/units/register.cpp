@@ -55,13 +55,13 @@ class UnitsProgram : public reg::RecordRegister {
 
   void TELAREG() override {
     m_rec.setCodiunid(screenKey());
-    m_rec.setDescric(pad(form().GetText(kDescription), 25));
+    m_rec.setDescric(pad(form().GetText(kDescription), data::UnitRecord::DESCRIC.width));
   }
 
-  std::string screenKey() override { return pad(form().GetText(kCode), 3); }
+  std::string screenKey() override { return pad(form().GetText(kCode), data::UnitRecord::CODIUNID.width); }
 
  private:
-  UnitRecord m_rec;
+  data::UnitRecord m_rec;
 };
 
 }  // namespace

@@ -42,7 +42,7 @@ std::string bytesOf(const std::string& path) {
 std::string paramRecord() {
   IndexedFile f(files::PARAMTN());
   if (!f.OpenInput().ok()) return "";
-  std::string area = settings::ParamRecord::key().raw;
+  std::string area = data::ParamRecord::key().raw;
   Status st = f.ReadByKey(area);
   f.CloseFile();
   return st == "00" ? area : "";
@@ -135,7 +135,7 @@ TEST(ShellStart, LockedParametersRecordInAnotherProcess) {
   if (holder == 0) {
     // Another workstation: record 1 read for update, and held.
     IndexedFile f(files::PARAMTN());
-    std::string area = settings::ParamRecord::key().raw;
+    std::string area = data::ParamRecord::key().raw;
     const char ok = f.OpenUpdate() == "00" && f.ReadByKey(area) == "00" ? '1' : '0';
     flushRecordFiles();  // its event ends: the lock stands on the lock file for every reader
     (void)!::write(ready[1], &ok, 1);

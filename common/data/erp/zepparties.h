@@ -9,7 +9,7 @@
 #include "common/records/record.h"
 #include "common/records/records.h"
 
-namespace vlm::entities::zep {
+namespace vlm::data::zep {
 
 inline constexpr const char* kClientePath = "\\VelmorInformatica\\ZEP\\Arquivos\\CLIENTE.VLM";
 inline constexpr const char* kFornecePath = "\\VelmorInformatica\\ZEP\\Arquivos\\FORNECE.VLM";
@@ -19,56 +19,82 @@ inline constexpr const char* kFornecePath = "\\VelmorInformatica\\ZEP\\Arquivos\
 // since the import copies them as they are.
 template <size_t N, size_t kShift>
 struct ZepParty : FixedRecord<N> {
+  static constexpr Field CODIGO{0, 6};
+  static constexpr Field RAZASOC{55, 60};
+  static constexpr Field TIPOPES{121, 1};
+  static constexpr Field CODCNPJ{122, 14};
+  static constexpr Field CODICPF{136, 11};
+  static constexpr Field INSCRIC{167, 17};
+  static constexpr Field ENDEREC{204 - kShift, 35};
+  static constexpr Field NNUMERO{239 - kShift, 5};
+  static constexpr Field COMPLEM{244 - kShift, 10};
+  static constexpr Field NBAIRRO{254 - kShift, 25};
+  static constexpr Field CODPAIS{454 - kShift, 4};
+  static constexpr Field CODIBGE{458 - kShift, 7};
+  // The alternate keys, the last of them beginning with the name; the import reads none of them.
+  static constexpr Field CHAVEALT1{6, 23};
+  static constexpr Field CHAVEALT2{29, 26};
+  static constexpr Field CHAVEALT3{55, 66};
+
   using FixedRecord<N>::text;
   using FixedRecord<N>::setText;
-  std::string codigo() const { return text(0, 6); }
-  void setCodigo(std::string_view v) { setText(0, 6, v); }
-  std::string razasoc() const { return text(55, 60); }
-  void setRazasoc(std::string_view v) { setText(55, 60, v); }
-  std::string tipopes() const { return text(121, 1); }
-  void setTipopes(std::string_view v) { setText(121, 1, v); }
-  std::string codcnpj() const { return text(122, 14); }
-  void setCodcnpj(std::string_view v) { setText(122, 14, v); }
-  std::string codicpf() const { return text(136, 11); }
-  void setCodicpf(std::string_view v) { setText(136, 11, v); }
+  std::string codigo() const { return text(CODIGO); }
+  void setCodigo(std::string_view v) { setText(CODIGO, v); }
+  std::string razasoc() const { return text(RAZASOC); }
+  void setRazasoc(std::string_view v) { setText(RAZASOC, v); }
+  std::string tipopes() const { return text(TIPOPES); }
+  void setTipopes(std::string_view v) { setText(TIPOPES, v); }
+  std::string codcnpj() const { return text(CODCNPJ); }
+  void setCodcnpj(std::string_view v) { setText(CODCNPJ, v); }
+  std::string codicpf() const { return text(CODICPF); }
+  void setCodicpf(std::string_view v) { setText(CODICPF, v); }
   // As typed in the ERP, punctuation allowed.
-  std::string inscric() const { return text(167, 17); }
-  void setInscric(std::string_view v) { setText(167, 17, v); }
-  std::string enderec() const { return text(204 - kShift, 35); }
-  void setEnderec(std::string_view v) { setText(204 - kShift, 35, v); }
-  std::string nnumero() const { return text(239 - kShift, 5); }  // 9(5)
-  void setNnumero(std::string_view v) { setText(239 - kShift, 5, v); }
-  std::string complem() const { return text(244 - kShift, 10); }
-  void setComplem(std::string_view v) { setText(244 - kShift, 10, v); }
-  std::string nbairro() const { return text(254 - kShift, 25); }
-  void setNbairro(std::string_view v) { setText(254 - kShift, 25, v); }
-  std::string codpais() const { return text(454 - kShift, 4); }  // 9(4)
-  void setCodpais(std::string_view v) { setText(454 - kShift, 4, v); }
-  std::string codibge() const { return text(458 - kShift, 7); }  // 9(7)
-  void setCodibge(std::string_view v) { setText(458 - kShift, 7, v); }
+  std::string inscric() const { return text(INSCRIC); }
+  void setInscric(std::string_view v) { setText(INSCRIC, v); }
+  std::string enderec() const { return text(ENDEREC); }
+  void setEnderec(std::string_view v) { setText(ENDEREC, v); }
+  std::string nnumero() const { return text(NNUMERO); }  // 9(5)
+  void setNnumero(std::string_view v) { setText(NNUMERO, v); }
+  std::string complem() const { return text(COMPLEM); }
+  void setComplem(std::string_view v) { setText(COMPLEM, v); }
+  std::string nbairro() const { return text(NBAIRRO); }
+  void setNbairro(std::string_view v) { setText(NBAIRRO, v); }
+  std::string codpais() const { return text(CODPAIS); }  // 9(4)
+  void setCodpais(std::string_view v) { setText(CODPAIS, v); }
+  std::string codibge() const { return text(CODIBGE); }  // 9(7)
+  void setCodibge(std::string_view v) { setText(CODIBGE, v); }
 };
 
 struct ZepCliente : ZepParty<2039, 0> {
-  std::string inativo() const { return text(1070, 1); }  // "S" = inactive
-  void setInativo(std::string_view v) { setText(1070, 1, v); }
-  std::string bloquei() const { return text(1071, 1); }  // "S" = blocked
-  void setBloquei(std::string_view v) { setText(1071, 1, v); }
-  std::string codisuf() const { return text(1115, 9); }  // 9(9)
-  void setCodisuf(std::string_view v) { setText(1115, 9, v); }
+  static constexpr Field INATIVO{1070, 1};
+  static constexpr Field BLOQUEI{1071, 1};
+  static constexpr Field CODISUF{1115, 9};
+
+  std::string inativo() const { return text(INATIVO); }  // "S" = inactive
+  void setInativo(std::string_view v) { setText(INATIVO, v); }
+  std::string bloquei() const { return text(BLOQUEI); }  // "S" = blocked
+  void setBloquei(std::string_view v) { setText(BLOQUEI, v); }
+  std::string codisuf() const { return text(CODISUF); }  // 9(9)
+  void setCodisuf(std::string_view v) { setText(CODISUF, v); }
 };
 
 struct ZepFornece : ZepParty<1407, 20> {
-  std::string inativo() const { return text(457, 1); }
-  void setInativo(std::string_view v) { setText(457, 1, v); }
-  std::string bloquei() const { return text(458, 1); }
-  void setBloquei(std::string_view v) { setText(458, 1, v); }
+  static constexpr Field INATIVO{457, 1};
+  static constexpr Field BLOQUEI{458, 1};
+
+  std::string inativo() const { return text(INATIVO); }
+  void setInativo(std::string_view v) { setText(INATIVO, v); }
+  std::string bloquei() const { return text(BLOQUEI); }
+  void setBloquei(std::string_view v) { setText(BLOQUEI, v); }
 };
 
-// Both files declare the same keys: the six-character code and three alternates.
+// Both files declare the same keys: the six-character code and the three alternates.
 inline FileDef partyFile(const char* assignName, size_t length) {
-  return {assignName, length, {0, 6}, {{6, 23, false}, {29, 26, true}, {55, 66, true}}};
+  using P = ZepCliente;
+  return {assignName, length, keyOn(P::CODIGO),
+          {keyOn(P::CHAVEALT1), keyOn(P::CHAVEALT2, true), keyOn(P::CHAVEALT3, true)}};
 }
 inline FileDef CLIENTE() { return partyFile("CLIENTE", ZepCliente::kLength); }
 inline FileDef FORNECE() { return partyFile("FORNECE", ZepFornece::kLength); }
 
-}  // namespace vlm::entities::zep
+}  // namespace vlm::data::zep

@@ -32,7 +32,7 @@ namespace vlm::consumption {
 namespace {
 
 namespace fs = std::filesystem;
-using postings::PostingRecord;
+using data::PostingRecord;
 using testing::Script;
 using testing::TempDrive;
 using testing::Transcript;
@@ -92,17 +92,17 @@ void writePostings(const std::vector<Posting>& postings) {
 // The data files of a load: parameters, products, structures and postings.
 void writeData(const std::vector<Product>& products, const std::vector<Structure>& structures,
                const std::vector<Posting>& postings) {
-  writeFile(files::PARAMTN(), [](IndexedFile& f) { EXPECT_TRUE(f.WriteRecord(settings::ParamRecord::defaults().raw).ok()); });
+  writeFile(files::PARAMTN(), [](IndexedFile& f) { EXPECT_TRUE(f.WriteRecord(data::ParamRecord::defaults().raw).ok()); });
   writeFile(files::PRODUTN(), [&](IndexedFile& f) {
     for (const Product& p : products) {
-      items::ProductRecord r = items::ProductRecord::fresh(p.code);
+      data::ProductRecord r = data::ProductRecord::fresh(p.code);
       r.setDescric(p.descric);
       ASSERT_EQ(f.WriteRecord(r.raw).str(), "00");
     }
   });
   writeFile(files::ESTRUTN(), [&](IndexedFile& f) {
     for (const Structure& s : structures) {
-      recipes::StructureRecord r = recipes::StructureRecord::fresh(s.code);
+      data::StructureRecord r = data::StructureRecord::fresh(s.code);
       for (size_t i = 0; i < s.slots.size(); ++i) {
         if (!*s.slots[i].code) continue;
         r.setCodiprs(int(i) + 1, s.slots[i].code);

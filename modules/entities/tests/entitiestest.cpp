@@ -13,18 +13,18 @@ namespace vlm::entities::test {
 namespace fs = std::filesystem;
 
 EntitiesDrive::EntitiesDrive(int64_t batch) {
-  settings::ParamRecord p = settings::ParamRecord::defaults();
+  data::ParamRecord p = data::ParamRecord::defaults();
   p.setRazasoc("VELMOR TESTE LTDA");
   p.setRegpesq(batch);
   writeRecords(files::PARAMTN(), {p.raw});
   writeRecords(files::PARTITN(), {});
   moduletest::makeWorkFolder();
   LLink().bytes() = std::string(llink::kSize, ' ');
-  wPtcKey() = std::string(ParticipantRecord::kKeyWidth, ' ');
+  wPtcKey() = std::string(data::ParticipantRecord::kKeyWidth, ' ');
 }
 
-ParticipantRecord participant(const Party& p) {
-  ParticipantRecord r = ParticipantRecord::fresh();
+data::ParticipantRecord participant(const Party& p) {
+  data::ParticipantRecord r = data::ParticipantRecord::fresh();
   r.setTipopes(std::string(1, p.type));
   if (p.type == 'J') r.setCodcnpj(p.document);
   if (p.type == 'F') r.setCodicpf(p.document);
@@ -41,19 +41,19 @@ ParticipantRecord participant(const Party& p) {
   return r;
 }
 
-std::string key(char type, int64_t document) { return ParticipantRecord::keyOf(type, document); }
+std::string key(char type, int64_t document) { return data::ParticipantRecord::keyOf(type, document); }
 
-void writeParticipants(const std::vector<ParticipantRecord>& records) { writeRecords(files::PARTITN(), raw(records)); }
+void writeParticipants(const std::vector<data::ParticipantRecord>& records) { writeRecords(files::PARTITN(), raw(records)); }
 
 std::vector<std::string> participantsOnFile() { return moduletest::recordsOnFile(files::PARTITN()); }
-std::vector<std::string> raw(const std::vector<ParticipantRecord>& records) { return moduletest::raw(records); }
+std::vector<std::string> raw(const std::vector<data::ParticipantRecord>& records) { return moduletest::raw(records); }
 
-void writeZep(const std::vector<zep::ZepCliente>& clientes, const std::vector<zep::ZepFornece>& fornecedores,
+void writeZep(const std::vector<data::zep::ZepCliente>& clientes, const std::vector<data::zep::ZepFornece>& fornecedores,
               const std::vector<std::string>& skip) {
   fs::create_directories(driveRoot() + "/VelmorInformatica/ZEP/Arquivos");
-  if (!moduletest::listed(skip, "CLIENTE")) writeRecords(zep::CLIENTE(), moduletest::raw(clientes), zep::kClientePath);
+  if (!moduletest::listed(skip, "CLIENTE")) writeRecords(data::zep::CLIENTE(), moduletest::raw(clientes), data::zep::kClientePath);
   if (!moduletest::listed(skip, "FORNECE"))
-    writeRecords(zep::FORNECE(), moduletest::raw(fornecedores), zep::kFornecePath);
+    writeRecords(data::zep::FORNECE(), moduletest::raw(fornecedores), data::zep::kFornecePath);
 }
 
 std::string writeWorkbook(const std::string& name, const std::vector<std::vector<Cell>>& rows) {
@@ -63,12 +63,12 @@ std::string writeWorkbook(const std::string& name, const std::vector<std::vector
                                    rows);
 }
 
-std::string recordLine(const ParticipantRecord& r) { return "record PARTITN \"" + utf8(r.raw) + "\""; }
+std::string recordLine(const data::ParticipantRecord& r) { return "record PARTITN \"" + utf8(r.raw) + "\""; }
 
 std::string otherReads(const std::string& k) {
   IndexedFile f(files::PARTITN());
   if (const Status opened = f.OpenUpdate(); !opened.ok()) return opened.str();
-  ParticipantRecord area;
+  data::ParticipantRecord area;
   area.setChave(k);
   const Status st = f.ReadByKey(area.raw);
   f.CloseFile();

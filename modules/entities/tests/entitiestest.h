@@ -43,16 +43,16 @@ struct Party {
   int64_t ibge, pais;
   std::string reserva;
 };
-ParticipantRecord participant(const Party& p);
+data::ParticipantRecord participant(const Party& p);
 std::string key(char type, int64_t document);
-void writeParticipants(const std::vector<ParticipantRecord>& records);
+void writeParticipants(const std::vector<data::ParticipantRecord>& records);
 std::vector<std::string> participantsOnFile();
-std::vector<std::string> raw(const std::vector<ParticipantRecord>& records);
+std::vector<std::string> raw(const std::vector<data::ParticipantRecord>& records);
 
 using moduletest::writeRecords;
 
 // The ERP's CLIENTE and FORNECE; a file left out by `skip` is not created.
-void writeZep(const std::vector<zep::ZepCliente>& clientes, const std::vector<zep::ZepFornece>& fornecedores,
+void writeZep(const std::vector<data::zep::ZepCliente>& clientes, const std::vector<data::zep::ZepFornece>& fornecedores,
               const std::vector<std::string>& skip = {});
 
 // A workbook of one sheet with the heading row and these rows; a cell is a text, a number or empty.
@@ -65,7 +65,7 @@ std::string writeWorkbook(const std::string& name, const std::vector<std::vector
 using moduletest::only;
 using moduletest::play;
 // The transcript's `record` line of a participant, as `dump PARTITN` prints it.
-std::string recordLine(const ParticipantRecord& r);
+std::string recordLine(const data::ParticipantRecord& r);
 
 // What another workstation's read with lock answers for that key.
 std::string otherReads(const std::string& key);

@@ -79,7 +79,7 @@ TEST(ParticipantsSheetImport, RowsNotStoredStayListedAndAreCounted) {
   testing::Script s;
   s.call([&] {
     EXPECT_TRUE(other.OpenUpdate().ok());
-    ParticipantRecord area = participant({'J', 11222333000181});
+    data::ParticipantRecord area = participant({'J', 11222333000181});
     ASSERT_EQ(other.ReadByKey(area.raw).str(), "00");
   });
   s.steps(std::string(kOpen) + load(book) + "answer ok\nclick Bt_IMP\nlist Lv_Participantes\nstate Bt_IMP\n"

@@ -17,7 +17,7 @@ template <class Party>
 Party zepParty(const char* code, const char* type, const char* document, const char* name) {
   Party p;
   p.setCodigo(code);
-  p.raw.replace(6, 6, code);  // the unique alternate key (bytes 6 to 28)
+  p.setText(Party::CHAVEALT1, code);  // the unique alternate key
   p.setTipopes(type);
   p.setCodcnpj("00000000000000");
   p.setCodicpf("00000000000");
@@ -31,17 +31,17 @@ Party zepParty(const char* code, const char* type, const char* document, const c
   p.setBloquei("N");
   return p;
 }
-zep::ZepCliente cliente(const char* code, const char* type, const char* document, const char* name,
+data::zep::ZepCliente cliente(const char* code, const char* type, const char* document, const char* name,
                         const char* inativo = "N", const char* bloquei = "N") {
-  zep::ZepCliente c = zepParty<zep::ZepCliente>(code, type, document, name);
+  data::zep::ZepCliente c = zepParty<data::zep::ZepCliente>(code, type, document, name);
   c.setInativo(inativo);
   c.setBloquei(bloquei);
   c.setCodisuf("000000000");
   return c;
 }
-zep::ZepFornece fornecedor(const char* code, const char* type, const char* document, const char* name,
+data::zep::ZepFornece fornecedor(const char* code, const char* type, const char* document, const char* name,
                            const char* inativo = "N", const char* bloquei = "N") {
-  zep::ZepFornece f = zepParty<zep::ZepFornece>(code, type, document, name);
+  data::zep::ZepFornece f = zepParty<data::zep::ZepFornece>(code, type, document, name);
   f.setInativo(inativo);
   f.setBloquei(bloquei);
   return f;
@@ -60,13 +60,13 @@ std::string row(int n, const char* type, const char* document, const char* name)
 }
 
 TEST(ParticipantsZepImport, ChoicesPickTheRowsListed) {
-  const std::vector<zep::ZepCliente> clientes = {
+  const std::vector<data::zep::ZepCliente> clientes = {
       cliente("000001", "J", "12345678000195", "Cliente ativo"),
       cliente("000002", "F", "12345678909", "Cliente inativo bloqueado", "S", "S"),
       cliente("000003", " ", "11111111111", "Sem tipo"),
       cliente("000004", "f", "52998224725", "Cliente em minúsculas", "S", "N"),
   };
-  const std::vector<zep::ZepFornece> fornecedores = {
+  const std::vector<data::zep::ZepFornece> fornecedores = {
       fornecedor("000001", "J", "11222333000181", "Fornecedor bloqueado", "N", "S"),
       fornecedor("000002", "X", "11222333000181", "Tipo estranho"),
   };
@@ -99,9 +99,9 @@ TEST(ParticipantsZepImport, ImportStoresEveryListedRowAndSuppliersWinOverCustome
   Party old{'J', 12345678000195, "Antigo", "", "", "", "", "", "SUF000001", 0, 0, "RESERVA ANTIGA"};
   writeParticipants({participant(old)});
 
-  zep::ZepCliente both = cliente("000001", "J", "12345678000195", "Como cliente");
+  data::zep::ZepCliente both = cliente("000001", "J", "12345678000195", "Como cliente");
   both.setCodisuf("123456789");
-  zep::ZepCliente full = cliente("000002", "F", "1234567890 ", "Fulano de Tal");
+  data::zep::ZepCliente full = cliente("000002", "F", "1234567890 ", "Fulano de Tal");
   full.setEnderec("Rua das Flores, 1000");
   full.setNnumero("00012");
   full.setComplem("Casa 2");
@@ -109,7 +109,7 @@ TEST(ParticipantsZepImport, ImportStoresEveryListedRowAndSuppliersWinOverCustome
   full.setCodibge("3550308");
   full.setCodpais("1058");
   full.setInscric("12345678901234567");
-  zep::ZepFornece supplier = fornecedor("000009", "J", "12345678000195", "Como fornecedor");
+  data::zep::ZepFornece supplier = fornecedor("000009", "J", "12345678000195", "Como fornecedor");
   supplier.setInscric("11.222-333/44");
   writeZep({both, full}, {supplier});
 
@@ -154,11 +154,11 @@ TEST(ParticipantsZepImport, LoadStoppedAtALockListsNothingAndTheNextStartsAfresh
   EntitiesDrive d;
   writeZep({cliente("000001", "J", "12345678000195", "Primeiro"), cliente("000002", "J", "11222333000181", "Segundo")},
            {});
-  IndexedFile erp(zep::CLIENTE(), zep::kClientePath);
+  IndexedFile erp(data::zep::CLIENTE(), data::zep::kClientePath);
   testing::Script s;
   s.call([&] {
     EXPECT_TRUE(erp.OpenUpdate().ok());
-    zep::ZepCliente area;
+    data::zep::ZepCliente area;
     area.setCodigo("000002");
     ASSERT_EQ(erp.ReadByKey(area.raw).str(), "00");
   });
@@ -184,7 +184,7 @@ TEST(ParticipantsZepImport, RowsNotStoredStayListedAndAreCounted) {
   testing::Script s;
   s.call([&] {
     EXPECT_TRUE(other.OpenUpdate().ok());
-    ParticipantRecord area = participant({'J', 11222333000181});
+    data::ParticipantRecord area = participant({'J', 11222333000181});
     ASSERT_EQ(other.ReadByKey(area.raw).str(), "00");
   });
   s.steps(std::string(kOpen) + "click Bt_CARREGA\nanswer ok\nclick CmCommand8\nlist Lv_Participantes\n"

@@ -46,7 +46,7 @@ TEST(ParticipantsRegister, OpensOnTheLowestKeyWithTheFramesClosed) {
   };
   for (const Case& c : cases) {
     EntitiesDrive d;
-    std::vector<ParticipantRecord> records;
+    std::vector<data::ParticipantRecord> records;
     for (const Party& p : c.parties) records.push_back(participant(p));
     writeParticipants(records);
     Lines expected = c.shown;
@@ -144,7 +144,7 @@ TEST(ParticipantsRegister, NaturalPersonTakesTheCpfMaskAndKey) {
 }
 
 TEST(ParticipantsRegister, KeyConfirmationRefusesZeroWrongAndExistingDocuments) {
-  const ParticipantRecord wrongOnFile = participant({'J', 12345678000199, "ERRADO"});
+  const data::ParticipantRecord wrongOnFile = participant({'J', 12345678000199, "ERRADO"});
   struct Case {
     const char* steps;
     Lines said;
@@ -174,7 +174,7 @@ TEST(ParticipantsRegister, KeyConfirmationRefusesZeroWrongAndExistingDocuments) 
       }
     });
     s.call([&] {
-      std::vector<ParticipantRecord> expected = {participant(kAlfa)};
+      std::vector<data::ParticipantRecord> expected = {participant(kAlfa)};
       if (c.keyOnly) expected.push_back(participant({'J', 12345678000199}));
       EXPECT_EQ(participantsOnFile(), raw(expected)) << c.steps;
       EXPECT_EQ(otherReads(key('J', 12345678000195)), "00") << c.steps;  // no lock left behind
@@ -335,7 +335,7 @@ TEST(ParticipantsRegister, DeleteAsksAndThenShowsTheFirstParticipant) {
   };
   for (const Case& c : cases) {
     EntitiesDrive d;
-    std::vector<ParticipantRecord> records, left;
+    std::vector<data::ParticipantRecord> records, left;
     for (const Party& p : c.parties) records.push_back(participant(p));
     for (const Party& p : c.left) left.push_back(participant(p));
     writeParticipants(records);

@@ -190,7 +190,7 @@ TEST_F(GeneratorTest, OpeningFailuresCloseTheForm) {
   emptyFiles();
   IndexedFile other(files::PARAMTN());
   ASSERT_EQ(other.OpenUpdate().str(), "00");
-  std::string area = settings::ParamRecord::key().raw;
+  std::string area = data::ParamRecord::key().raw;
   ASSERT_EQ(other.ReadByKey(area).str(), "00");
   Transcript t = testing::runScript(std::string("answer ok\n") + kOpen);
   ASSERT_TRUE(t.ok) << t.text();
@@ -283,7 +283,7 @@ TEST_F(GeneratorTest, MonthWithEveryRegisterAndItsProblems) {
 }
 
 TEST_F(GeneratorTest, EmptyMonthWithoutOptions) {
-  settings::ParamRecord p = settings::ParamRecord::defaults();
+  data::ParamRecord p = data::ParamRecord::defaults();
   p.setDatasis("20072025");
   emptyFiles(p);
   Transcript t = testing::runScript(std::string(kOpen) + "answer ok\nclick CmCommand4\nstate Frm_Erro\n");

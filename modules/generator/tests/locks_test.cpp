@@ -35,7 +35,7 @@ const std::string kOwner = cp1252("Proprietário 99999999999          do produto
 const std::string kNoP006 = "Produto P006                 inexistente !!!";
 
 std::string product(const char* code, const char* un, const char* type) {
-  items::ProductRecord p = items::ProductRecord::fresh(code);
+  data::ProductRecord p = data::ProductRecord::fresh(code);
   p.setDescric(std::string("PRODUTO ") + code);
   p.setUnidade(un);
   p.setTipoprod(type);
@@ -43,28 +43,28 @@ std::string product(const char* code, const char* un, const char* type) {
 }
 
 std::string unit(const char* code) {
-  units::UnitRecord u;
+  data::UnitRecord u;
   u.setCodiunid(code);
   u.setDescric("UNIDADE");
   return u.raw;
 }
 
 std::string inventory(const char* tipo, const char* prod, const char* owner) {
-  stocktake::InventoryRecord r = stocktake::InventoryRecord::fresh(2025, 7, tipo, prod, owner);
+  data::InventoryRecord r = data::InventoryRecord::fresh(2025, 7, tipo, prod, owner);
   r.setQuantid(1000);
   r.setValouni(1000000);
   return r.raw;
 }
 
 std::string participant() {
-  entities::ParticipantRecord r = entities::ParticipantRecord::fresh();
-  r.setChave(entities::ParticipantRecord::keyOf('J', 11222333000181));
+  data::ParticipantRecord r = data::ParticipantRecord::fresh();
+  r.setChave(data::ParticipantRecord::keyOf('J', 11222333000181));
   r.setRazasoc("FORNECEDOR ALFA LTDA");
   return r.raw;
 }
 
 std::string structure() {
-  recipes::StructureRecord r = recipes::StructureRecord::fresh("P001");
+  data::StructureRecord r = data::StructureRecord::fresh("P001");
   r.setCodiprs(1, "P002");
   r.setQuantid(1, 500000);
   return r.raw;
@@ -74,7 +74,7 @@ std::string structure() {
 // P006 has lost its product; P007 is the last own stock of the month.
 void july() {
   std::filesystem::create_directories(localPath("C:\\VelmorInformatica\\Temp"));
-  settings::ParamRecord p = settings::ParamRecord::defaults();
+  data::ParamRecord p = data::ParamRecord::defaults();
   p.setDatasis("15072025");
   writeRecords(files::PARAMTN(), {p.raw});
   writeRecords(files::UNIDATN(), {unit("KG "), unit("UN ")});

@@ -22,8 +22,8 @@ namespace vlm::generator::months {
 
 using moduletest::writeRecords;
 
-inline settings::ParamRecord company(const char* datasis = "15072025") {
-  settings::ParamRecord p = settings::ParamRecord::defaults();
+inline data::ParamRecord company(const char* datasis = "15072025") {
+  data::ParamRecord p = data::ParamRecord::defaults();
   p.setRazasoc("METALURGICA EXEMPLO LTDA");
   p.setNumcnpj(12345678000195);
   p.setInscric("123456789");
@@ -34,7 +34,7 @@ inline settings::ParamRecord company(const char* datasis = "15072025") {
 }
 
 inline std::string unit(const char* code, const char* descric) {
-  units::UnitRecord u;
+  data::UnitRecord u;
   u.setCodiunid(code);
   u.setDescric(descric);
   return u.raw;
@@ -42,7 +42,7 @@ inline std::string unit(const char* code, const char* descric) {
 
 inline std::string product(const char* code, const char* descric, const char* un, const char* type, int64_t ncm,
                            int64_t aliq, const char* cest = "") {
-  items::ProductRecord p = items::ProductRecord::fresh(code);
+  data::ProductRecord p = data::ProductRecord::fresh(code);
   p.setDescric(descric);
   p.setUnidade(un);
   p.setTipoprod(type);
@@ -54,8 +54,8 @@ inline std::string product(const char* code, const char* descric, const char* un
 
 inline std::string participant(char tipo, int64_t doc, const std::string& nome, const char* end,
                                const char* num, const char* compl_, const char* bairro, int64_t ibge, const char* ie) {
-  entities::ParticipantRecord r = entities::ParticipantRecord::fresh();
-  r.setChave(entities::ParticipantRecord::keyOf(tipo, doc));
+  data::ParticipantRecord r = data::ParticipantRecord::fresh();
+  r.setChave(data::ParticipantRecord::keyOf(tipo, doc));
   r.setRazasoc(nome);
   r.setEnderec(end);
   r.setNnumero(num);
@@ -69,7 +69,7 @@ inline std::string participant(char tipo, int64_t doc, const std::string& nome, 
 
 inline std::string inventory(int64_t ano, int64_t mes, const char* tipo, const char* prod, const char* owner,
                              int64_t qtd, int64_t valor) {
-  stocktake::InventoryRecord r = stocktake::InventoryRecord::fresh(ano, mes, tipo, prod, owner);
+  data::InventoryRecord r = data::InventoryRecord::fresh(ano, mes, tipo, prod, owner);
   r.setQuantid(qtd);
   r.setValouni(valor);
   return r.raw;
@@ -77,7 +77,7 @@ inline std::string inventory(int64_t ano, int64_t mes, const char* tipo, const c
 
 inline std::string posting(int64_t date, const char* tipo, const char* op, const char* prod, const char* dest,
                            int64_t qtd, int64_t fim = 0) {
-  postings::PostingRecord m = postings::PostingRecord::fresh();
+  data::PostingRecord m = data::PostingRecord::fresh();
   m.setDatamov(date);
   m.setTipomov(tipo);
   m.setNumerop(op);
@@ -89,7 +89,7 @@ inline std::string posting(int64_t date, const char* tipo, const char* op, const
 }
 
 // Seven empty data files and the company; the work folder the shell makes at every start.
-inline void emptyFiles(const settings::ParamRecord& params = company()) {
+inline void emptyFiles(const data::ParamRecord& params = company()) {
   std::filesystem::create_directories(localPath("C:\\VelmorInformatica\\Temp"));
   writeRecords(files::PARAMTN(), {params.raw});
   for (const FileDef& def : {files::PRODUTN(), files::UNIDATN(), files::PARTITN(), files::ESTRUTN(),
@@ -108,7 +108,7 @@ inline void sampleMonth() {
                                product("P003", "SERVICO DE PINTURA", "UN", "09", 12345678, 700),
                                product("P004", "CAIXA", "CX", "02", 48191000, 1200),
                                product("P005", "MATERIAL LIMPEZA", "UN", "07", 34022000, 1800)});
-  recipes::StructureRecord est = recipes::StructureRecord::fresh("P001");
+  data::StructureRecord est = data::StructureRecord::fresh("P001");
   est.setCodiprs(1, "P002");
   est.setQuantid(1, 500000);
   est.setPercper(1, 1250);

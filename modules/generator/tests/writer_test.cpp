@@ -13,7 +13,7 @@
 #include "common/records/paths.h"
 #include "common/testing/script.h"
 #include "common/text/text.h"
-#include "modules/generator/spedline.h"
+#include "modules/generator/spedout.h"
 #include "modules/generator/tests/months.h"
 #include "modules/generator/writer.h"
 #include "common/data/participantrecord.h"
@@ -32,7 +32,7 @@ const Period kJuly = Period::month(2025, 7, 31);
 
 // The six data files open for input, as the form keeps them, and the company record.
 struct OpenFiles {
-  settings::ParamRecord params = company();
+  data::ParamRecord params = company();
   IndexedFile produtn{files::PRODUTN()}, unidatn{files::UNIDATN()}, partitn{files::PARTITN()},
       estrutn{files::ESTRUTN()}, inventn{files::INVENTN()}, movimtn{files::MOVIMTN()};
   explicit OpenFiles(bool movimtnOpen = true) {
@@ -63,7 +63,7 @@ Generated generate(const Options& options, std::function<bool()> tryAgain = null
     return tryAgain && tryAgain();
   };
   BlockKWriter writer(files.data(), host);
-  sped::LineList out;
+  spedout::LineList out;
   r.outcome = writer.run(kJuly, options, out);
   for (const std::string& bytes : out.written()) {
     EXPECT_EQ(bytes.substr(bytes.size() - 3), "|\r\n");
@@ -141,10 +141,10 @@ TEST(BlockKWriterTest, MonthsAndTheirLines) {
          writeRecords(files::PRODUTN(), {product("A", "ITEM A", "U", "04", 73181500, 0),
                                          product("B", "ITEM B", "U", "04", 73181500, 0),
                                          product("C", "ITEM C", "U", "04", 73181500, 0)});
-         recipes::StructureRecord a = recipes::StructureRecord::fresh("A");
+         data::StructureRecord a = data::StructureRecord::fresh("A");
          a.setCodiprs(2, "C");
          a.setQuantid(2, 1000000);
-         recipes::StructureRecord b = recipes::StructureRecord::fresh("B");
+         data::StructureRecord b = data::StructureRecord::fresh("B");
          b.setCodiprs(1, "A");
          b.setQuantid(1, 1000000);
          b.setCodiprs(2, "C");
@@ -236,7 +236,7 @@ TEST(BlockKWriterTest, MonthsAndTheirLines) {
     EXPECT_EQ(r.questions, 0) << c.name;
     // Every run's last line counts the lines given.
     ASSERT_FALSE(r.lines.empty()) << c.name;
-    EXPECT_EQ(r.lines.back(), "|9999|" + sped::count(static_cast<int64_t>(r.lines.size())) + "|") << c.name;
+    EXPECT_EQ(r.lines.back(), "|9999|" + spedout::count(static_cast<int64_t>(r.lines.size())) + "|") << c.name;
   }
 }
 
@@ -270,9 +270,9 @@ TEST(BlockKWriterTest, ALockedRecordStopsTheRunWhereTheUserSaysNo) {
     std::string lastLine;
     Lines problems;
   } cases[] = {
-      {"a product, in CLASSIFICA", files::PRODUTN(), items::ProductRecord::key("P001").raw,
+      {"a product, in CLASSIFICA", files::PRODUTN(), data::ProductRecord::key("P001").raw,
        with([](Options& o) { o.reg0200 = true; }), "|0001|0|", {}},
-      {"a structure, in GERA-0200", files::ESTRUTN(), recipes::StructureRecord::key("P001").raw,
+      {"a structure, in GERA-0200", files::ESTRUTN(), data::StructureRecord::key("P001").raw,
        with([](Options& o) { o.reg0200 = o.reg0210 = true; }),
        "|0200|P001|PARAFUSO SEXTAVADO|||UN|04|73181500||73||18,00|0100100|", {unitProblem, ownerProblem}},
       {"an inventory row, in GERA-H", files::INVENTN(), inventory(2025, 7, "0", "P001", "", 0, 0),
@@ -325,9 +325,9 @@ TEST(BlockKWriterTest, AUnitOrAnOwnerIsReadOncePerRun) {
     FileDef held, taken;
     std::string heldKey, takenKey;
   } cases[] = {
-      {"a unit", files::PRODUTN(), files::UNIDATN(), items::ProductRecord::key("P2").raw, unit("UN ", "")},
+      {"a unit", files::PRODUTN(), files::UNIDATN(), data::ProductRecord::key("P2").raw, unit("UN ", "")},
       {"an owner", files::INVENTN(), files::PARTITN(), inventory(2025, 7, "1", "P2", "11.222.333/0001-81", 0, 0),
-       entities::ParticipantRecord::keyOf('J', 11222333000181) + std::string(384, ' ')},
+       data::ParticipantRecord::keyOf('J', 11222333000181) + std::string(384, ' ')},
   };
   for (const Case& c : cases) {
     TempDrive drive{true};

@@ -22,9 +22,9 @@ std::string row(const char* list, int n, std::vector<std::string> cells) {
   return s;
 }
 
-ProductRecord imported(const char* code, const char* desc, const char* un, const char* tipo, int64_t ncm, int64_t icms,
+data::ProductRecord imported(const char* code, const char* desc, const char* un, const char* tipo, int64_t ncm, int64_t icms,
                        const char* cest) {
-  ProductRecord r = product(code, desc, un, tipo, ncm, icms, cest);
+  data::ProductRecord r = product(code, desc, un, tipo, ncm, icms, cest);
   r.setReservaN(std::string(100, '0'));
   return r;
 }
@@ -137,7 +137,7 @@ TEST(ProductSheetImport, ALockedProductIsReportedAndKeptForAnotherTry) {
   s.steps(std::string(kOpen) + load(file));
   s.call([&] {
     EXPECT_TRUE(other.OpenUpdate().ok());
-    std::string area = ProductRecord::key("P002").raw;
+    std::string area = data::ProductRecord::key("P002").raw;
     EXPECT_EQ(other.ReadByKey(area).str(), "00");
   });
   s.steps("answer ok\nclick Bt_IMP\nlist Lv_Produtos\nstate Bt_IMP\n");

@@ -13,9 +13,9 @@ namespace {
 using Lines = std::vector<std::string>;
 const char* kOpen = "open 02-Items-Imp-ZEP 02-Items.DLL\n";
 
-zep::ZepProduct erp(const char* numero, const char* descricao, const char* marca, const char* tipo, const char* ncm,
+data::zep::ZepProduct erp(const char* numero, const char* descricao, const char* marca, const char* tipo, const char* ncm,
                     const char* icms, const char* cest, const char* inativo = " ", const char* bloqueado = " ") {
-  zep::ZepProduct p = zepProduct(numero, descricao);
+  data::zep::ZepProduct p = zepProduct(numero, descricao);
   p.setPrincipal(std::string("PRI-") + numero);
   p.setBarras(std::string("789") + numero);
   p.setMarca(marca);
@@ -37,10 +37,10 @@ ZepFiles erpFiles() {
                erp("000002", "Porca M6", "M02", "01", "73181600", "0750", "2104000"),
                erp("000003", "Arruela", "M01", "04", "        ", "    ", "       "),
                erp("000004", "Bucha antiga", "M02", "99", "39269090", "1200", "0000000", "S", "S")};
-  zep::ZepNcm n;
+  data::zep::ZepNcm n;
   n.setChave("73181500  ");
   n.setCest("0100100");
-  zep::ZepNcm zero;
+  data::zep::ZepNcm zero;
   zero.setChave("39269090  ");
   zero.setCest("0000000");
   z.tabencm = {n, zero};
@@ -57,8 +57,8 @@ std::string row(int n, const char* code, const char* desc, const char* un, const
          "\" \"" + icms + "\" \"" + tipo + "\" \"" + cest + "\"";
 }
 
-ProductRecord imported(const char* code, const char* desc, const char* tipo, int64_t ncm, int64_t icms, const char* cest) {
-  ProductRecord r = product(code, desc, "UN", tipo, ncm, icms, cest);
+data::ProductRecord imported(const char* code, const char* desc, const char* tipo, int64_t ncm, int64_t icms, const char* cest) {
+  data::ProductRecord r = product(code, desc, "UN", tipo, ncm, icms, cest);
   r.setReservaN(std::string(100, '0'));
   return r;
 }
@@ -116,7 +116,7 @@ TEST(ProductZepImport, FiltersAndCodeOptionsChooseTheRows) {
 TEST(ProductZepImport, FilterCodesAreLookedUpAndCheckedBeforeALoad) {
   ItemsDrive d;
   erpFiles().write();
-  IndexedFile other(zep::TABEMAR(), zep::zepFilePath("TABEMAR"));
+  IndexedFile other(data::zep::TABEMAR(), data::zep::zepFilePath("TABEMAR"));
   testing::Script s;
   s.steps(std::string(kOpen) +
           "set Ed_CODIMAR M02\nkey Ed_CODIMAR Tab\nshow Dsp_MAR\n"
@@ -127,7 +127,7 @@ TEST(ProductZepImport, FilterCodesAreLookedUpAndCheckedBeforeALoad) {
           "clear Ed_CODICCU\nset Ed_CODIMAR M9\nanswer ok\nclick Bt_CARREGA\nlist Lv_Produtos\n");
   s.call([&] {
     EXPECT_TRUE(other.OpenUpdate().ok());
-    zep::ZepCode c = zepCode("M01", "");
+    data::zep::ZepCode c = zepCode("M01", "");
     EXPECT_EQ(other.ReadByKey(c.raw).str(), "00");
   });
   s.steps("set Ed_CODIMAR M01\nkey Ed_CODIMAR Tab\nshow Dsp_MAR\nanswer ok\nclick Bt_CARREGA\n");
@@ -198,7 +198,7 @@ TEST(ProductZepImport, ALockedProductIsReportedAndKeptForAnotherTry) {
   s.steps(std::string(kOpen) + "set Ed_CODIMAR M02\nclick Bt_CARREGA\n");
   s.call([&] {
     EXPECT_TRUE(other.OpenUpdate().ok());
-    std::string area = ProductRecord::key("000002").raw;
+    std::string area = data::ProductRecord::key("000002").raw;
     EXPECT_EQ(other.ReadByKey(area).str(), "00");
   });
   s.steps("answer ok\nclick CmCommand8\nlist Lv_Produtos\nstate Frm_Produtos\n");
@@ -216,9 +216,9 @@ TEST(ProductZepImport, ALockedProductIsReportedAndKeptForAnotherTry) {
 TEST(ProductZepImport, ALoadStoppedAtALockedErpProductListsNothing) {
   ItemsDrive d;
   erpFiles().write();
-  IndexedFile other(zep::PRODUTO(), zep::zepFilePath("PRODUTO"));
+  IndexedFile other(data::zep::PRODUTO(), data::zep::zepFilePath("PRODUTO"));
   EXPECT_TRUE(other.OpenUpdate().ok());
-  zep::ZepProduct p;
+  data::zep::ZepProduct p;
   p.setNumero("000003");
   ASSERT_EQ(other.ReadByKey(p.raw).str(), "00");
   Lines got = only(play(std::string(kOpen) + "answer no\nanswer ok\nclick Bt_CARREGA\nlist Lv_Produtos\n"

@@ -22,9 +22,9 @@ ItemsDrive::ItemsDrive() {
                          {moduletest::tablesStandInDir() + "/999999-Lookups.so"});
 }
 
-ProductRecord product(std::string_view code, std::string_view descric, std::string_view unidade,
+data::ProductRecord product(std::string_view code, std::string_view descric, std::string_view unidade,
                       std::string_view tipo, int64_t ncm, int64_t icms, std::string_view cest) {
-  ProductRecord r = ProductRecord::fresh(code);
+  data::ProductRecord r = data::ProductRecord::fresh(code);
   r.setDescric(cp1252(descric));
   r.setUnidade(unidade);
   r.setTipoprod(tipo);
@@ -34,26 +34,26 @@ ProductRecord product(std::string_view code, std::string_view descric, std::stri
   return r;
 }
 
-void writeProducts(const std::vector<ProductRecord>& products) { writeRecords(files::PRODUTN(), raw(products)); }
+void writeProducts(const std::vector<data::ProductRecord>& products) { writeRecords(files::PRODUTN(), raw(products)); }
 
 std::vector<std::string> productsOnFile() { return recordsOnFile(files::PRODUTN()); }
-std::vector<std::string> raw(const std::vector<ProductRecord>& products) { return moduletest::raw(products); }
+std::vector<std::string> raw(const std::vector<data::ProductRecord>& products) { return moduletest::raw(products); }
 
 void ZepFiles::write(const std::vector<std::string>& skip) const {
   fs::create_directories(driveRoot() + "/VelmorInformatica/ZEP/Arquivos");
   auto put = [&](const FileDef& def, const std::vector<std::string>& records) {
-    if (!moduletest::listed(skip, def.assignName)) writeRecords(def, records, zep::zepFilePath(def.assignName));
+    if (!moduletest::listed(skip, def.assignName)) writeRecords(def, records, data::zep::zepFilePath(def.assignName));
   };
-  put(zep::TABEMAR(), raw(tabemar));
-  put(zep::TABECLA(), raw(tabecla));
-  put(zep::TABEGRU(), raw(tabegru));
-  put(zep::TABECCU(), raw(tabeccu));
-  put(zep::TABENCM(), raw(tabencm));
-  put(zep::PRODUTO(), raw(produto));
+  put(data::zep::TABEMAR(), raw(tabemar));
+  put(data::zep::TABECLA(), raw(tabecla));
+  put(data::zep::TABEGRU(), raw(tabegru));
+  put(data::zep::TABECCU(), raw(tabeccu));
+  put(data::zep::TABENCM(), raw(tabencm));
+  put(data::zep::PRODUTO(), raw(produto));
 }
 
-zep::ZepProduct zepProduct(std::string_view numero, std::string_view descricao) {
-  zep::ZepProduct p;
+data::zep::ZepProduct zepProduct(std::string_view numero, std::string_view descricao) {
+  data::zep::ZepProduct p;
   p.setNumero(numero);
   p.setDescricao(cp1252(descricao));
   p.setUnidade("UN");
@@ -64,8 +64,8 @@ zep::ZepProduct zepProduct(std::string_view numero, std::string_view descricao) 
   return p;
 }
 
-zep::ZepCode zepCode(std::string_view code, std::string_view descricao) {
-  zep::ZepCode c;
+data::zep::ZepCode zepCode(std::string_view code, std::string_view descricao) {
+  data::zep::ZepCode c;
   c.setCodigo(code);
   c.setDescricao(cp1252(descricao));
   return c;

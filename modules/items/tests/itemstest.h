@@ -27,27 +27,27 @@ class ItemsDrive {
 };
 
 // A product as the register stores it (reserves blank); type, NCM and rate as stored digits.
-ProductRecord product(std::string_view code, std::string_view descric, std::string_view unidade = "UN",
+data::ProductRecord product(std::string_view code, std::string_view descric, std::string_view unidade = "UN",
                       std::string_view tipo = "04", int64_t ncm = 0, int64_t icms = 0, std::string_view cest = "");
 using moduletest::only;
 using moduletest::play;
 using moduletest::raw;
 using moduletest::recordsOnFile;
 using moduletest::writeRecords;
-void writeProducts(const std::vector<ProductRecord>& products);
+void writeProducts(const std::vector<data::ProductRecord>& products);
 std::vector<std::string> productsOnFile();
-std::vector<std::string> raw(const std::vector<ProductRecord>& products);
+std::vector<std::string> raw(const std::vector<data::ProductRecord>& products);
 
 // The ERP's files in "\VelmorInformatica\ZEP\Arquivos\": each written (created) with these records.
 struct ZepFiles {
-  std::vector<zep::ZepProduct> produto;
-  std::vector<zep::ZepNcm> tabencm;
-  std::vector<zep::ZepCode> tabemar, tabecla, tabegru, tabeccu;
+  std::vector<data::zep::ZepProduct> produto;
+  std::vector<data::zep::ZepNcm> tabencm;
+  std::vector<data::zep::ZepCode> tabemar, tabecla, tabegru, tabeccu;
   // Writes every file; a name in `skip` is left missing.
   void write(const std::vector<std::string>& skip = {}) const;
 };
-zep::ZepProduct zepProduct(std::string_view numero, std::string_view descricao);
-zep::ZepCode zepCode(std::string_view code, std::string_view descricao);
+data::zep::ZepProduct zepProduct(std::string_view numero, std::string_view descricao);
+data::zep::ZepCode zepCode(std::string_view code, std::string_view descricao);
 
 // A workbook of one sheet "Produtos" with a heading row and these data rows (UTF-8 texts); a cell
 // written as a number when it parses as one and `numbers` is on, as text otherwise; "" leaves

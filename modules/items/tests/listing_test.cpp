@@ -24,7 +24,7 @@ std::vector<print::PdfPage> printed() {
 // The detail lines of a page (after the two heading lines, the column titles and the rule).
 Lines details(const print::PdfPage& page) { return Lines(page.begin() + std::min<size_t>(4, page.size()), page.end()); }
 
-std::vector<ProductRecord> sample() {
+std::vector<data::ProductRecord> sample() {
   return {product("P001", "Porca sextavada", "PC", "04", 73181600, 1800),
           product("P002", "Arruela lisa", "UN", "01", 73182200, 750),
           product("P003", "Parafuso M6", "UN", "04", 73181500, 0),
@@ -63,7 +63,7 @@ TEST(ProductListing, PrintsTheChosenRangeOrderAndType) {
 
 TEST(ProductListing, PageHoldsTheHeadingAndSixtyOneDetails) {
   ItemsDrive d;
-  std::vector<ProductRecord> many;
+  std::vector<data::ProductRecord> many;
   for (int i = 1; i <= 62; ++i) many.push_back(product("C" + std::to_string(1000 + i), "Item", "UN", "00"));
   writeProducts(many);
   Lines got = only(play(std::string(kOpen) + "click Bt_Imprimir\nclick Bt_Imprimir\n"), {"message", "error"});
@@ -121,7 +121,7 @@ TEST(ProductListing, ALockedProductAsksAndNoEndsWithWhatWasPrinted) {
   writeProducts(sample());
   IndexedFile other(files::PRODUTN());
   EXPECT_TRUE(other.OpenUpdate().ok());
-  std::string area = ProductRecord::key("P002").raw;
+  std::string area = data::ProductRecord::key("P002").raw;
   ASSERT_EQ(other.ReadByKey(area).str(), "00");
   Lines got = only(play(std::string(kOpen) + "answer yes\nanswer no\nclick Bt_Imprimir\n"), {"message"});
   EXPECT_EQ(got, Lines(2, "message 36 \"Registro sendo acessado. Tenta novamente ?\""));

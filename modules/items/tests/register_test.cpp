@@ -24,7 +24,7 @@ const char* kOpen = "open 02-Items 02-Items.DLL\n";
 std::string otherReads(const std::string& code) {
   IndexedFile f(files::PRODUTN());
   EXPECT_TRUE(f.OpenUpdate().ok());
-  std::string area = ProductRecord::key(code).raw;
+  std::string area = data::ProductRecord::key(code).raw;
   Status st = f.ReadByKey(area);
   f.CloseFile();
   return st.str();
@@ -77,7 +77,7 @@ TEST(ProductRegister, IncludeWritesTheCodeAtOnceAndSaveCompletesIt) {
   writeProducts({product("P001", "Arruela")});
   testing::Script s;
   s.steps(std::string(kOpen) + "toolbar 1\nbuttons\nset Ed_CODIPRO P100\nclick Bt_KEY\n");
-  s.call([] { EXPECT_EQ(productsOnFile(), raw({product("P001", "Arruela"), ProductRecord::fresh("P100")})); });
+  s.call([] { EXPECT_EQ(productsOnFile(), raw({product("P001", "Arruela"), data::ProductRecord::fresh("P100")})); });
   s.steps("buttons\nset Ed_DESCRIC Porca sextavada\nset Ed_UNIDADE PC\nset Ed_CODINCM 73181600\n"
           "set Ed_ALIQICM 12,5\ncombo Cb_TIPOPRO 2\nset Ed_CODCEST 0100200\ntoolbar 9\nstate Frm_KEY\n"
           "state Frm_Dados\nshow Ed_CODIPRO\n");
@@ -123,7 +123,7 @@ TEST(ProductRegister, RefusedCodesAndDescriptionWriteNothing) {
 
 TEST(ProductRegister, AlterSavesTheLockedProductAndKeepsWhatTheFormDoesNotShow) {
   ItemsDrive d;
-  ProductRecord imported = ProductRecord::imported("P001");
+  data::ProductRecord imported = data::ProductRecord::imported("P001");
   imported.setDescric("Arruela");
   imported.setTipoprod("55");  // outside the type table
   writeProducts({imported, product("P002", "Porca")});
@@ -134,7 +134,7 @@ TEST(ProductRegister, AlterSavesTheLockedProductAndKeepsWhatTheFormDoesNotShow) 
   s.call([] { EXPECT_EQ(otherReads("P001"), "00"); });
   Lines got = only(s.play().lines, {"show", "state", "message"});
   EXPECT_EQ(got, (Lines{"show Cb_TIPOPRO \"\"", "state Frm_KEY visible disabled", "state Frm_Dados visible enabled"}));
-  ProductRecord altered = imported;
+  data::ProductRecord altered = imported;
   altered.setDescric("Arruela lisa");
   altered.setUnidade("PC");
   EXPECT_EQ(productsOnFile(), raw({altered, product("P002", "Porca")}));
@@ -148,7 +148,7 @@ TEST(ProductRegister, AlterOfALockedProductAsksAndNoLeavesTheForm) {
   s.steps(kOpen);
   s.call([&] {
     EXPECT_TRUE(other.OpenUpdate().ok());
-    std::string area = ProductRecord::key("P001").raw;
+    std::string area = data::ProductRecord::key("P001").raw;
     EXPECT_EQ(other.ReadByKey(area).str(), "00");
   });
   s.steps("answer yes\nanswer no\ntoolbar 2\nbuttons\n");
@@ -159,13 +159,13 @@ TEST(ProductRegister, AlterOfALockedProductAsksAndNoLeavesTheForm) {
 }
 
 std::string inventory(int ano, int mes, const char* tipo, const char* code, const char* owner) {
-  stocktake::InventoryRecord r = stocktake::InventoryRecord::fresh(ano, mes, tipo, code, owner);
+  data::InventoryRecord r = data::InventoryRecord::fresh(ano, mes, tipo, code, owner);
   r.setQuantid(1500);
   return r.raw;
 }
 
 std::string structure(const char* code, const char* component) {
-  recipes::StructureRecord r = recipes::StructureRecord::fresh(code);
+  data::StructureRecord r = data::StructureRecord::fresh(code);
   r.setCodiprs(1, component);
   r.setQuantid(1, 2000000);
   return r.raw;
@@ -273,7 +273,7 @@ TEST(ProductRegister, DeleteOfAProductHeldElsewhereFailsWithNothingDeleted) {
   s.steps(kOpen);
   s.call([&] {
     EXPECT_TRUE(other.OpenUpdate().ok());
-    std::string area = ProductRecord::key("P001").raw;
+    std::string area = data::ProductRecord::key("P001").raw;
     EXPECT_EQ(other.ReadByKey(area).str(), "00");
   });
   s.steps("answer yes\nanswer ok\ntoolbar 3\nshow Ed_CODIPRO\n");
@@ -327,7 +327,7 @@ TEST(ProductRegister, ALockedParametersRecordEndsTheOpening) {
   ItemsDrive d;
   IndexedFile params(files::PARAMTN());
   EXPECT_TRUE(params.OpenUpdate().ok());
-  std::string area = settings::ParamRecord::key().raw;
+  std::string area = data::ParamRecord::key().raw;
   ASSERT_EQ(params.ReadByKey(area).str(), "00");
   Lines got = only(play(std::string("answer ok\n") + kOpen), {"message"});
   EXPECT_EQ(got, Lines{"message 16 \"Arquivo de Parâmetros sendo acessado !!!\""});
@@ -344,7 +344,7 @@ TEST(ProductRegister, EnterConfirmsOnlyOnTheButtonAndTheOpenedFormTakesANewCode)
   s.call([] { EXPECT_EQ(productsOnFile().size(), 1u); });
   s.steps("key Bt_KEY Enter\nbuttons\n");
   s.call([] {
-    ProductRecord p100 = product("P100", "Arruela", "UN", "04");  // the data boxes as they stood
+    data::ProductRecord p100 = product("P100", "Arruela", "UN", "04");  // the data boxes as they stood
     EXPECT_EQ(productsOnFile(), raw({product("P001", "Arruela"), p100}));
   });
   Lines got = only(s.play().lines, {"button 1 ", "button 9 ", "button 10 ", "message", "error"});

@@ -18,12 +18,12 @@ TEST(ZepProductCells, NumericFieldsReadByTheirLowFourBits) {
       {"7318150?", "  ", "1:00", "0\x8F", "7318.15.00", "10,00", "00", "73181500  "},
   };
   for (const Case& c : cases) {
-    zep::ZepProduct p;
+    data::zep::ZepProduct p;
     p.setNcm(c.ncm);
     p.setComplemento(c.complemento);
     p.setAliqicm(c.icms);
     p.setTipo(c.tipo);
-    const auto cells = zepProductCells(p, zep::CodeChoice::Numero);
+    const auto cells = zepProductCells(p, data::zep::CodeChoice::Numero);
     EXPECT_EQ(cells[3], c.ncmCell) << c.ncm;
     EXPECT_EQ(cells[4], c.icmsCell) << c.icms;
     EXPECT_EQ(cells[5], c.tipoCell) << c.tipo;

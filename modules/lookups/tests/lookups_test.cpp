@@ -80,14 +80,14 @@ class SearchTest : public ::testing::Test {
   }
 
   static void params(int64_t batch) {
-    vlm::settings::ParamRecord p = vlm::settings::ParamRecord::defaults();
+    vlm::data::ParamRecord p = vlm::data::ParamRecord::defaults();
     p.setRegpesq(batch);
     vlm::moduletest::writeRecords(vlm::files::PARAMTN(), {p.raw});
   }
   static void products(const std::vector<Product>& list) {
     std::vector<std::string> records;
     for (const Product& p : list) {
-      vlm::items::ProductRecord r = vlm::items::ProductRecord::fresh(cp1252(p.code));
+      vlm::data::ProductRecord r = vlm::data::ProductRecord::fresh(cp1252(p.code));
       r.setDescric(cp1252(p.description));
       r.setTipoprod(p.type);
       r.setCodincm(p.ncm);
@@ -104,7 +104,7 @@ class SearchTest : public ::testing::Test {
   static void units() {
     std::vector<std::string> records;
     for (auto [code, desc] : {std::pair{"UN", "UNIDADE"}, {"KG", "QUILOGRAMA"}, {"M", "METRO"}, {"CX", "CAIXA"}}) {
-      vlm::units::UnitRecord u;
+      vlm::data::UnitRecord u;
       u.setCodiunid(code);
       u.setDescric(desc);
       records.push_back(u.raw);
@@ -363,7 +363,7 @@ TEST_F(SearchTest, FailedOpeningsSayWhyAndCloseWithTheResultUntouched) {
   auto lockParams = [](std::vector<std::unique_ptr<vlm::IndexedFile>>& held) {
     held.push_back(std::make_unique<vlm::IndexedFile>(vlm::files::PARAMTN()));
     ASSERT_TRUE(held.back()->OpenUpdate() == "00");
-    std::string area = vlm::settings::ParamRecord::key().raw;
+    std::string area = vlm::data::ParamRecord::key().raw;
     ASSERT_TRUE(held.back()->ReadByKey(area) == "00");
   };
   auto otherLayout = [](auto&) {

@@ -20,7 +20,7 @@ namespace {
 
 using vlm::cp1252;
 using vlm::pad;
-using vlm::postings::PostingRecord;
+using vlm::data::PostingRecord;
 using vlm::testing::Script;
 using vlm::testing::TempDrive;
 using vlm::testing::Transcript;
@@ -74,12 +74,12 @@ class MovementSearchTest : public ::testing::Test {
     vlm::LLink().bytes() = std::string(vlm::llink::kSize, ' ');
   }
   static void params(int64_t batch) {
-    vlm::settings::ParamRecord p = vlm::settings::ParamRecord::defaults();
+    vlm::data::ParamRecord p = vlm::data::ParamRecord::defaults();
     p.setRegpesq(batch);
     vlm::moduletest::writeRecords(vlm::files::PARAMTN(), {p.raw});
   }
   static std::string product(std::string_view code, std::string_view desc) {
-    vlm::items::ProductRecord r = vlm::items::ProductRecord::fresh(code);
+    vlm::data::ProductRecord r = vlm::data::ProductRecord::fresh(code);
     r.setDescric(desc);
     return r.raw;
   }

@@ -18,7 +18,7 @@
 namespace {
 
 using vlm::cp1252;
-using vlm::entities::ParticipantRecord;
+using vlm::data::ParticipantRecord;
 using vlm::testing::Script;
 using vlm::testing::TempDrive;
 using vlm::testing::Transcript;
@@ -51,7 +51,7 @@ class ParticipantSearchTest : public ::testing::Test {
   }
 
   static void params(int64_t batch) {
-    vlm::settings::ParamRecord p = vlm::settings::ParamRecord::defaults();
+    vlm::data::ParamRecord p = vlm::data::ParamRecord::defaults();
     p.setRegpesq(batch);
     vlm::moduletest::writeRecords(vlm::files::PARAMTN(), {p.raw});
   }

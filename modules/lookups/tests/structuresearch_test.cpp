@@ -38,14 +38,14 @@ class StructureSearchTest : public ::testing::Test {
     structures({"S001", "S002", "S003", "S004", "s005"});
   }
   static void params(int64_t batch) {
-    vlm::settings::ParamRecord p = vlm::settings::ParamRecord::defaults();
+    vlm::data::ParamRecord p = vlm::data::ParamRecord::defaults();
     p.setRegpesq(batch);
     vlm::moduletest::writeRecords(vlm::files::PARAMTN(), {p.raw});
   }
   static void products(const std::vector<std::pair<std::string, std::string>>& list) {
     std::vector<std::string> records;
     for (const auto& [code, description] : list) {
-      vlm::items::ProductRecord r = vlm::items::ProductRecord::fresh(code);
+      vlm::data::ProductRecord r = vlm::data::ProductRecord::fresh(code);
       r.setDescric(cp1252(description));
       records.push_back(r.raw);
     }
@@ -53,7 +53,7 @@ class StructureSearchTest : public ::testing::Test {
   }
   static void structures(const std::vector<std::string>& codes) {
     std::vector<std::string> records;
-    for (const std::string& c : codes) records.push_back(vlm::recipes::StructureRecord::fresh(c).raw);
+    for (const std::string& c : codes) records.push_back(vlm::data::StructureRecord::fresh(c).raw);
     vlm::moduletest::writeRecords(vlm::files::ESTRUTN(), records);
   }
   static Lines only(const vlm::testing::Transcript& t, std::initializer_list<const char*> prefixes) {
@@ -128,7 +128,7 @@ TEST_F(StructureSearchTest, LoadsInBatchesOfTheParametersSize) {
 TEST_F(StructureSearchTest, ALockedProductAsksAndNoEndsTheLoad) {
   vlm::IndexedFile other(vlm::files::PRODUTN());
   ASSERT_EQ(other.OpenUpdate().str(), "00");
-  std::string area = vlm::items::ProductRecord::key("S002").raw;
+  std::string area = vlm::data::ProductRecord::key("S002").raw;
   ASSERT_EQ(other.ReadByKey(area).str(), "00");
   Script s;
   s.steps(std::string(kOpen) + "answer yes\nanswer no\nclick Bt_OK\nlist Lv_Consulta\nstate Bt_Mais\n");

@@ -18,9 +18,9 @@ const std::string kOpen = "open 06-Postings-Imp-Excel 06-Postings.DLL\n";
 
 std::string load(const std::string& workbook) { return kOpen + "file " + workbook + "\nclick Bt_Pesq\nclick Bt_Conf\n"; }
 
-PostingRecord imported(int64_t yyyymmdd, std::string_view type, std::string_view op, std::string_view product,
+data::PostingRecord imported(int64_t yyyymmdd, std::string_view type, std::string_view op, std::string_view product,
                        std::string_view destination, int64_t quantity, int64_t datafin = 0) {
-  PostingRecord r = posting(yyyymmdd, type, op, product, destination, quantity, datafin);
+  data::PostingRecord r = posting(yyyymmdd, type, op, product, destination, quantity, datafin);
   r.setReservaN("");
   return r;
 }
@@ -55,7 +55,7 @@ TEST(PostingsImport, LoadsUpToABlankTypeCellAndStoresEveryRow) {
 
 TEST(PostingsImport, RowsRefusedOrNotStoredAreCountedAndStayListed) {
   PostingsDrive d;
-  const PostingRecord held = posting(20240304, "01", "", "P002", "P003", 10000);
+  const data::PostingRecord held = posting(20240304, "01", "", "P002", "P003", 10000);
   writePostings({held});
   IndexedFile other(files::MOVIMTN());
   ASSERT_EQ(other.OpenUpdate().str(), "00");

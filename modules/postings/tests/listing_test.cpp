@@ -31,13 +31,13 @@ std::string line(const char* date, const char* type, const char* qty, const char
   return utf8(rtrim(l));
 }
 
-const PostingRecord kD = posting(20220610, "05", "OP2", "P003", "", 250000);
-const PostingRecord kA = posting(20231225, "02", "OP1", "P001", "", 12345678, 5012024);
-const PostingRecord kB = posting(20240131, "01", "", "P002", "P003", 15000);
-const PostingRecord kC = posting(20240131, "03", "OP7", "P999", "", 1);
-const PostingRecord kZ = posting(20240201, "04", "OP3", "P001", "", 0, 10022024);
-const PostingRecord kM = posting(20240202, "02", "OP4", "P002", "", 99999999999, 3022024);
-const PostingRecord kX = posting(20240203, "6 ", "", "", "", 10000);  // as an import may store it
+const data::PostingRecord kD = posting(20220610, "05", "OP2", "P003", "", 250000);
+const data::PostingRecord kA = posting(20231225, "02", "OP1", "P001", "", 12345678, 5012024);
+const data::PostingRecord kB = posting(20240131, "01", "", "P002", "P003", 15000);
+const data::PostingRecord kC = posting(20240131, "03", "OP7", "P999", "", 1);
+const data::PostingRecord kZ = posting(20240201, "04", "OP3", "P001", "", 0, 10022024);
+const data::PostingRecord kM = posting(20240202, "02", "OP4", "P002", "", 99999999999, 3022024);
+const data::PostingRecord kX = posting(20240203, "6 ", "", "", "", 10000);  // as an import may store it
 
 const std::string kLineD =
     line("10/06/2022", "05-Industrialização em 3º - Insumos Consumidos", "25,0000", "P003", "Arruela lisa", "", "", "OP2");
@@ -88,7 +88,7 @@ TEST(PostingsReport, PrintsThePeriodAndTypeChosen) {
 
 TEST(PostingsReport, PagesHoldThirtyFiveDetailsUnderTheirHeading) {
   PostingsDrive d;
-  std::vector<PostingRecord> many;
+  std::vector<data::PostingRecord> many;
   for (int i = 1; i <= 36; ++i) many.push_back(posting(20240300 + (i + 1) / 2, "03", "OP" + std::to_string(i), "P001", "", i * kScale));
   writePostings(many);
   // The second run numbers its pages from 0001 again.

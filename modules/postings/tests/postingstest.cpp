@@ -11,7 +11,7 @@ using moduletest::writeRecords;
 namespace {
 
 std::string product(std::string_view code, std::string_view descric) {
-  items::ProductRecord r = items::ProductRecord::fresh(code);
+  data::ProductRecord r = data::ProductRecord::fresh(code);
   r.setDescric(cp1252(descric));
   return r.raw;
 }
@@ -26,9 +26,9 @@ PostingsDrive::PostingsDrive() {
   moduletest::makeWorkFolder();
 }
 
-PostingRecord posting(int64_t yyyymmdd, std::string_view type, std::string_view op, std::string_view product,
+data::PostingRecord posting(int64_t yyyymmdd, std::string_view type, std::string_view op, std::string_view product,
                       std::string_view destination, int64_t quantity, int64_t datafin) {
-  PostingRecord r = PostingRecord::fresh();
+  data::PostingRecord r = data::PostingRecord::fresh();
   r.setDatamov(yyyymmdd);
   r.setTipomov(type);
   r.setNumerop(op);
@@ -39,10 +39,10 @@ PostingRecord posting(int64_t yyyymmdd, std::string_view type, std::string_view 
   return r;
 }
 
-void writePostings(const std::vector<PostingRecord>& postings) { writeRecords(files::MOVIMTN(), raw(postings)); }
+void writePostings(const std::vector<data::PostingRecord>& postings) { writeRecords(files::MOVIMTN(), raw(postings)); }
 
 std::vector<std::string> postingsOnFile() { return moduletest::recordsOnFile(files::MOVIMTN()); }
-std::vector<std::string> raw(const std::vector<PostingRecord>& postings) { return moduletest::raw(postings); }
+std::vector<std::string> raw(const std::vector<data::PostingRecord>& postings) { return moduletest::raw(postings); }
 
 std::string writeWorkbook(const std::string& name, const std::vector<std::vector<SheetCell>>& rows) {
   return moduletest::writeWorkbook(

@@ -28,12 +28,12 @@ class PostingsDrive {
 };
 
 // A posting as the register stores it: date YYYYMMDD, quantity in ten-thousandths, end date DDMMYYYY.
-PostingRecord posting(int64_t yyyymmdd, std::string_view type, std::string_view op, std::string_view product,
+data::PostingRecord posting(int64_t yyyymmdd, std::string_view type, std::string_view op, std::string_view product,
                       std::string_view destination, int64_t quantity, int64_t datafin = 0);
-void writePostings(const std::vector<PostingRecord>& postings);
+void writePostings(const std::vector<data::PostingRecord>& postings);
 // Every MOVIMTN record in key order, straight from the database (records locked elsewhere too).
 std::vector<std::string> postingsOnFile();
-std::vector<std::string> raw(const std::vector<PostingRecord>& postings);
+std::vector<std::string> raw(const std::vector<data::PostingRecord>& postings);
 
 using moduletest::only;
 using moduletest::play;

@@ -42,10 +42,10 @@ Lines concat(std::initializer_list<Lines> parts) {
 const Lines kEmpty = screen("", "01-Movimentação Interna", "", "", "", "", "", "", "");
 
 // In key order: 10/06/2022, 25/12/2023, then two of 31/01/2024 (types 01 and 03).
-const PostingRecord kD = posting(20220610, "05", "OP2", "P003", "", 250000);
-const PostingRecord kA = posting(20231225, "02", "OP1", "P001", "", 12345678, 5012024);
-const PostingRecord kB = posting(20240131, "01", "", "P002", "P003", 15000);
-const PostingRecord kC = posting(20240131, "03", "OP7", "P999", "", 1);
+const data::PostingRecord kD = posting(20220610, "05", "OP2", "P003", "", 250000);
+const data::PostingRecord kA = posting(20231225, "02", "OP1", "P001", "", 12345678, 5012024);
+const data::PostingRecord kB = posting(20240131, "01", "", "P002", "P003", 15000);
+const data::PostingRecord kC = posting(20240131, "03", "OP7", "P999", "", 1);
 const Lines kShowD = screen("10/06/2022", "05-Industrialização em 3º (Insumos Consumidos)", "P003", "Arruela lisa", "", "",
                             "OP2", "25,0000", "");
 const Lines kShowA = screen("25/12/2023", "02-Itens Produzidos (OP´s)", "P001", "Parafuso M6", "", "", "OP1",
@@ -66,7 +66,7 @@ Lines buttonStates(const char* on) {
 
 class RegisterTest : public ::testing::Test {
  protected:
-  void SetUp() override { wMtnKey() = std::string(65, ' '); }
+  void SetUp() override { wMtnKey() = std::string(data::PostingRecord::kKeyWidth, ' '); }
   PostingsDrive drive;
 };
 
@@ -221,7 +221,7 @@ TEST_F(RegisterTest, SaveChecksStopAtTheFirstFailureWithTheFocusInItsField) {
 TEST_F(RegisterTest, ALockedProductIsShownAsSuchAndRefusedAtSave) {
   IndexedFile other(files::PRODUTN());
   ASSERT_EQ(other.OpenUpdate().str(), "00");
-  std::string area = items::ProductRecord::key("P002").raw;
+  std::string area = data::ProductRecord::key("P002").raw;
   ASSERT_EQ(other.ReadByKey(area).str(), "00");
   const Lines got = only(play(kOpen + "toolbar 1\nset Ed_MTN-DATAMOV 01/03/2024\nset Ed_MTN-CODIPRO P002\n"
                                       "set Ed_MTN-CODIDES P009\nkey Ed_MTN-CODIDES Tab\nshow Ds_MTN-DESCPRO\n"

@@ -205,7 +205,7 @@ TEST(RecipesSheetImport, ManyComponentsAreWrittenInRunsAroundAHeldStructure) {
   const std::string book = writeWorkbook("estruturas.xlsx", rows);
   IndexedFile other(files::ESTRUTN());
   ASSERT_EQ(other.OpenUpdate().str(), "00");
-  std::string held = StructureRecord::key(code("P", kHeld)).raw;
+  std::string held = data::StructureRecord::key(code("P", kHeld)).raw;
   ASSERT_EQ(other.ReadByKey(held).str(), "00");
   testing::Script s;
   steps(s, std::string(kOpen) + load(book));
@@ -270,13 +270,13 @@ struct HundredStructures {
   // The rows whose components a file of these structures holds, when it holds whole rows of the
   // sheet: for each product, as many of its rows in sheet order as it has components of its own.
   // Empty, with `whole` false, when a structure is not such a record.
-  static std::vector<int> rowsOn(const std::vector<StructureRecord>& file, bool& whole) {
+  static std::vector<int> rowsOn(const std::vector<data::StructureRecord>& file, bool& whole) {
     std::vector<int> rows;
     whole = true;
-    for (const StructureRecord& r : file) {
+    for (const data::StructureRecord& r : file) {
       const int p = std::stoi(std::string(r.codiprod().substr(1, 4)));
       std::vector<int> own;
-      for (int slot = p == kHeld ? 2 : 1; slot <= StructureRecord::kSlots && r.slotUsed(slot); ++slot)
+      for (int slot = p == kHeld ? 2 : 1; slot <= data::StructureRecord::kSlots && r.slotUsed(slot); ++slot)
         own.push_back((int(own.size())) * kProducts + p);
       if (r.raw != structureOf(p, own)) whole = false;
       rows.insert(rows.end(), own.begin(), own.end());
@@ -305,9 +305,9 @@ TEST(RecipesSheetImport, AFullDiskInTheMiddleOfARunListsAndCountsExactlyTheRowsN
     const std::string book = writeWorkbook("estruturas.xlsx", rows);
     IndexedFile other(files::ESTRUTN());
     ASSERT_EQ(other.OpenUpdate().str(), "00");
-    std::string held = StructureRecord::key(H::code("P", H::kHeld)).raw;
+    std::string held = data::StructureRecord::key(H::code("P", H::kHeld)).raw;
     ASSERT_EQ(other.ReadByKey(held).str(), "00");
-    std::vector<StructureRecord> onFile;
+    std::vector<data::StructureRecord> onFile;
     testing::Script s;
     steps(s, std::string(kOpen) + load(book));
     s.call([&] { faults::failWritesAfter(budget); });
@@ -335,7 +335,7 @@ TEST(RecipesSheetImport, AFullDiskInTheMiddleOfARunListsAndCountsExactlyTheRowsN
     EXPECT_EQ(told, int(stored.size())) << "the closing message counts the components on file";
     EXPECT_EQ(notTold, H::kRows - told);
     EXPECT_EQ(listed, H::kRows - told) << "every row not stored stays listed";
-    std::vector<StructureRecord> after = structuresOnFile();
+    std::vector<data::StructureRecord> after = structuresOnFile();
     ASSERT_EQ(after.size(), size_t(H::kProducts));
     for (int p = 1; p <= H::kProducts; ++p)
       EXPECT_EQ(after[size_t(p - 1)].raw, H::structureOf(p, p == H::kHeld ? std::vector<int>{}
@@ -394,7 +394,7 @@ TEST(RecipesSheetImport, AKilledImportLeavesWholeRowsAndImportingTheRestComplete
       again.steps(std::string(kOpen) + load(restBook) + "answer ok\nclick Bt_IMP\n");
       const testing::Transcript t = again.play();
       if (!t.ok) return fail(t.text());
-      const std::vector<StructureRecord> after = structuresOnFile();
+      const std::vector<data::StructureRecord> after = structuresOnFile();
       if (after.size() != size_t(H::kProducts)) return fail("structures missing after the rest was imported");
       for (int p = 1; p <= H::kProducts; ++p)
         if (after[size_t(p - 1)].raw != H::structureOf(p, {p, 100 + p, 200 + p}))

@@ -19,8 +19,8 @@ namespace {
 
 const char* kOpen = "open 04-Recipes-Imp-ZEP 04-Recipes.DLL\n";
 
-zep::ZepProduct zepProduct(const char* numero, const char* principal, const char* barras) {
-  zep::ZepProduct p;
+data::zep::ZepProduct zepProduct(const char* numero, const char* principal, const char* barras) {
+  data::zep::ZepProduct p;
   p.setNumero(numero);
   p.setPrincipal(principal);
   p.setBarras(barras);
@@ -31,11 +31,11 @@ struct Item {
   const char* componente;
   const char* quantidade;  // 9(7)V9(4)
 };
-zep::ZepStructure zepStructure(const char* numero, const char* seventh, const std::vector<Item>& items) {
-  zep::ZepStructure s;
+data::zep::ZepStructure zepStructure(const char* numero, const char* seventh, const std::vector<Item>& items) {
+  data::zep::ZepStructure s;
   s.setNumero(numero);
   s.setChave7(seventh);
-  for (int i = 1; i <= zep::ZepStructure::kItems; ++i) {
+  for (int i = 1; i <= data::zep::ZepStructure::kItems; ++i) {
     s.setComponente(i, "000000");
     s.setQuantidade(i, "00000000000");
   }
@@ -48,20 +48,20 @@ zep::ZepStructure zepStructure(const char* numero, const char* seventh, const st
   return s;
 }
 
-void writeZep(const std::vector<zep::ZepStructure>& structures, bool withStructures = true) {
+void writeZep(const std::vector<data::zep::ZepStructure>& structures, bool withStructures = true) {
   std::filesystem::create_directories(driveRoot() + "/VelmorInformatica/ZEP/Arquivos");
   std::vector<std::string> products;
   for (const auto& p : {zepProduct("000123", "MESA-01", "7890000000011"), zepProduct("000200", "TAMPO", ""),
                         zepProduct("000300", "PERNA", "7890000000300"), zepProduct("000400", "PARAF", "7890000000400")})
     products.push_back(p.raw);
-  writeRecords(zep::PRODUTO(), products, zep::zepFilePath("PRODUTO"));
+  writeRecords(data::zep::PRODUTO(), products, data::zep::zepFilePath("PRODUTO"));
   if (!withStructures) return;
   std::vector<std::string> raw;
   for (const auto& s : structures) raw.push_back(s.raw);
-  writeRecords(zep::ESTRUTU(), raw, zep::zepFilePath("ESTRUTU"));
+  writeRecords(data::zep::ESTRUTU(), raw, data::zep::zepFilePath("ESTRUTU"));
 }
 
-std::vector<zep::ZepStructure> sample() {
+std::vector<data::zep::ZepStructure> sample() {
   return {zepStructure("000123", "1",
                        {{"000200", "00000123456"}, {"000999", "00000010000"}, {"000300", "00000040000"},
                         {"000000", "00000010000"}, {"000400", "00000010000"}}),
@@ -130,7 +130,7 @@ TEST(RecipesZepImport, AFullStructureTakesWhatFitsAndTheRestIsCounted) {
   // No lock is left on it.
   IndexedFile other(files::ESTRUTN());
   ASSERT_EQ(other.OpenUpdate().str(), "00");
-  std::string area = StructureRecord::key("000123").raw;
+  std::string area = data::StructureRecord::key("000123").raw;
   EXPECT_EQ(other.ReadByKey(area).str(), "00");
 }
 
@@ -140,7 +140,7 @@ TEST(RecipesZepImport, AStructureHeldElsewhereIsNotRewrittenAndStaysForAnotherTr
   writeStructures({structure("000123", {{"OLD"}})});
   auto other = std::make_shared<IndexedFile>(files::ESTRUTN());
   ASSERT_EQ(other->OpenUpdate().str(), "00");
-  std::string area = StructureRecord::key("000123").raw;
+  std::string area = data::StructureRecord::key("000123").raw;
   ASSERT_EQ(other->ReadByKey(area).str(), "00");
   testing::Script s;
   steps(s, std::string(kOpen) + "click Bt_CARREGA\nanswer no\nanswer no\nanswer no\nanswer ok\nclick CmCommand8\n"
@@ -199,9 +199,9 @@ TEST(RecipesZepImport, LoadsThatFindNothingOrStop) {
     // A record the ERP holds, given up: the load says it stopped and lists nothing to import.
     RecipesDrive d;
     writeZep(sample());
-    IndexedFile erp(zep::ESTRUTU(), zep::zepFilePath("ESTRUTU"));
+    IndexedFile erp(data::zep::ESTRUTU(), data::zep::zepFilePath("ESTRUTU"));
     ASSERT_EQ(erp.OpenUpdate().str(), "00");
-    zep::ZepStructure held = zepStructure("000123", "2", {});
+    data::zep::ZepStructure held = zepStructure("000123", "2", {});
     ASSERT_EQ(erp.ReadByKey(held.raw).str(), "00");
     Lines got = only(play(std::string(kOpen) + "answer no\nanswer ok\nclick Bt_CARREGA\nlist Lv_Produtos\n"
                                                "state Frm_Produtos\nstate Bt_CARREGA\n"),

@@ -157,7 +157,7 @@ TEST(RecipesListing, AListingPastPage9999IsRefusedBeforeItPrints) {
   // 5,161 structures of 99 components each head page 10,000 (5,160 end on page 9,998).
   RecipesDrive d;
   std::vector<Component> components;
-  for (int i = 1; i <= StructureRecord::kSlots; ++i) components.push_back({"C" + zoned(i, 3), 1000000, 0});
+  for (int i = 1; i <= data::StructureRecord::kSlots; ++i) components.push_back({"C" + zoned(i, 3), 1000000, 0});
   std::vector<std::string> structures;
   for (int i = 1; i <= 5161; ++i) structures.push_back(structure("S" + zoned(i, 5), components).raw);
   writeRecords(files::ESTRUTN(), structures);
@@ -174,7 +174,7 @@ TEST(RecipesListing, ALockedStructureAsksAndNoPrintsNothing) {
   sample();
   IndexedFile other(files::ESTRUTN());
   ASSERT_EQ(other.OpenUpdate().str(), "00");
-  std::string area = StructureRecord::key("P300").raw;
+  std::string area = data::StructureRecord::key("P300").raw;
   ASSERT_EQ(other.ReadByKey(area).str(), "00");
   Lines got = only(play(std::string(kOpen) + "answer yes\nanswer no\nanswer ok\nclick CmCommand4\n"), {"message"});
   EXPECT_EQ(got, (Lines{"message 36 \"Registro sendo acessado. Tenta novamente ?\"",

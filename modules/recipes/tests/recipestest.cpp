@@ -25,19 +25,19 @@ RecipesDrive::RecipesDrive() {
   LLink().bytes().assign(llink::kSize, ' ');
 }
 
-items::ProductRecord product(std::string_view code, std::string_view descric, std::string_view unidade) {
-  items::ProductRecord r = items::ProductRecord::fresh(code);
+data::ProductRecord product(std::string_view code, std::string_view descric, std::string_view unidade) {
+  data::ProductRecord r = data::ProductRecord::fresh(code);
   r.setDescric(cp1252(descric));
   r.setUnidade(unidade);
   return r;
 }
 
-void writeProducts(const std::vector<items::ProductRecord>& products) {
+void writeProducts(const std::vector<data::ProductRecord>& products) {
   writeRecords(files::PRODUTN(), moduletest::raw(products));
 }
 
-StructureRecord structure(std::string_view code, const std::vector<Component>& list) {
-  StructureRecord r = StructureRecord::fresh(code);
+data::StructureRecord structure(std::string_view code, const std::vector<Component>& list) {
+  data::StructureRecord r = data::StructureRecord::fresh(code);
   int i = 0;
   for (const Component& c : list) {
     ++i;
@@ -48,14 +48,14 @@ StructureRecord structure(std::string_view code, const std::vector<Component>& l
   return r;
 }
 
-void writeStructures(const std::vector<StructureRecord>& structures) {
+void writeStructures(const std::vector<data::StructureRecord>& structures) {
   writeRecords(files::ESTRUTN(), moduletest::raw(structures));
 }
 
-std::vector<StructureRecord> structuresOnFile() {
-  std::vector<StructureRecord> out;
+std::vector<data::StructureRecord> structuresOnFile() {
+  std::vector<data::StructureRecord> out;
   for (const std::string& raw : recordsOnFile(files::ESTRUTN())) {
-    StructureRecord r;
+    data::StructureRecord r;
     r.raw = raw;
     out.push_back(r);
   }
@@ -63,15 +63,15 @@ std::vector<StructureRecord> structuresOnFile() {
 }
 
 std::vector<std::string> components(std::string_view code) {
-  for (const StructureRecord& r : structuresOnFile()) {
+  for (const data::StructureRecord& r : structuresOnFile()) {
     if (r.codiprod() != pad(code, 20)) continue;
     std::vector<std::string> out;
     int i = 1;
-    for (; i <= StructureRecord::kSlots && r.slotUsed(i); ++i)
+    for (; i <= data::StructureRecord::kSlots && r.slotUsed(i); ++i)
       out.push_back(std::string(rtrim(r.codiprs(i))) + "|" + std::to_string(r.quantid(i)) + "|" +
                     std::to_string(r.percper(i)));
-    for (; i <= StructureRecord::kSlots; ++i)
-      if (r.slot(i) != StructureRecord::kFreeSlot()) out.push_back("slot " + std::to_string(i) + " not free");
+    for (; i <= data::StructureRecord::kSlots; ++i)
+      if (r.slot(i) != data::StructureRecord::kFreeSlot()) out.push_back("slot " + std::to_string(i) + " not free");
     EXPECT_EQ(r.reservaN(), std::string(100, '0'));
     EXPECT_EQ(r.reservaX(), std::string(100, ' '));
     return out;

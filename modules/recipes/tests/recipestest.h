@@ -27,8 +27,8 @@ class RecipesDrive {
   testing::TempDrive m_drive{true};
 };
 
-items::ProductRecord product(std::string_view code, std::string_view descric, std::string_view unidade = "UN");
-void writeProducts(const std::vector<items::ProductRecord>& products);
+data::ProductRecord product(std::string_view code, std::string_view descric, std::string_view unidade = "UN");
+void writeProducts(const std::vector<data::ProductRecord>& products);
 
 // A component as stored: quantity in millionths, loss in hundredths.
 struct Component {
@@ -36,11 +36,11 @@ struct Component {
   int64_t quantid = 1000000;
   int64_t percper = 0;
 };
-StructureRecord structure(std::string_view code, const std::vector<Component>& components);
-void writeStructures(const std::vector<StructureRecord>& structures);
+data::StructureRecord structure(std::string_view code, const std::vector<Component>& components);
+void writeStructures(const std::vector<data::StructureRecord>& structures);
 using moduletest::recordsOnFile;
 using moduletest::writeRecords;
-std::vector<StructureRecord> structuresOnFile();
+std::vector<data::StructureRecord> structuresOnFile();
 // The components of a structure as "CODE|quantid|percper", slot by slot up to the first free one;
 // an empty vector when the structure is not on file. Slots after the first free one must be free.
 std::vector<std::string> components(std::string_view code);

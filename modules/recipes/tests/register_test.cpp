@@ -80,7 +80,7 @@ TEST(RecipesRegister, ConfirmingANewKeyWritesItAtOnceAndSaveCompletesIt) {
                         "button 11 \"Sair\" disabled"}));
   // Closed before saving: the key-only record stays on file.
   EXPECT_EQ(structuresOnFile().size(), 4u);
-  EXPECT_EQ(structuresOnFile()[1].raw, StructureRecord::fresh("P200").raw);
+  EXPECT_EQ(structuresOnFile()[1].raw, data::StructureRecord::fresh("P200").raw);
 
   got = only(play(std::string(kOpen) +
                   "toolbar 1\nset Ed_EST-CODIPRO P400\nclick Bt_KEY\nrightclick Lv_Consulta\nstate Frm_Linha\n"
@@ -130,7 +130,7 @@ TEST(RecipesRegister, AStructureShownAfterAConfirmedKeyIsTheOneSaved) {
   for (const Case& c : cases) {
     RecipesDrive d;
     sample();
-    std::vector<items::ProductRecord> products = {product("P100", "Mesa de jantar"), product("P200", "Tampo", "PC"),
+    std::vector<data::ProductRecord> products = {product("P100", "Mesa de jantar"), product("P200", "Tampo", "PC"),
                                                   product("P300", "Perna", "PC"), product("P400", "Parafuso"),
                                                   product("P500", "Cadeira"), product("P600", "Banco")};
     writeProducts(products);
@@ -172,7 +172,7 @@ TEST(RecipesRegister, KeyConfirmationsThatAreRefused) {
   for (const Case& c : cases) {
     RecipesDrive d;
     sample();
-    std::vector<StructureRecord> before = structuresOnFile();
+    std::vector<data::StructureRecord> before = structuresOnFile();
     Lines got = only(play(std::string(kOpen) + "toolbar 1\nset Ed_EST-CODIPRO " + c.code +
                           "\nanswer ok\nclick Bt_KEY\nshow Ed_EST-CODIPRO\nstate Frm_KEY\n"),
                      {"show", "state", "message", "error"});
@@ -189,7 +189,7 @@ TEST(RecipesRegister, TheStructureMetByAConfirmationIsNotLeftLocked) {
   s.call([] {
     IndexedFile other(files::ESTRUTN());
     ASSERT_EQ(other.OpenUpdate().str(), "00");
-    std::string area = StructureRecord::key("P100").raw;
+    std::string area = data::StructureRecord::key("P100").raw;
     EXPECT_EQ(other.ReadByKey(area).str(), "00");
   });
   EXPECT_TRUE(s.play().ok);
@@ -238,7 +238,7 @@ TEST(RecipesRegister, AlterHoldsTheLockAndCancelShowsTheStoredStructure) {
   s.call([] {
     IndexedFile other(files::ESTRUTN());
     ASSERT_EQ(other.OpenUpdate().str(), "00");
-    std::string area = StructureRecord::key("P100").raw;
+    std::string area = data::StructureRecord::key("P100").raw;
     EXPECT_EQ(other.ReadByKey(area).str(), "99");
     EXPECT_EQ(other.DeleteRecord(area).str(), "99");
   });
@@ -246,7 +246,7 @@ TEST(RecipesRegister, AlterHoldsTheLockAndCancelShowsTheStoredStructure) {
   s.call([] {
     IndexedFile other(files::ESTRUTN());
     ASSERT_EQ(other.OpenUpdate().str(), "00");
-    std::string area = StructureRecord::key("P100").raw;
+    std::string area = data::StructureRecord::key("P100").raw;
     EXPECT_EQ(other.ReadByKey(area).str(), "00");
   });
   Lines got = only(s.play().lines, {"state", "row", "message", "error"});
@@ -282,7 +282,7 @@ TEST(RecipesRegister, AnAlterThatCannotReadItsStructureStaysInBrowse) {
   s.steps(std::string(kOpen) + "toolbar 2\ntoolbar 10\n");
   s.call([other] {
     ASSERT_EQ(other->OpenUpdate().str(), "00");
-    std::string area = StructureRecord::key("P100").raw;
+    std::string area = data::StructureRecord::key("P100").raw;
     ASSERT_EQ(other->ReadByKey(area).str(), "00");
   });
   // Given up, the register is not left half in an alter: the list takes no right click.
@@ -322,7 +322,7 @@ TEST(RecipesRegister, DeleteAsksThenShowsTheLowestKey) {
   s.steps(std::string(kOpen));
   s.call([other] {
     ASSERT_EQ(other->OpenUpdate().str(), "00");
-    std::string area = StructureRecord::key("P100").raw;
+    std::string area = data::StructureRecord::key("P100").raw;
     ASSERT_EQ(other->ReadByKey(area).str(), "00");
   });
   s.steps("answer yes\nanswer ok\ntoolbar 3\nset Ed_EST-CODIPRO P300\nanswer yes\nanswer ok\ntoolbar 3\n");

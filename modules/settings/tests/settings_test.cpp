@@ -27,8 +27,8 @@ using testing::Transcript;
 const char* kOpen = "open 01-Settings 01-Settings.DLL\n";
 
 // A filled record 1 as another workstation saved it.
-ParamRecord sample() {
-  ParamRecord r = ParamRecord::defaults();
+data::ParamRecord sample() {
+  data::ParamRecord r = data::ParamRecord::defaults();
   r.setRazasoc("VELMOR IND LTDA");
   r.setNumcnpj(11222333000181);
   r.setInscric("110.042.490.114");
@@ -41,7 +41,7 @@ ParamRecord sample() {
   return r;
 }
 
-void writeParams(const ParamRecord* r) {
+void writeParams(const data::ParamRecord* r) {
   IndexedFile f(files::PARAMTN());
   ASSERT_EQ(f.OpenOutput().str(), "00");
   if (r) {
@@ -53,7 +53,7 @@ void writeParams(const ParamRecord* r) {
 std::string recordOnFile() {
   IndexedFile f(files::PARAMTN());
   if (!(f.OpenInput() == "00")) return "(no file)";
-  std::string area = ParamRecord::key().raw;
+  std::string area = data::ParamRecord::key().raw;
   Status s = f.ReadByKey(area);
   f.CloseFile();
   return s == "00" ? area : "(status " + s.str() + ")";
@@ -86,7 +86,7 @@ class SettingsTest : public ::testing::Test {
 };
 
 TEST_F(SettingsTest, OpensOnRecordOneWithAlterarAndSairOnly) {
-  ParamRecord r = sample();
+  data::ParamRecord r = sample();
   writeParams(&r);
   Script s;
   s.steps(std::string(kOpen) + "buttons\n");
@@ -121,7 +121,7 @@ TEST_F(SettingsTest, OpensOnRecordOneWithAlterarAndSairOnly) {
 }
 
 TEST_F(SettingsTest, SaveChecksEachBoxInTurnAndFocusesIt) {
-  ParamRecord r = ParamRecord::defaults();
+  data::ParamRecord r = data::ParamRecord::defaults();
   writeParams(&r);
   struct Check {
     const char* fill;  // typed after the message, so that the next check is reached
@@ -157,7 +157,7 @@ TEST_F(SettingsTest, SaveChecksEachBoxInTurnAndFocusesIt) {
 }
 
 TEST_F(SettingsTest, SaveWritesTheLayoutAndKeepsWhatOthersStoredMeanwhile) {
-  ParamRecord r = sample();
+  data::ParamRecord r = sample();
   writeParams(&r);
   Script s;
   s.steps(std::string(kOpen) + "toolbar 1\n" + kValidInput);
@@ -165,7 +165,7 @@ TEST_F(SettingsTest, SaveWritesTheLayoutAndKeepsWhatOthersStoredMeanwhile) {
   s.call([] {
     IndexedFile f(files::PARAMTN());
     ASSERT_EQ(f.OpenUpdate().str(), "00");
-    ParamRecord other = ParamRecord::key();
+    data::ParamRecord other = data::ParamRecord::key();
     ASSERT_EQ(f.ReadByKey(other.raw).str(), "00");
     other.setDatasis("01042024");
     ASSERT_EQ(f.RewriteRecord(other.raw).str(), "00");
@@ -188,7 +188,7 @@ TEST_F(SettingsTest, AWrongCnpjCheckDigitIsSavedOnlyWhenAccepted) {
     bool saved;
   } cases[] = {{"no", false}, {"yes", true}};
   for (const Case& c : cases) {
-    ParamRecord r = sample();
+    data::ParamRecord r = sample();
     writeParams(&r);
     Script s;
     s.steps(std::string(kOpen) + "toolbar 1\n" + kValidInput + "set Ed_NUMCNPJ 11222333000182\nanswer " +
@@ -203,14 +203,14 @@ TEST_F(SettingsTest, AWrongCnpjCheckDigitIsSavedOnlyWhenAccepted) {
 }
 
 TEST_F(SettingsTest, RecordOneLockedAtSaveAsksAndSavesOnceItIsFree) {
-  ParamRecord r = sample();
+  data::ParamRecord r = sample();
   writeParams(&r);
   IndexedFile other(files::PARAMTN());
   Script s;
   s.steps(std::string(kOpen) + "toolbar 1\nset Ed_RAZASOC NOVO NOME\n");
   s.call([&] {
     ASSERT_EQ(other.OpenUpdate().str(), "00");
-    std::string area = ParamRecord::key().raw;
+    std::string area = data::ParamRecord::key().raw;
     ASSERT_EQ(other.ReadByKey(area).str(), "00");  // held by another workstation
   });
   s.steps("answer yes\nanswer no\ntoolbar 2\nbuttons\n");
@@ -223,7 +223,7 @@ TEST_F(SettingsTest, RecordOneLockedAtSaveAsksAndSavesOnceItIsFree) {
   for (const char* state : {"01100", "10001"})
     for (const std::string& l : buttonLines(state)) expected.push_back(l);
   EXPECT_EQ(linesLike(t, {"message ", "button "}), expected);
-  ParamRecord saved = r;
+  data::ParamRecord saved = r;
   saved.setRazasoc("NOVO NOME");
   EXPECT_EQ(recordOnFile(), saved.raw);
 }
@@ -233,10 +233,10 @@ TEST_F(SettingsTest, RecordOneLockedAtSaveAsksAndSavesOnceItIsFree) {
 // which Cancel shows again.
 TEST_F(SettingsTest, ASaveTheFileRefusesIsSaidAndCancelShowsWhatWasTyped) {
   faults::installShim();
-  const ParamRecord r = sample();
+  const data::ParamRecord r = sample();
   struct Case {
     const char* what;
-    const ParamRecord* stored;
+    const data::ParamRecord* stored;
     std::optional<faults::Fault> fault;
     const char* status;
   } cases[] = {
@@ -275,10 +275,10 @@ TEST_F(SettingsTest, AParametersFileThatCannotBeUsedClosesTheForm) {
       {"damaged", [&] { std::ofstream(path) << "garbage, not a data file"; }, "Arquivo PARAMTN Danificado !!! Erro.: 98"},
       {"record 1 locked",
        [&] {
-         ParamRecord r = sample();
+         data::ParamRecord r = sample();
          writeParams(&r);
          EXPECT_TRUE(holder.OpenUpdate().ok());
-         std::string area = ParamRecord::key().raw;
+         std::string area = data::ParamRecord::key().raw;
          EXPECT_TRUE(holder.ReadByKey(area).ok());
        },
        "Arquivo de Parâmetros sendo acessado !!!"},
@@ -298,7 +298,7 @@ TEST_F(SettingsTest, AParametersFileThatCannotBeUsedClosesTheForm) {
 }
 
 TEST_F(SettingsTest, EnterMovesOnEverywhereAlsoFromAnOptionButton) {
-  ParamRecord r = sample();
+  data::ParamRecord r = sample();
   writeParams(&r);
   Script s;
   s.steps(std::string(kOpen) + "key Ed_RAZASOC Enter\n");

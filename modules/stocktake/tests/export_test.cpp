@@ -29,12 +29,12 @@ bool stockFileExists() {
   return std::filesystem::exists(localPath("C:\\VelmorInformatica\\Temp\\ESTOQUE_ESCRITURADO_2024_03.CSV"));
 }
 
-std::vector<items::ProductRecord> sample() {
+std::vector<data::ProductRecord> sample() {
   return {product("P001", "Parafuso M6", "04", "UN", 73181500, 1800), product("P002", "Porca", "01", "KG", 0, 700),
           product("P003", "Arruela", "00", "PC", 0, 0)};
 }
 
-std::vector<InventoryRecord> stock() {
+std::vector<data::InventoryRecord> stock() {
   return {inventory(2024, 2, "0", "P003", "", 1000, 0),
           inventory(2024, 3, "0", "P001", "", 500, 0),
           inventory(2024, 3, "0", "P002", "", 0, 0),  // zero: no booked-stock line
@@ -43,9 +43,9 @@ std::vector<InventoryRecord> stock() {
           inventory(2025, 1, "2", "P002", "98765432000110", 1000, 0)};
 }
 
-std::string lines(const std::vector<items::ProductRecord>& products) {
+std::string lines(const std::vector<data::ProductRecord>& products) {
   std::string out = csv::productHeader();
-  for (const items::ProductRecord& p : products) out += csv::productLine(p);
+  for (const data::ProductRecord& p : products) out += csv::productLine(p);
   return out;
 }
 
@@ -102,7 +102,7 @@ TEST(InventoryExport, OnlyProductsWithInventoryListsTheMissingOnesAndPrintsThem)
   EXPECT_EQ(only(got, {"message", "state", "row"}),
             (Lines{"state Frm_Erro visible enabled", row("Lv_Erro", 1, {"P009", "", ""}), "state Frm_Erro hidden enabled"}));
   // One line per balance of the period, missing products left out.
-  std::vector<items::ProductRecord> p = sample();
+  std::vector<data::ProductRecord> p = sample();
   EXPECT_EQ(productFile(), lines({p[0], p[1], p[0]}));
   EXPECT_EQ(stockFile().substr(0, 53), "TIPO;MES_ANO;COD_ITEM;QTDE;TP_ESTOQUE;CNPJ_PARTICIP\r\n");
   std::vector<print::PdfPage> pages = print::pdfPages(localPath("C:\\VelmorInformatica\\Temp\\FRESUMO.PDF"));
@@ -112,7 +112,7 @@ TEST(InventoryExport, OnlyProductsWithInventoryListsTheMissingOnesAndPrintsThem)
 
 TEST(InventoryExport, TheMissingProductsPrintFiftyFiveToASheet) {
   StockDrive d;
-  std::vector<InventoryRecord> records;
+  std::vector<data::InventoryRecord> records;
   for (int i = 1; i <= 56; ++i) records.push_back(inventory(2024, 3, "0", "X" + std::to_string(100 + i), "", 1000, 0));
   writeInventories(records);
   Lines got = play(std::string(kOpen) + "click Chk_PRO\nanswer ok\nclick Bt_Excel\nclick CmCommand8\n");

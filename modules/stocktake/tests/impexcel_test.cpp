@@ -22,8 +22,8 @@ namespace {
 const char* kOpen = "open 08-Stocktake-Imp-Excel 08-Stocktake.DLL\n";
 std::string load(const std::string& file) { return "file " + file + "\nclick Bt_Pesq\nclick Bt_Conf\n"; }
 
-InventoryRecord record(int64_t mes, const char* tipo, const char* code, const char* owner, int64_t qty, int64_t value) {
-  InventoryRecord r = inventory(2024, mes, tipo, code, owner, qty, value);
+data::InventoryRecord record(int64_t mes, const char* tipo, const char* code, const char* owner, int64_t qty, int64_t value) {
+  data::InventoryRecord r = inventory(2024, mes, tipo, code, owner, qty, value);
   r.setReservaN(std::string(100, '0'));
   return r;
 }
@@ -34,7 +34,7 @@ std::string overwrite(const char* code) {
 
 TEST(SheetImport, ListsTheRowsSetsAsideLongCodesAndAsksBeforeReplacing) {
   StockDrive d;
-  InventoryRecord stored = inventory(2024, 3, "0", "P001", "", 99000, 0);
+  data::InventoryRecord stored = inventory(2024, 3, "0", "P001", "", 99000, 0);
   writeInventories({stored, inventory(2024, 3, "0", "P002", "", 1000, 0)});
   std::string book = writeWorkbook(
       "inv.xlsx", {{num(3), num(2024), txt("P001"), txt("Parafuso"), num(1234.5678), num(12.34567), num(0), txt("")},
@@ -60,7 +60,7 @@ TEST(SheetImport, ListsTheRowsSetsAsideLongCodesAndAsksBeforeReplacing) {
                    "show CmStatic1 \"Produtos com Código Superior a 20 Dígitos que NÃO Foram Importados\"",
                    "state Frm_Erro hidden enabled", overwrite("P001"), overwrite("P002"),
                    "message 64 \"Inventários importados com sucesso !!!\"", "state Bt_IMP visible disabled"}));
-  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<InventoryRecord>{stored, record(3, "0", "P002", "", 10000, 1000000),
+  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<data::InventoryRecord>{stored, record(3, "0", "P002", "", 10000, 1000000),
                                                                   record(12, "2", "P004", "12345678000190", 500, 0)}));
 }
 
@@ -86,7 +86,7 @@ TEST(SheetImport, RowsThatDoNotFitTheRecordAreSetAsideWithTheirReason) {
                    row("Lv_Erros", 6, {"000007", "", "Sem código", "sem código"}),
                    "show CmStatic1 \"Produtos que NÃO Foram Importados\"",
                    "message 64 \"Inventários importados com sucesso !!!\""}));
-  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<InventoryRecord>{record(3, "1", "P007", "X", 1000, 0)}));
+  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<data::InventoryRecord>{record(3, "1", "P007", "X", 1000, 0)}));
 }
 
 TEST(SheetImport, NothingToListOrNoWorkbookIsSaidSo) {
@@ -131,7 +131,7 @@ TEST(SheetImport, TwoRowsOfOneKeyAskAndTheLaterReplacesTheFirst) {
                                                 {num(3), num(2024), txt("P001"), txt(""), num(5), num(6), num(0)}});
   Lines got = play(std::string(kOpen) + load(book) + "answer yes\nanswer ok\nclick Bt_IMP\n");
   EXPECT_EQ(only(got, {"message"}), (Lines{overwrite("P001"), "message 64 \"Inventários importados com sucesso !!!\""}));
-  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<InventoryRecord>{record(3, "0", "P001", "", 5000, 6000000)}));
+  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<data::InventoryRecord>{record(3, "0", "P001", "", 5000, 6000000)}));
 }
 
 TEST(SheetImport, ALockedBalanceAsksAndStaysListedWhenGivenUp) {
@@ -146,7 +146,7 @@ TEST(SheetImport, ALockedBalanceAsksAndStaysListedWhenGivenUp) {
                    "message 48 \"Inventários importados: 1. Não importados: 1 (1 sendo acessado(s) por outro usuário) !!!\"",
                    row("Lv_Produtos", 1, {"3", "2024", "P001", "", "1", "        0,000000", "0", ""}),
                    "state Bt_IMP visible enabled"}));
-  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<InventoryRecord>{inventory(2024, 3, "0", "P001", "", 1000, 0),
+  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<data::InventoryRecord>{inventory(2024, 3, "0", "P001", "", 1000, 0),
                                                                   record(3, "0", "P002", "", 2000, 0)}));
 }
 
@@ -215,10 +215,10 @@ TEST(SheetImport, ManyRowsAreWrittenInRunsAroundAHeldBalance) {
   StockDrive d;
   constexpr int kRows = 2000, kHeld = 1200;
   auto code = [](int i) { return "P" + zoned(i, 5); };
-  const InventoryRecord held = inventory(2024, 3, "0", code(kHeld), "", 7000, 0);
+  const data::InventoryRecord held = inventory(2024, 3, "0", code(kHeld), "", 7000, 0);
   writeInventories({held});
   std::vector<std::vector<Cell>> rows;
-  std::vector<InventoryRecord> expected;
+  std::vector<data::InventoryRecord> expected;
   for (int i = 1; i <= kRows; ++i) {
     rows.push_back({num(3), num(2024), txt(code(i)), txt(""), num(i), num(0), num(0)});
     expected.push_back(i == kHeld ? held : record(3, "0", code(i).c_str(), "", i * 1000, 0));
@@ -253,7 +253,7 @@ TEST(SheetImport, RowsPastTheLastRowReadAreToldAndNeverImportedAsASuccess) {
   EXPECT_EQ(got, (Lines{"message 48 \"Linhas da planilha além da linha 999999 que NÃO serão importadas: 6 !!!\"",
                         "state Bt_IMP visible enabled",
                         "message 48 \"Inventários importados: 2. Não importados: 6 (6 além da linha 999999) !!!\""}));
-  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<InventoryRecord>{record(3, "0", "P002", "", 1000, 0),
+  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<data::InventoryRecord>{record(3, "0", "P002", "", 1000, 0),
                                                                   record(3, "0", "P003", "", 1000, 0)}));
 }
 
@@ -265,7 +265,7 @@ TEST(SheetImport, AFullDiskInTheMiddleOfARunListsAndCountsExactlyTheRowsNotStore
   faults::installShim();
   constexpr int kRows = 300, kHeld = 150;
   auto code = [](int i) { return "P" + zoned(i, 5); };
-  const InventoryRecord held = inventory(2024, 3, "0", code(kHeld), "", 7000, 0);
+  const data::InventoryRecord held = inventory(2024, 3, "0", code(kHeld), "", 7000, 0);
   std::vector<std::vector<Cell>> rows;
   std::map<std::string, std::string> expected;  // by product code
   for (int i = 1; i <= kRows; ++i) {
@@ -294,7 +294,7 @@ TEST(SheetImport, AFullDiskInTheMiddleOfARunListsAndCountsExactlyTheRowsNotStore
 
     std::set<std::string> stored, listed;
     for (const std::string& r : onFile) {
-      InventoryRecord inv;
+      data::InventoryRecord inv;
       inv.raw = r;
       const std::string c(rtrim(inv.codipro()));
       EXPECT_EQ(r, expected[c]) << "a balance on file is whole";
@@ -327,7 +327,7 @@ TEST(SheetImport, AFullDiskInTheMiddleOfARunListsAndCountsExactlyTheRowsNotStore
 TEST(SheetImport, AKilledImportLeavesWholeRowsAndRunningItAgainCompletesIt) {
   constexpr int kRows = 300, kStored = 150;
   auto code = [](int i) { return "P" + zoned(i, 5); };
-  const InventoryRecord old = inventory(2024, 3, "0", code(kStored), "", 7000, 0);
+  const data::InventoryRecord old = inventory(2024, 3, "0", code(kStored), "", 7000, 0);
   std::vector<std::vector<Cell>> rows;
   for (int i = 1; i <= kRows; ++i) rows.push_back({num(3), num(2024), txt(code(i)), txt(""), num(i), num(0), num(0)});
   auto expected = [&](int i) { return record(3, "0", code(i).c_str(), "", i * 1000, 0).raw; };
@@ -356,7 +356,7 @@ TEST(SheetImport, AKilledImportLeavesWholeRowsAndRunningItAgainCompletesIt) {
       const Lines onFile = inventoriesOnFile();
       int upTo = 0;  // the rows on file are 1 to upTo (the stored balance kept as it was, or replaced)
       for (const std::string& r : onFile) {
-        InventoryRecord inv;
+        data::InventoryRecord inv;
         inv.raw = r;
         const int i = std::stoi(std::string(inv.codipro().substr(1, 5)));
         if (i == kStored && r == old.raw) continue;

@@ -36,16 +36,16 @@ const std::vector<std::string> kFile = {
     "|9999|12|",
 };
 
-items::ProductRecord imported(const char* code, const char* desc, const char* un, const char* tipo, int64_t ncm,
+data::ProductRecord imported(const char* code, const char* desc, const char* un, const char* tipo, int64_t ncm,
                               int64_t icms, const char* cest) {
-  items::ProductRecord r = product(code, desc, tipo, un, ncm, icms);
+  data::ProductRecord r = product(code, desc, tipo, un, ncm, icms);
   r.setCodcest(cest);
   r.setReservaN(std::string(100, '0'));
   return r;
 }
 
-InventoryRecord record(int64_t mes, const char* tipo, const char* code, const char* owner, int64_t qty) {
-  InventoryRecord r = inventory(2024, mes, tipo, code, owner, qty, 0);
+data::InventoryRecord record(int64_t mes, const char* tipo, const char* code, const char* owner, int64_t qty) {
+  data::InventoryRecord r = inventory(2024, mes, tipo, code, owner, qty, 0);
   r.setReservaN(std::string(100, '0'));
   return r;
 }
@@ -66,17 +66,17 @@ TEST(SpedImport, ListsTheStockLinesAndImportsWhatCanBeStored) {
                    "message 48 \"Inventários importados: 4. Não importados: 1 (1 com data inválida) !!! Produtos "
                    "gravados: 2. Não gravados: 1 (1 com tipo de item fora da tabela) !!!\"",
                    "state Bt_IMP visible disabled"}));
-  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<InventoryRecord>{record(3, "0", "P001", "", 1234567),
+  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<data::InventoryRecord>{record(3, "0", "P001", "", 1234567),
                                                                   record(3, "0", "P777", "", 1000),
                                                                   record(3, "1", "P002", "12345678000190", 10000)}));
   EXPECT_EQ(productsOnFile(),
-            raw(std::vector<items::ProductRecord>{imported("P001", "Parafuso M6", "UN", "04", 73181500, 1800, "0100100"),
+            raw(std::vector<data::ProductRecord>{imported("P001", "Parafuso M6", "UN", "04", 73181500, 1800, "0100100"),
                                                   imported("P002", "Porca sextavada", "KG", "01", 0, 700, "")}));
 }
 
 TEST(SpedImport, AKeyAlreadyOnFileKeepsItsRecordAndTheImportSucceeds) {
   StockDrive d;
-  InventoryRecord stored = inventory(2024, 3, "0", "P001", "", 99000, 5000000);
+  data::InventoryRecord stored = inventory(2024, 3, "0", "P001", "", 99000, 5000000);
   writeInventories({stored});
   Lines got = play(std::string(kOpen) +
                    load(writeTextFile("sped.txt", {"|0200|P001|Parafuso M6|||UN|04|||||||",
@@ -84,7 +84,7 @@ TEST(SpedImport, AKeyAlreadyOnFileKeepsItsRecordAndTheImportSucceeds) {
                    "answer ok\nclick Bt_IMP\nlist Lv_Produtos\nstate Bt_VOL\n");
   EXPECT_EQ(only(got, {"row", "state", "message"}),
             (Lines{"message 64 \"Inventários importados com sucesso !!!\"", "state Bt_VOL visible disabled"}));
-  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<InventoryRecord>{stored, record(3, "1", "P001", "OWNER", 2000)}));
+  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<data::InventoryRecord>{stored, record(3, "1", "P001", "OWNER", 2000)}));
 }
 
 TEST(SpedImport, AFileThatCannotBeReadOrHoldsNothingIsSaidSo) {
@@ -176,7 +176,7 @@ TEST(SpedImport, ALockedProductAsksAndIsCountedWhenGivenUp) {
                    "message 48 \"Produtos gravados: 1. Não gravados: 1 (1 sendo acessado(s) por outro usuário) !!!\""}));
   EXPECT_EQ(productsOnFile().size(), 2u);
   EXPECT_EQ(productsOnFile()[0], product("P001", "Parafuso antigo").raw);
-  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<InventoryRecord>{record(3, "0", "P001", "", 1000)}));
+  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<data::InventoryRecord>{record(3, "0", "P001", "", 1000)}));
 }
 
 TEST(SpedImport, AFileThatCannotBeOpenedClosesTheForm) {
@@ -217,7 +217,7 @@ TEST(SpedImport, WhatAFullDiskLosesIsNotSaidStoredAndTheRowsStay) {
                    "Produtos gravados: 0. Não gravados: 1 (1 com erro 24 na gravação de PRODUTN.VLM) !!!\"",
                    row("Lv_Produtos", 1, {"03", "2024", "P001", "Parafuso M6", "1", "", "0", "", ""}),
                    "message 64 \"Inventários importados com sucesso !!!\""}));
-  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<InventoryRecord>{record(3, "0", "P001", "", 1000)}));
+  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<data::InventoryRecord>{record(3, "0", "P001", "", 1000)}));
   EXPECT_EQ(productsOnFile().size(), 1u);
 }
 

@@ -17,8 +17,8 @@ namespace {
 const char* kOpen = "open 08-Stocktake-Imp-ZEP 08-Stocktake.DLL\n";
 const char* kDate = "set Ed_DATAINV 31032024\nfocus Ed_MESANOR\n";  // the month follows the date: 03/2024
 
-zep::ZepProduct zp(const char* numero, const char* principal, const char* marca) {
-  zep::ZepProduct p = zepProduct(numero, principal, std::string("Produto ") + numero);
+data::zep::ZepProduct zp(const char* numero, const char* principal, const char* marca) {
+  data::zep::ZepProduct p = zepProduct(numero, principal, std::string("Produto ") + numero);
   p.setMarca(marca);
   p.setClasse("C01");
   p.setGrupo("G01");
@@ -45,8 +45,8 @@ ZepFiles erp() {
   return z;
 }
 
-InventoryRecord record(const std::string& code, int64_t qty, int64_t value) {
-  InventoryRecord r = inventory(2024, 3, "0", code, "", qty, value);
+data::InventoryRecord record(const std::string& code, int64_t qty, int64_t value) {
+  data::InventoryRecord r = inventory(2024, 3, "0", code, "", qty, value);
   r.setReservaN(std::string(100, '0'));
   return r;
 }
@@ -80,7 +80,7 @@ TEST(ZepImport, RefusesABadDateOrReferenceMonth) {
 TEST(ZepImport, ListsTheDaysBalancesAndImportsThemAsTheMonthsOwnStock) {
   StockDrive d;
   erp().write();
-  InventoryRecord other = inventory(2024, 3, "1", "000123", "X", 1, 1);  // another type: left alone
+  data::InventoryRecord other = inventory(2024, 3, "1", "000123", "X", 1, 1);  // another type: left alone
   writeInventories({other});
   Lines got = play(std::string(kOpen) + kDate + "show Ed_MESANOR\nclick Bt_Carrega\nlist Lv_Produtos\n"
                    "state Frm_Produtos\nstate Frm_Config\nanswer ok\nclick CmCommand8\nlist Lv_Produtos\n"
@@ -95,7 +95,7 @@ TEST(ZepImport, ListsTheDaysBalancesAndImportsThemAsTheMonthsOwnStock) {
                    "message 64 \"Saldos importados com sucesso !!!\"", "state Frm_Produtos visible disabled",
                    "state Frm_Config visible enabled", "state Bt_Carrega visible enabled"}));
   EXPECT_EQ(inventoriesOnFile(),
-            raw(std::vector<InventoryRecord>{record("000123", 2000, 3000000), record("000124", 1000, 500000),
+            raw(std::vector<data::InventoryRecord>{record("000123", 2000, 3000000), record("000124", 1000, 500000),
                                              record("000125", 0, 0), other}));
 }
 
@@ -112,7 +112,7 @@ TEST(ZepImport, TheCodeOptionChoosesTheProductCodeAndABlankOneIsNotStored) {
                    row("Lv_Produtos", 1, {"789000123", "Produto 000123", "12,345", "1,2345"}),
                    row("Lv_Produtos", 2, {"789000123", "Produto 000123", "2,000", "3,0000"}),
                    row("Lv_Produtos", 3, {"789000125", "Produto 000125", "0,000", "0,0000"})}));
-  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<InventoryRecord>{record("PRINC-123", 2000, 3000000)}));
+  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<data::InventoryRecord>{record("PRINC-123", 2000, 3000000)}));
 }
 
 TEST(ZepImport, FiltersCompareTheCodeAsTypedAndShowItsDescription) {
@@ -155,7 +155,7 @@ TEST(ZepImport, TheTableSearchFillsTheFilterOrEmptiesIt) {
   });
   s.steps("click CmCommand1\nshow Ed_CODIMAR\nshow Dsp_MAR\n");
   // A code another program holds shows as such at once, without a question.
-  s.call([&] { other = std::make_unique<Holder>(zep::TABEMAR(), zep::zepFilePath("TABEMAR"), "ABC"); });
+  s.call([&] { other = std::make_unique<Holder>(data::zep::TABEMAR(), data::zep::zepFilePath("TABEMAR"), "ABC"); });
   s.steps("set Ed_CODIMAR ABC\nfocus Ed_CODICLA\nshow Dsp_MAR\n");
   testing::Transcript t = s.play();
   EXPECT_EQ(only(t.lines, {"show", "message"}),
@@ -166,7 +166,7 @@ TEST(ZepImport, TheTableSearchFillsTheFilterOrEmptiesIt) {
 TEST(ZepImport, NoToALockedHistoryRecordStopsTheLoadAndListsNothing) {
   StockDrive d;
   erp().write();
-  Holder other(zep::HISTMOV(), zep::zepFilePath("HISTMOV"), erp().histmov[2].text(0, 21));
+  Holder other(data::zep::HISTMOV(), data::zep::zepFilePath("HISTMOV"), erp().histmov[2].chave());
   Lines got = play(std::string(kOpen) + kDate + "answer no\nanswer ok\nclick Bt_Carrega\nlist Lv_Produtos\n"
                    "state Frm_Produtos\nstate Bt_Carrega\nstate Bt_Sair\n");
   EXPECT_EQ(only(got, {"row", "message", "state"}),

@@ -8,7 +8,7 @@
 #include "common/text/text.h"
 #include "modules/stocktake/csvlines.h"
 #include "modules/stocktake/sheetrows.h"
-#include "modules/stocktake/spedlines.h"
+#include "modules/stocktake/spedin.h"
 #include "modules/stocktake/stocktake.h"
 #include "modules/stocktake/tests/stocktaketest.h"
 #include "modules/stocktake/zeprow.h"
@@ -17,20 +17,20 @@ namespace vlm::stocktake::test {
 namespace {
 
 TEST(SpedLines, TellsTheRegistersAndSplitsTheFieldsInsideTheLine) {
-  EXPECT_EQ(sped::registerOf("|0200|P1|"), "0200");
-  EXPECT_EQ(sped::registerOf("|K200|31032024|"), "K200");
+  EXPECT_EQ(spedin::registerOf("|0200|P1|"), "0200");
+  EXPECT_EQ(spedin::registerOf("|K200|31032024|"), "K200");
   for (const char* other : {"|k200|x|", " |K200|x|", "|0190|UN|", "|K20", "", "K200|"})
-    EXPECT_EQ(sped::registerOf(other), "") << other;
-  EXPECT_EQ(sped::fields("|K200|a||b"), (std::vector<std::string_view>{"", "K200", "a", "", "b"}));
-  EXPECT_TRUE(sped::fields("no bar at all").empty());
+    EXPECT_EQ(spedin::registerOf(other), "") << other;
+  EXPECT_EQ(spedin::fields("|K200|a||b"), (std::vector<std::string_view>{"", "K200", "a", "", "b"}));
+  EXPECT_TRUE(spedin::fields("no bar at all").empty());
   // Only the fields a register needs are split: what follows is not looked at.
-  EXPECT_EQ(sped::fields("|K200|a||b", 3), (std::vector<std::string_view>{"", "K200", "a"}));
-  EXPECT_EQ(sped::fields("|K200|a", 5), (std::vector<std::string_view>{"", "K200", "a"}));
+  EXPECT_EQ(spedin::fields("|K200|a||b", 3), (std::vector<std::string_view>{"", "K200", "a"}));
+  EXPECT_EQ(spedin::fields("|K200|a", 5), (std::vector<std::string_view>{"", "K200", "a"}));
   const std::string bars = "|0200|P1|Descr|||UN|04|73181500||||18,00|0100100" + std::string(1 << 20, '|');
-  EXPECT_EQ(sped::product0200(bars).cest, "0100100");
-  EXPECT_EQ(sped::stockK200("|K200|31032024|P1|2|0|OWNER" + std::string(1 << 20, '|')).owner, "OWNER");
+  EXPECT_EQ(spedin::product0200(bars).cest, "0100100");
+  EXPECT_EQ(spedin::stockK200("|K200|31032024|P1|2|0|OWNER" + std::string(1 << 20, '|')).owner, "OWNER");
   // A line that ends early gives empty fields, never bytes past its end.
-  sped::Stock k = sped::stockK200("|K200|31032024|P1");
+  spedin::Stock k = spedin::stockK200("|K200|31032024|P1");
   EXPECT_EQ(k.date, "31032024");
   EXPECT_EQ(k.code, "P1");
   EXPECT_EQ(k.qty, "");
@@ -59,14 +59,14 @@ TEST(SpedLines, ReadsA0200ProductOrSaysWhyItCannotBeStored) {
       {"|0200|P12345678901234567890|Longo|||UN|04|||||||", "00", 0, 0, "com código de mais de 20 caracteres"},
   };
   for (const Case& c : cases) {
-    sped::Product p = sped::product0200(c.line);
+    spedin::Product p = spedin::product0200(c.line);
     EXPECT_EQ(p.problem, c.problem) << c.line;
     if (*c.problem) continue;
     EXPECT_EQ(p.type, c.type) << c.line;
     EXPECT_EQ(p.ncm, c.ncm) << c.line;
     EXPECT_EQ(p.rate, c.rate) << c.line;
   }
-  sped::Product p = sped::product0200(cp1252("|0200|P001|Descrição com mais de quarenta caracteres para cortar|x||UNID|04|||||||"));
+  spedin::Product p = spedin::product0200(cp1252("|0200|P001|Descrição com mais de quarenta caracteres para cortar|x||UNID|04|||||||"));
   EXPECT_EQ(p.description, cp1252("Descrição com mais de quarenta caractere"));  // a text is cut, not refused
   EXPECT_EQ(p.unit, "UN");
 }
@@ -92,10 +92,10 @@ TEST(SpedLines, ChecksTheStockRowAsTheInventoryRecordHoldsIt) {
       {"03", "2024", "P001", "1", "1", "123456789012345678901", "com proprietário de mais de 20 caracteres"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(sped::rowProblem(c.month, c.year, c.code, c.qty, c.ind, c.owner), c.problem) << c.month << c.qty;
-  EXPECT_EQ(sped::quantity("1234,5678"), 1234567);  // decimals past the third are cut
-  EXPECT_EQ(sped::quantity("9999999,999"), 9999999999);
-  EXPECT_EQ(sped::quantity(""), 0);
+    EXPECT_EQ(spedin::rowProblem(c.month, c.year, c.code, c.qty, c.ind, c.owner), c.problem) << c.month << c.qty;
+  EXPECT_EQ(spedin::quantity("1234,5678"), 1234567);  // decimals past the third are cut
+  EXPECT_EQ(spedin::quantity("9999999,999"), 9999999999);
+  EXPECT_EQ(spedin::quantity(""), 0);
 }
 
 TEST(SheetRows, ChecksEachColumnAsTheRecordHoldsIt) {
@@ -143,7 +143,7 @@ TEST(CsvLines, BuildTheProductAndBookedStockLines) {
   EXPECT_EQ(header.substr(header.size() - 21), "OBSERVACAO;COD_CEST\r\n");
   EXPECT_EQ(std::count(header.begin(), header.end(), ';'), 39);
   struct ProductCase {
-    items::ProductRecord p;
+    data::ProductRecord p;
     std::string line;
   } products[] = {
       {product("P00000000001", "Parafuso; M6", "04", "UN", 73181500, 700),
@@ -159,7 +159,7 @@ TEST(CsvLines, BuildTheProductAndBookedStockLines) {
   }
   EXPECT_EQ(csv::stockHeader(), "TIPO;MES_ANO;COD_ITEM;QTDE;TP_ESTOQUE;CNPJ_PARTICIP\r\n");
   struct StockCase {
-    InventoryRecord inv;
+    data::InventoryRecord inv;
     std::string line;
   } stock[] = {
       {inventory(2024, 3, "0", "P001", "IGNORADO", 500, 0), "2;03/2024;P001;0,500;0;\r\n"},

@@ -23,12 +23,12 @@ std::vector<print::PdfPage> printed() {
 // A sheet's item lines: after the two heading lines, the inventory line, the titles and the rule.
 Lines items(const print::PdfPage& page) { return Lines(page.begin() + std::min<size_t>(5, page.size()), page.end()); }
 
-std::vector<items::ProductRecord> sample() {
+std::vector<data::ProductRecord> sample() {
   return {product("P001", "Parafuso M6", "04"), product("P002", "Porca sextavada", "01"),
           product("P003", "Arruela lisa", "55"), product("P0041234567890123456", "Bucha de nylon", "04")};
 }
 
-std::vector<InventoryRecord> stock() {
+std::vector<data::InventoryRecord> stock() {
   return {inventory(2024, 3, "0", "P001", "", 1234500, 12345678),      // 1.234,500 x 12,345678
           inventory(2024, 3, "0", "P002", "", 0, 5000000),             // zero quantity
           inventory(2024, 3, "0", "P003", "", 1000, 15000),            // 1 x 0,015: adds 0,01
@@ -105,8 +105,8 @@ TEST(InventoryListing, PrintsTheChosenInventoryWithItsFiltersAndTotal) {
 TEST(InventoryListing, ASheetHoldsFiftyFiveItemsAndTheTotalMayNeedASheetOfItsOwn) {
   for (int count : {54, 55}) {
     StockDrive d;
-    std::vector<items::ProductRecord> products;
-    std::vector<InventoryRecord> records;
+    std::vector<data::ProductRecord> products;
+    std::vector<data::InventoryRecord> records;
     for (int i = 1; i <= count; ++i) {
       std::string code = "C" + std::to_string(1000 + i);
       products.push_back(product(code, "Item", "00"));

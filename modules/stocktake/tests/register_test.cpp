@@ -40,7 +40,7 @@ std::string lastToolbar(const Lines& lines) {
   return all.empty() ? "" : all.back();
 }
 
-std::vector<items::ProductRecord> sample() {
+std::vector<data::ProductRecord> sample() {
   return {product("P001", "Parafuso M6"), product("P002", "Porca sextavada"), product("P003", "Arruela lisa")};
 }
 
@@ -90,7 +90,7 @@ TEST(StocktakeRegister, RefusesAMonthOrAMissingTypeAndStaysInKeyEntry) {
 }
 
 TEST(StocktakeRegister, LoadsTheRowsOfOneMonthAndType) {
-  std::vector<InventoryRecord> stock = {
+  std::vector<data::InventoryRecord> stock = {
       inventory(2024, 2, "0", "P001", "", 7000, 0),
       inventory(2024, 3, "0", "P001", "", 12500, 1234567),
       inventory(2024, 3, "0", "P009", "", 0, 0),  // its product is gone
@@ -139,7 +139,7 @@ TEST(StocktakeRegister, CreatesATypeZeroInventoryFromEveryProductAndSavesOnlyThe
                    row("Lv_Produtos", 2, {"P002", "Porca sextavada", "5,250", "        2,500000", "", "*"}),
                    row("Lv_Produtos", 3, {"P003", "Arruela lisa", "0,000", "        0,000000", "", "*"})}));
   EXPECT_EQ(lastToolbar(got), "1111001");
-  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<InventoryRecord>{
+  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<data::InventoryRecord>{
                                      inventory(2024, 3, "0", "P002", "", 5250, 2500000),
                                      inventory(2024, 3, "0", "P003", "", 0, 0),
                                      inventory(2024, 3, "1", "P001", "X", 1000, 0)}));
@@ -172,7 +172,7 @@ TEST(StocktakeRegister, TheIncludeEditorChecksOwnerThenCodeAndShowsTheDescriptio
                                           "*"})}));
   EXPECT_EQ(lastToolbar(got), "0000110");
   EXPECT_EQ(inventoriesOnFile(),
-            raw(std::vector<InventoryRecord>{inventory(2024, 3, "2", "P002", "12345678000190", 1234500, 0)}));
+            raw(std::vector<data::InventoryRecord>{inventory(2024, 3, "2", "P002", "12345678000190", 1234500, 0)}));
 }
 
 TEST(StocktakeRegister, TypeZeroTakesNoOwnerAndTypesOneAndTwoNeedOneAlsoWhenAltering) {
@@ -219,9 +219,9 @@ TEST(StocktakeRegister, AlteringKeepsTheRowsCodeAndAnUnchangedRowIsSavedAsItWas)
   StockDrive d;
   const std::string longCode = "P0031234567890123456";
   writeProducts({product("P001", "Parafuso M6"), product(longCode, "Arruela de código longo")});
-  std::vector<InventoryRecord> stock = {inventory(2024, 3, "1", "P001", "12345678000190", 1234567, 9876543210987),
+  std::vector<data::InventoryRecord> stock = {inventory(2024, 3, "1", "P001", "12345678000190", 1234567, 9876543210987),
                                         inventory(2024, 3, "1", longCode, "12345678000190", 3000, 123456)};
-  for (InventoryRecord& r : stock) r.setReservaN(std::string(100, '0'));
+  for (data::InventoryRecord& r : stock) r.setReservaN(std::string(100, '0'));
   writeInventories(stock);
   Lines got = play(std::string(kOpen) + key("032024", 2) + "dblclick Lv_Produtos 1\nclick Bt_Confirma1\n" +
                    "dblclick Lv_Produtos 2\nshow Ed_CODIPRO\nset Ed_QUANTID 4\nclick Bt_Confirma1\n"
@@ -254,7 +254,7 @@ TEST(StocktakeRegister, DeletesTheSelectedRowsRecordAtOnce) {
                    row("Lv_Produtos", 3, {"P002", "Porca sextavada", "0,000", "        0,000000", "", "*"}),
                    "message 292 \"Deseja realmente cancelar os lançamentos ?\""}));
   // Cancelar brings nothing back.
-  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<InventoryRecord>{inventory(2024, 3, "0", "P001", "", 1000, 0),
+  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<data::InventoryRecord>{inventory(2024, 3, "0", "P001", "", 1000, 0),
                                                                   inventory(2024, 3, "0", "P003", "", 3000, 0)}));
 }
 
@@ -279,7 +279,7 @@ TEST(StocktakeRegister, LockedRecordsAskAndNothingIsLostWhenTheUserGivesUp) {
                    row("Lv_Produtos", 1, {"P001", "Parafuso M6", "9,000", "        0,000000", "", "*"}),
                    row("Lv_Produtos", 2, {"P002", "Porca sextavada", "2,000", "        0,000000", "", "*"})}));
   EXPECT_EQ(toolbars(t.lines), Lines{"0000110"});  // still open, so Salvar can try again
-  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<InventoryRecord>{inventory(2024, 3, "0", "P001", "", 9000, 0),
+  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<data::InventoryRecord>{inventory(2024, 3, "0", "P001", "", 9000, 0),
                                                                   inventory(2024, 3, "0", "P002", "", 2000, 0)}));
 }
 
@@ -301,7 +301,7 @@ TEST(StocktakeRegister, RowsAFullDiskLosesAreNotSavedAndTheInventoryStaysOpen) {
       // A commit that failed leaves its journal behind: the next open puts the file back as it was.
       IndexedFile next(files::INVENTN());
       ASSERT_EQ(next.OpenInput().str(), "00");
-      EXPECT_EQ(inventoriesOnFile(), raw(std::vector<InventoryRecord>{inventory(2024, 3, "0", "P001", "", 1000, 0)}));
+      EXPECT_EQ(inventoriesOnFile(), raw(std::vector<data::InventoryRecord>{inventory(2024, 3, "0", "P001", "", 1000, 0)}));
     });
     s.steps("toolbar 5\n");
     testing::Transcript t = s.play();
@@ -309,9 +309,9 @@ TEST(StocktakeRegister, RowsAFullDiskLosesAreNotSavedAndTheInventoryStaysOpen) {
     EXPECT_EQ(only(t.lines, {"message"}),
               Lines{"message 48 \"Itens gravados: 0. Não gravados: 1 (1 com erro 24 na gravação de INVENTN.VLM) !!!\""});
     EXPECT_EQ(toolbars(t.lines), Lines{"0000110"});
-    InventoryRecord saved = inventory(2024, 3, "0", "P001", "", 9000, 0);
+    data::InventoryRecord saved = inventory(2024, 3, "0", "P001", "", 9000, 0);
     saved.setReservaN(std::string(100, '0'));
-    EXPECT_EQ(inventoriesOnFile(), raw(std::vector<InventoryRecord>{saved}));
+    EXPECT_EQ(inventoriesOnFile(), raw(std::vector<data::InventoryRecord>{saved}));
   }
 }
 

@@ -20,9 +20,9 @@ StockDrive::StockDrive() {
                          {moduletest::tablesStandInDir() + "/999999-Lookups.so"});
 }
 
-items::ProductRecord product(std::string_view code, std::string_view descric, std::string_view tipo,
+data::ProductRecord product(std::string_view code, std::string_view descric, std::string_view tipo,
                              std::string_view unidade, int64_t ncm, int64_t icms) {
-  items::ProductRecord r = items::ProductRecord::fresh(code);
+  data::ProductRecord r = data::ProductRecord::fresh(code);
   r.setDescric(cp1252(descric));
   r.setUnidade(unidade);
   r.setTipoprod(tipo);
@@ -31,16 +31,16 @@ items::ProductRecord product(std::string_view code, std::string_view descric, st
   return r;
 }
 
-InventoryRecord inventory(int64_t ano, int64_t mes, std::string_view tipo, std::string_view codipro,
+data::InventoryRecord inventory(int64_t ano, int64_t mes, std::string_view tipo, std::string_view codipro,
                           std::string_view codpart, int64_t quantid, int64_t valouni) {
-  InventoryRecord r = InventoryRecord::fresh(ano, mes, tipo, codipro, codpart);
+  data::InventoryRecord r = data::InventoryRecord::fresh(ano, mes, tipo, codipro, codpart);
   r.setQuantid(quantid);
   r.setValouni(valouni);
   return r;
 }
 
-void writeProducts(const std::vector<items::ProductRecord>& products) { writeRecords(files::PRODUTN(), raw(products)); }
-void writeInventories(const std::vector<InventoryRecord>& records) { writeRecords(files::INVENTN(), raw(records)); }
+void writeProducts(const std::vector<data::ProductRecord>& products) { writeRecords(files::PRODUTN(), raw(products)); }
+void writeInventories(const std::vector<data::InventoryRecord>& records) { writeRecords(files::INVENTN(), raw(records)); }
 
 std::vector<std::string> inventoriesOnFile() { return recordsOnFile(files::INVENTN()); }
 std::vector<std::string> productsOnFile() { return recordsOnFile(files::PRODUTN()); }
@@ -69,18 +69,18 @@ std::string writeWorkbook(const std::string& name, const std::vector<std::vector
 void ZepFiles::write(const std::vector<std::string>& skip) const {
   fs::create_directories(driveRoot() + "/VelmorInformatica/ZEP/Arquivos");
   auto put = [&](const FileDef& def, const std::vector<std::string>& records) {
-    if (!moduletest::listed(skip, def.assignName)) writeRecords(def, records, zep::zepFilePath(def.assignName));
+    if (!moduletest::listed(skip, def.assignName)) writeRecords(def, records, data::zep::zepFilePath(def.assignName));
   };
-  put(zep::PRODUTO(), raw(produto));
-  put(zep::TABEMAR(), raw(tabemar));
-  put(zep::TABECLA(), raw(tabecla));
-  put(zep::TABEGRU(), raw(tabegru));
-  put(zep::TABECCU(), raw(tabeccu));
-  put(zep::HISTMOV(), raw(histmov));
+  put(data::zep::PRODUTO(), raw(produto));
+  put(data::zep::TABEMAR(), raw(tabemar));
+  put(data::zep::TABECLA(), raw(tabecla));
+  put(data::zep::TABEGRU(), raw(tabegru));
+  put(data::zep::TABECCU(), raw(tabeccu));
+  put(data::zep::HISTMOV(), raw(histmov));
 }
 
-zep::ZepProduct zepProduct(std::string_view numero, std::string_view principal, std::string_view descricao) {
-  zep::ZepProduct p;
+data::zep::ZepProduct zepProduct(std::string_view numero, std::string_view principal, std::string_view descricao) {
+  data::zep::ZepProduct p;
   p.setNumero(numero);
   p.setPrincipal(principal);
   p.setBarras(std::string("789") + std::string(numero));
@@ -88,26 +88,26 @@ zep::ZepProduct zepProduct(std::string_view numero, std::string_view principal, 
   return p;
 }
 
-zep::ZepCode zepCode(std::string_view code, std::string_view descricao) {
-  zep::ZepCode c;
+data::zep::ZepCode zepCode(std::string_view code, std::string_view descricao) {
+  data::zep::ZepCode c;
   c.setCodigo(code);
   c.setDescricao(cp1252(descricao));
   return c;
 }
 
-zep::ZepHistory history(std::string_view numero, int seq, std::string_view data, std::string_view tipo,
+data::zep::ZepHistory history(std::string_view numero, int seq, std::string_view data, std::string_view tipo,
                         int64_t quantidade, int64_t valor) {
-  zep::ZepHistory h;
+  data::zep::ZepHistory h;
   h.setNumero(numero);
-  h.setText(6, 15, zoned(seq, 15));
+  h.setResto(zoned(seq, data::zep::ZepHistory::RESTO.width));
   h.setChave1(" ");
   h.setChave2("000000");
   h.setChave3("");
   h.setData(data);
-  h.setText(39, 18, std::string(18, '0'));
+  h.setChave4(std::string(data::zep::ZepHistory::CHAVE4.width, '0'));
   h.setTipo(tipo);
-  h.setText(60, 9, zoned(seq, 9));
-  h.setText(72, 5, std::string(5, '0'));
+  h.setChave5(zoned(seq, data::zep::ZepHistory::CHAVE5.width));
+  h.setChave7(std::string(data::zep::ZepHistory::CHAVE7.width, '0'));
   h.setQuantidade(quantidade);
   h.setValor(valor);
   return h;

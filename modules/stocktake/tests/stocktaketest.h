@@ -31,10 +31,10 @@ class StockDrive {
   testing::TempDrive m_drive{true};
 };
 
-items::ProductRecord product(std::string_view code, std::string_view descric, std::string_view tipo = "04",
+data::ProductRecord product(std::string_view code, std::string_view descric, std::string_view tipo = "04",
                              std::string_view unidade = "UN", int64_t ncm = 0, int64_t icms = 0);
 // An inventory record as the writers store it; quantity in thousandths, value in millionths.
-InventoryRecord inventory(int64_t ano, int64_t mes, std::string_view tipo, std::string_view codipro,
+data::InventoryRecord inventory(int64_t ano, int64_t mes, std::string_view tipo, std::string_view codipro,
                           std::string_view codpart, int64_t quantid, int64_t valouni);
 
 using moduletest::fileBytes;
@@ -45,8 +45,8 @@ using moduletest::recordsOnFile;
 using moduletest::row;
 using moduletest::writeRecords;
 using moduletest::writeTextFile;
-void writeProducts(const std::vector<items::ProductRecord>& products);
-void writeInventories(const std::vector<InventoryRecord>& records);
+void writeProducts(const std::vector<data::ProductRecord>& products);
+void writeInventories(const std::vector<data::InventoryRecord>& records);
 std::vector<std::string> inventoriesOnFile();
 std::vector<std::string> productsOnFile();
 
@@ -69,17 +69,17 @@ std::string writeWorkbook(const std::string& name, const std::vector<std::vector
 
 // The ERP's files in "\VelmorInformatica\ZEP\Arquivos\".
 struct ZepFiles {
-  std::vector<zep::ZepProduct> produto;
-  std::vector<zep::ZepCode> tabemar, tabecla, tabegru, tabeccu;
-  std::vector<zep::ZepHistory> histmov;
+  std::vector<data::zep::ZepProduct> produto;
+  std::vector<data::zep::ZepCode> tabemar, tabecla, tabegru, tabeccu;
+  std::vector<data::zep::ZepHistory> histmov;
   // Writes every file; a name in `skip` is left missing.
   void write(const std::vector<std::string>& skip = {}) const;
 };
-zep::ZepProduct zepProduct(std::string_view numero, std::string_view principal, std::string_view descricao);
-zep::ZepCode zepCode(std::string_view code, std::string_view descricao);
+data::zep::ZepProduct zepProduct(std::string_view numero, std::string_view principal, std::string_view descricao);
+data::zep::ZepCode zepCode(std::string_view code, std::string_view descricao);
 // A history record: the reduced code, a sequence making its primary key, date YYYYMMDD, type,
 // quantity and value in ten-thousandths.
-zep::ZepHistory history(std::string_view numero, int seq, std::string_view data, std::string_view tipo,
+data::zep::ZepHistory history(std::string_view numero, int seq, std::string_view data, std::string_view tipo,
                         int64_t quantidade, int64_t valor);
 
 }  // namespace vlm::stocktake::test

@@ -39,7 +39,7 @@ struct Unit {
 };
 
 std::string unitBytes(std::string_view code, std::string_view descric) {
-  UnitRecord r;
+  data::UnitRecord r;
   r.setCodiunid(code);
   r.setDescric(descric);
   return r.raw;
@@ -48,7 +48,7 @@ std::string unitBytes(std::string_view code, std::string_view descric) {
 void writeParams() {
   IndexedFile f(files::PARAMTN());
   ASSERT_EQ(f.OpenOutput().str(), "00");
-  ASSERT_EQ(f.WriteRecord(settings::ParamRecord::defaults().raw).str(), "00");
+  ASSERT_EQ(f.WriteRecord(data::ParamRecord::defaults().raw).str(), "00");
   f.CloseFile();
 }
 

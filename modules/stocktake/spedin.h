@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vlm::stocktake::sped {
+namespace vlm::stocktake::spedin {
 
 // The fields of a line: [0] what stands before the first "|", [1] the register name, [2]...
 // Empty when the line holds no "|". At most `most` fields: the rest of the line is not split.
@@ -48,4 +48,4 @@ std::string rowProblem(std::string_view month, std::string_view year, std::strin
 // a number, a negative one or one of 10,000,000 or more.
 std::optional<int64_t> quantity(std::string_view qty);
 
-}  // namespace vlm::stocktake::sped
+}  // namespace vlm::stocktake::spedin

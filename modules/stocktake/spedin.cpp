@@ -1,13 +1,15 @@
-#include "modules/stocktake/spedlines.h"
+#include "modules/stocktake/spedin.h"
 
 #include "common/text/numbers.h"
 #include "common/text/text.h"
+#include "common/data/inventoryrecord.h"
 #include "common/data/productrecord.h"
 
-namespace vlm::stocktake::sped {
+namespace vlm::stocktake::spedin {
 namespace {
 
-constexpr size_t kCodeWidth = 20;
+using data::ProductRecord;
+constexpr size_t kCodeWidth = ProductRecord::kCodeWidth;
 
 std::string_view field(const std::vector<std::string_view>& f, size_t i) { return i < f.size() ? f[i] : ""; }
 
@@ -41,8 +43,8 @@ Product product0200(std::string_view line) {
   std::vector<std::string_view> f = fields(line, 14);  // what follows CEST is not looked at
   Product p;
   p.code = std::string(field(f, 2));
-  p.description = std::string(field(f, 3).substr(0, 40));
-  p.unit = std::string(field(f, 6).substr(0, 2));
+  p.description = std::string(field(f, 3).substr(0, ProductRecord::DESCRIC.width));
+  p.unit = std::string(field(f, 6).substr(0, ProductRecord::UNIDADE.width));
   std::string_view type = field(f, 7), ncm = field(f, 8), rate = field(f, 12), cest = field(f, 13);
   p.cest = std::string(cest);
 
@@ -50,15 +52,15 @@ Product product0200(std::string_view line) {
     p.problem = "sem código";
   } else if (rtrim(p.code).size() > kCodeWidth) {
     p.problem = "com código de mais de 20 caracteres";
-  } else if (!type.empty() && (!digits(type) || type.size() > 2 ||
-                               items::productTypeIndex(zoned(zonedValue(type), 2)) < 0)) {
+  } else if (!type.empty() && (!digits(type) || type.size() > ProductRecord::TIPOPROD.width ||
+                               data::productTypeIndex(zoned(zonedValue(type), ProductRecord::TIPOPROD.width)) < 0)) {
     p.problem = "com tipo de item fora da tabela";
-  } else if (!ncm.empty() && (!digits(ncm) || ncm.size() > 8)) {
+  } else if (!ncm.empty() && (!digits(ncm) || ncm.size() > ProductRecord::CODINCM.width)) {
     p.problem = "com NCM inválido";
-  } else if (cest.size() > 7) {
+  } else if (cest.size() > ProductRecord::CODCEST.width) {
     p.problem = "com CEST de mais de 7 caracteres";
   }
-  if (!type.empty() && p.problem.empty()) p.type = zoned(zonedValue(type), 2);
+  if (!type.empty() && p.problem.empty()) p.type = zoned(zonedValue(type), ProductRecord::TIPOPROD.width);
   if (!ncm.empty() && p.problem.empty()) p.ncm = zonedValue(ncm);
   if (!isBlank(rate) && p.problem.empty()) {
     std::optional<Scaled> v = parseNumber(rate);
@@ -93,8 +95,8 @@ std::string rowProblem(std::string_view month, std::string_view year, std::strin
   if (rtrim(code).size() > kCodeWidth) return "com código de mais de 20 caracteres";
   if (!quantity(qty)) return "com quantidade inválida";
   if (ind != "0" && ind != "1" && ind != "2") return "com tipo de estoque inválido";
-  if (rtrim(owner).size() > kCodeWidth) return "com proprietário de mais de 20 caracteres";
+  if (rtrim(owner).size() > data::InventoryRecord::CODPART.width) return "com proprietário de mais de 20 caracteres";
   return "";
 }
 
-}  // namespace vlm::stocktake::sped
+}  // namespace vlm::stocktake::spedin

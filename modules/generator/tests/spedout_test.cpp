@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "common/text/text.h"
-#include "modules/generator/spedline.h"
+#include "modules/generator/spedout.h"
 #include "modules/generator/stocklines.h"
 #include "modules/generator/workfiles.h"
 
-namespace vlm::sped {
+namespace vlm::generator::spedout {
 namespace {
 
 TEST(SpedNumber, KeepsEveryDecimalAndDropsLeadingZeros) {
@@ -274,4 +274,4 @@ TEST_F(SpedFileTest, DiscardAndFailuresLeaveThePreviousFile) {
 }
 
 }  // namespace
-}  // namespace vlm::sped
+}  // namespace vlm::generator::spedout

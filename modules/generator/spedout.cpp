@@ -1,4 +1,4 @@
-#include "modules/generator/spedline.h"
+#include "modules/generator/spedout.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,7 +13,7 @@
 #include "common/text/numbers.h"
 #include "common/text/text.h"
 
-namespace vlm::sped {
+namespace vlm::generator::spedout {
 
 std::string codeField(std::string_view stored) { return std::string(stored.substr(0, stored.find(' '))); }
 
@@ -205,4 +205,4 @@ void SpedFile::discard() {
   m_tempPath.clear();
 }
 
-}  // namespace vlm::sped
+}  // namespace vlm::generator::spedout

@@ -16,7 +16,7 @@
 #include "common/records/seqfiles.h"
 #include "common/records/status.h"
 
-namespace vlm::sped {
+namespace vlm::generator::spedout {
 
 // The stored text up to its first blank; nothing when it starts with one.
 std::string codeField(std::string_view stored);
@@ -145,4 +145,4 @@ class SpedFile : public LineSink {
   Status m_error;
 };
 
-}  // namespace vlm::sped
+}  // namespace vlm::generator::spedout
