@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/checkedsql.h"
+#include "bench/support.h"
 #include "common/data/datafiles.h"
 #include "common/records/paths.h"
 #include "common/records/records.h"
-#include "bench/checkedsql.h"
-#include "bench/support.h"
 #include "common/testing/script.h"
 #include "common/text/text.h"
 #include "modules/generator/spedout.h"
@@ -37,7 +37,6 @@ namespace {
 using namespace vlm;
 using namespace vlm::bench;
 
-
 constexpr int64_t kAno = 2025, kMes = 7, kDays = 31;
 const char* const kUnits[] = {"UN", "KG", "PC", "CX", "MT", "LT", "M2", "M3", "PR", "JG",
                               "RL", "FD", "SC", "TB", "GL", "BD", "CJ", "DZ", "KT", "TO"};
@@ -46,7 +45,10 @@ const char* const kUnits[] = {"UN", "KG", "PC", "CX", "MT", "LT", "M2", "M3", "P
 struct Month {
   int products, structures, postings, inventory, participants;
   explicit Month(int times)
-      : products(10000 * times), structures(2000 * times), postings(200000 * times), inventory(10000 * times),
+      : products(10000 * times),
+        structures(2000 * times),
+        postings(200000 * times),
+        inventory(10000 * times),
         participants(200 * times) {}
   // Products 1..structures are made with a structure; the rest are inputs and other items.
   int firstInput() const { return structures + 1; }
@@ -56,7 +58,6 @@ struct Month {
 std::string code(const char* prefix, int64_t n, int digits) { return std::string(prefix).append(zoned(n, digits)); }
 std::string productCode(int i) { return code("P", i, 7); }
 int64_t cnpjOf(int i) { return 10000000000100 + int64_t(i) * 10000; }
-
 
 template <class T>
 void shuffle(std::vector<T>& v, unsigned seed) {
@@ -294,11 +295,12 @@ int main(int argc, char** argv) {
     double raw = reads[1];
     uint64_t problems = 1469598103934665603ull;
     for (const std::string& p : g.outcome.problems) problems = fnv(p + "\n", problems);
-    std::printf("generation: %.3f s (middle of three; first %.3f s), %s, %zu bytes (fnv %016llx), %zu problems "
-                "(fnv %016llx)%s\n",
-                runs[1], g.seconds, g.outcome.end == generator::Outcome::End::Complete ? "complete" : "NOT complete",
-                bytes.size(), static_cast<unsigned long long>(fnv(bytes)), g.outcome.problems.size(),
-                static_cast<unsigned long long>(problems), same ? "" : ", the runs DIFFER");
+    std::printf(
+        "generation: %.3f s (middle of three; first %.3f s), %s, %zu bytes (fnv %016llx), %zu problems "
+        "(fnv %016llx)%s\n",
+        runs[1], g.seconds, g.outcome.end == generator::Outcome::End::Complete ? "complete" : "NOT complete",
+        bytes.size(), static_cast<unsigned long long>(fnv(bytes)), g.outcome.problems.size(),
+        static_cast<unsigned long long>(problems), same ? "" : ", the runs DIFFER");
     std::printf("raw read of the seven files: %.3f s (%lld rows; middle of three)\n", raw,
                 static_cast<long long>(rows));
     std::printf("generation / raw read = %.1f (aim: at most 3)\n", runs[1] / raw);

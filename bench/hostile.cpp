@@ -62,10 +62,8 @@ int readSped(const std::string& path) {
     if (reg == "0200") (void)vlm::stocktake::spedin::product0200(line);
     if (reg == "K200") (void)vlm::stocktake::spedin::stockK200(line);
   }
-  if (st.atEnd())
-    std::printf("read: %zu lines\n", lines);
-  else
-    std::printf("refused: read %s after %zu lines\n", st.str().c_str(), lines);
+  if (st.atEnd()) std::printf("read: %zu lines\n", lines);
+  else std::printf("refused: read %s after %zu lines\n", st.str().c_str(), lines);
   return 0;
 }
 
@@ -108,9 +106,10 @@ std::string deepSheet(const std::string& path, size_t bytes, bool wide) {
 std::string longText(const std::string& path, size_t bytes, bool shared) {
   const std::string runs = repeat("<r><t>" + std::string(65000, 'a') + "</t></r>", bytes);
   if (shared)
-    return writeZip(path, workbookParts(kSheetHead + "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>0</v></c></row>" + kSheetTail,
-                                        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si>" +
-                                            runs + "</si></sst>"));
+    return writeZip(
+        path, workbookParts(kSheetHead + "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>0</v></c></row>" + kSheetTail,
+                            "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si>" + runs +
+                                "</si></sst>"));
   return writeZip(path, workbookParts(kSheetHead + "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is>" + runs +
                                       "</is></c></row>" + kSheetTail));
 }
@@ -208,27 +207,34 @@ int main(int argc, char** argv) {
   fs::create_directories(folder);
 
   const std::vector<Case> cases = {
-      {"Latin-1 sheet, 25 KB of unclosed elements", "sheet", [](auto& f) { return deepSheet(f + "/deep25.xlsx", 25'000, false); }},
-      {"Latin-1 sheet, 95 KB of unclosed elements", "sheet", [](auto& f) { return deepSheet(f + "/deep95.xlsx", 95'000, false); }},
-      {"UTF-16 sheet, 95 KB of unclosed elements", "sheet", [](auto& f) { return deepSheet(f + "/deep16.xlsx", 95'000, true); }},
-      {"one inline cell of 250 MB of runs", "sheet", [](auto& f) { return longText(f + "/text.xlsx", 250'000'000, false); }},
-      {"one shared text of 250 MB of runs", "sheet", [](auto& f) { return longText(f + "/shared.xlsx", 250'000'000, true); }},
-      {"zip directory of 4 million entries", "sheet", [](auto& f) { return manyEntries(f + "/entries.xlsx", 4'000'000); }},
-      {".xls of 20 million BOUNDSHEET records", "sheet", [](auto& f) { return manySheets(f + "/sheets.xls", 20'000'000); }},
-      {"SPED file of 1 GiB without a line end", "sped", [](auto& f) {
+      {"Latin-1 sheet, 25 KB of unclosed elements", "sheet",
+       [](auto& f) { return deepSheet(f + "/deep25.xlsx", 25'000, false); }},
+      {"Latin-1 sheet, 95 KB of unclosed elements", "sheet",
+       [](auto& f) { return deepSheet(f + "/deep95.xlsx", 95'000, false); }},
+      {"UTF-16 sheet, 95 KB of unclosed elements", "sheet",
+       [](auto& f) { return deepSheet(f + "/deep16.xlsx", 95'000, true); }},
+      {"one inline cell of 250 MB of runs", "sheet",
+       [](auto& f) { return longText(f + "/text.xlsx", 250'000'000, false); }},
+      {"one shared text of 250 MB of runs", "sheet",
+       [](auto& f) { return longText(f + "/shared.xlsx", 250'000'000, true); }},
+      {"zip directory of 4 million entries", "sheet",
+       [](auto& f) { return manyEntries(f + "/entries.xlsx", 4'000'000); }},
+      {".xls of 20 million BOUNDSHEET records", "sheet",
+       [](auto& f) { return manySheets(f + "/sheets.xls", 20'000'000); }},
+      {"SPED file of 1 GiB without a line end", "sped",
+       [](auto& f) {
          const std::string path = f + "/noend.txt";
          std::ofstream out(path, std::ios::binary);
          const std::string chunk(1 << 20, 'x');
          for (int i = 0; i < 1024; ++i) out << chunk;
          return path;
        }},
-      {"SPED 0200 line of 50 million \"|\"", "sped", [](auto& f) {
-         return writeFile(f + "/bars.txt", "|0200|P001" + std::string(50'000'000, '|') + "\r\n");
-       }},
-      {"SPED 0200 line of 1 MiB of \"|\" (under the cap)", "sped", [](auto& f) {
-         return writeFile(f + "/bars1.txt", "|0200|P001" + std::string((1 << 20) - 10, '|') + "\r\n");
-       }},
-      {"FORMPRT.PRT of 200 MB", "settings", [](auto& f) {
+      {"SPED 0200 line of 50 million \"|\"", "sped",
+       [](auto& f) { return writeFile(f + "/bars.txt", "|0200|P001" + std::string(50'000'000, '|') + "\r\n"); }},
+      {"SPED 0200 line of 1 MiB of \"|\" (under the cap)", "sped",
+       [](auto& f) { return writeFile(f + "/bars1.txt", "|0200|P001" + std::string((1 << 20) - 10, '|') + "\r\n"); }},
+      {"FORMPRT.PRT of 200 MB", "settings",
+       [](auto& f) {
          fs::create_directories(f + "/drive/VelmorInformatica/Temp");
          writeFile(f + "/drive/VelmorInformatica/Temp/FORMPRT.PRT",
                    "PREVIEW       2\r\n" + repeat("* comment line\r\n", 200'000'000));
@@ -239,8 +245,8 @@ int main(int argc, char** argv) {
   std::printf("%-45s %10s %9s %7s  %s\n", "hostile file", "file MB", "peak MiB", "s", "outcome");
   for (const Case& c : cases) {
     const std::string path = c.make(folder);
-    const uintmax_t size = fs::is_directory(path) ? fs::file_size(path + "/VelmorInformatica/Temp/FORMPRT.PRT")
-                                                  : fs::file_size(path);
+    const uintmax_t size =
+        fs::is_directory(path) ? fs::file_size(path + "/VelmorInformatica/Temp/FORMPRT.PRT") : fs::file_size(path);
     int pipe[2];
     if (::pipe(pipe) != 0) return 1;
     const auto start = std::chrono::steady_clock::now();
@@ -261,7 +267,8 @@ int main(int argc, char** argv) {
     wait4(pid, &status, 0, &usage);
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     while (!outcome.empty() && outcome.back() == '\n') outcome.pop_back();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) outcome += " [the reader died: status " + std::to_string(status) + "]";
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      outcome += " [the reader died: status " + std::to_string(status) + "]";
     std::printf("%-45s %10.2f %9.1f %7.2f  %s\n", c.what, double(size) / 1e6, double(usage.ru_maxrss) / 1024.0, secs,
                 outcome.c_str());
     std::fflush(stdout);

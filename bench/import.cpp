@@ -26,9 +26,9 @@
 
 #include "bench/support.h"
 #include "common/data/datafiles.h"
+#include "common/data/paramrecord.h"
 #include "common/records/records.h"
 #include "common/testing/script.h"
-#include "common/data/paramrecord.h"
 
 namespace {
 
@@ -91,7 +91,8 @@ Run runProcess(const std::vector<std::string>& argv) {
   Run r;
   if (pid < 0 || wait4(pid, &status, 0, &usage) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return r;
   r.seconds = seconds(t0);
-  r.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  r.cpu =
+      double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   r.peakMiB = double(usage.ru_maxrss) / 1024.0;
   return r;
 }
@@ -237,21 +238,23 @@ int main(int argc, char** argv) {
     if (!measure(rows, runs, bin, f)) return 1;
     Spread wall = f.of(&Run::seconds, f.imports), cpu = f.of(&Run::cpu, f.imports);
     Spread peak = f.of(&Run::peakMiB, f.imports);
-    std::printf("  whole import (tarnel-script), %d runs, median (least): %.2f s (%.2f), cpu %.2f s (%.2f), "
-                "%.0f rows/s, peak memory %.1f MiB\n",
-                runs, wall.median, wall.least, cpu.median, cpu.least, rows / wall.median, peak.median);
+    std::printf(
+        "  whole import (tarnel-script), %d runs, median (least): %.2f s (%.2f), cpu %.2f s (%.2f), "
+        "%.0f rows/s, peak memory %.1f MiB\n",
+        runs, wall.median, wall.least, cpu.median, cpu.least, rows / wall.median, peak.median);
     if (!f.converters.empty()) {
       Spread cw = f.of(&Run::seconds, f.converters), cc = f.of(&Run::cpu, f.converters);
       Spread rw = f.ratio(&Run::seconds), rc = f.ratio(&Run::cpu);
-      std::printf("  xlsx2csv, %zu runs: %.2f s (%.2f), cpu %.2f s (%.2f)\n", f.converters.size(), cw.median,
-                  cw.least, cc.median, cc.least);
+      std::printf("  xlsx2csv, %zu runs: %.2f s (%.2f), cpu %.2f s (%.2f)\n", f.converters.size(), cw.median, cw.least,
+                  cc.median, cc.least);
       std::printf("  import / xlsx2csv, run by run, median (least): %.2f (%.2f), cpu %.2f (%.2f)\n", rw.median,
                   rw.least, rc.median, rc.least);
     } else {
       std::printf("  xlsx2csv: not available\n");
     }
-    std::printf("  in this process: load into the list %.2f s, import into PRODUTN %.2f s; the list's rows hold %.1f MiB\n",
-                f.load, f.store, f.listMiB);
+    std::printf(
+        "  in this process: load into the list %.2f s, import into PRODUTN %.2f s; the list's rows hold %.1f MiB\n",
+        f.load, f.store, f.listMiB);
     all.push_back(f);
   }
   for (size_t i = 1; i < all.size(); ++i) {

@@ -4,10 +4,10 @@
 // structures and the 02-Items workbook import of 100,000 products. Each against, in the same run, a
 // plain SQLite program writing the same rows in one transaction into the file as it stood before
 // the job, plus the workbook's reading (xlsx2csv converting it; our own sheet reader reading every
-// cell is shown beside) or, for the consumption, one SQL statement computing the same sums. Prints the times, their ratios and
-// the disk flushes (syncs) of each job per 1,000 rows written. Run it on a release build.
-// Usage: bench_jobs [-n RUNS] [consumption stocktake recipes items ...] (default 3 runs, every job);
-// each figure is the middle of the runs, the job and its reference taking turns.
+// cell is shown beside) or, for the consumption, one SQL statement computing the same sums. Prints the times, their
+// ratios and the disk flushes (syncs) of each job per 1,000 rows written. Run it on a release build. Usage: bench_jobs
+// [-n RUNS] [consumption stocktake recipes items ...] (default 3 runs, every job); each figure is the middle of the
+// runs, the job and its reference taking turns.
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -258,21 +258,28 @@ double sqlSums(Sums& sums) {
     WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 99),
     est AS MATERIALIZED (SELECT pk AS prod, data AS d,
               (SELECT coalesce(min(i), 100) FROM n
-                WHERE rtrim(CAST()" + slotField("data", StructureRecord::CODIPRS) + R"( AS TEXT)) = '') AS free
+                WHERE rtrim(CAST()" +
+                                slotField("data", StructureRecord::CODIPRS) + R"( AS TEXT)) = '') AS free
             FROM e.records),
     slot AS MATERIALIZED (
       SELECT prod, )" + comp + R"( AS comp,
-             CAST(CAST()" + slotField("d", StructureRecord::QUANTID) + R"( AS TEXT) AS INTEGER) AS per
+             CAST(CAST()" + slotField("d", StructureRecord::QUANTID) +
+                                R"( AS TEXT) AS INTEGER) AS per
       FROM est JOIN n ON n.i < est.free),
-    sel AS (SELECT )" + field("m.data", PostingRecord::CODIPROD) + R"( AS prod,
-              CASE CAST()" + type + R"( AS TEXT) WHEN '02' THEN '03' ELSE '05' END AS tipo,
-              CAST(CAST()" + field("m.data", PostingRecord::QUANTID) + R"( AS TEXT) AS INTEGER) AS q
+    sel AS (SELECT )" + field("m.data", PostingRecord::CODIPROD) +
+                                R"( AS prod,
+              CASE CAST()" + type +
+                                R"( AS TEXT) WHEN '02' THEN '03' ELSE '05' END AS tipo,
+              CAST(CAST()" + field("m.data", PostingRecord::QUANTID) +
+                                R"( AS TEXT) AS INTEGER) AS q
             FROM records m
-            WHERE m.pk >= ?1 AND m.pk < ?2 AND CAST()" + type + R"( AS TEXT) IN ('02', '04')),
+            WHERE m.pk >= ?1 AND m.pk < ?2 AND CAST()" +
+                                type + R"( AS TEXT) IN ('02', '04')),
     sums AS (SELECT slot.comp AS comp, sel.tipo AS tipo, sum(sel.q * slot.per / 1000000) AS total
              FROM sel JOIN p.records pr ON pr.pk = sel.prod JOIN slot ON slot.prod = sel.prod
              GROUP BY slot.comp, sel.tipo)
-    SELECT CAST(comp AS TEXT), tipo, total, coalesce(CAST()" + field("pc.data", data::ProductRecord::DESCRIC) + R"( AS TEXT), '****')
+    SELECT CAST(comp AS TEXT), tipo, total, coalesce(CAST()" +
+                                field("pc.data", data::ProductRecord::DESCRIC) + R"( AS TEXT), '****')
     FROM sums LEFT JOIN p.records pc ON pc.pk = sums.comp ORDER BY comp, tipo)";
   Clock::time_point t0 = Clock::now();
   sqlite3* db = sql::open(dataFilePath("MOVIMTN"), SQLITE_OPEN_READONLY);
@@ -284,8 +291,8 @@ double sqlSums(Sums& sums) {
   sums.clear();
   size_t described = 0;
   while (sql::step(s)) {
-    sums[{reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), reinterpret_cast<const char*>(sqlite3_column_text(s, 1))}] =
-        sqlite3_column_int64(s, 2);
+    sums[{reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
+          reinterpret_cast<const char*>(sqlite3_column_text(s, 1))}] = sqlite3_column_int64(s, 2);
     described += size_t(sqlite3_column_bytes(s, 3));
   }
   sqlite3_finalize(s);
@@ -330,7 +337,8 @@ void consumption(int postings) {
       byJob[{p.codiprod(), p.tipomov()}] = p.quantid();
     }
     if (byJob != sums) {
-      std::fprintf(stderr, "the %zu postings generated differ from the statement's %zu sums\n", byJob.size(), sums.size());
+      std::fprintf(stderr, "the %zu postings generated differ from the statement's %zu sums\n", byJob.size(),
+                   sums.size());
       std::exit(1);
     }
     f.hash = fnv(all);
@@ -395,10 +403,11 @@ void workbookImport(const Import& im) {
   const char* names[2] = {"load", "import"};
   print(im.what, f, names, "a plain write of the same records in one transaction plus xlsx2csv converting the workbook",
         2.0);
-  std::printf("  (the plain write %.3f s, %zu records; xlsx2csv %.3f s; our sheet reader reading every cell %.3f s: "
-              "job / (plain write + our reader) = %.2f)\n",
-              middle(writes), recordsOf(im.file).size(), middle(converts), middle(reads),
-              middle(f.job) / (middle(writes) + middle(reads)));
+  std::printf(
+      "  (the plain write %.3f s, %zu records; xlsx2csv %.3f s; our sheet reader reading every cell %.3f s: "
+      "job / (plain write + our reader) = %.2f)\n",
+      middle(writes), recordsOf(im.file).size(), middle(converts), middle(reads),
+      middle(f.job) / (middle(writes) + middle(reads)));
   fs::remove(before);
 }
 
@@ -469,10 +478,8 @@ void itemsImport() {
 int main(int argc, char** argv) {
   std::vector<std::string> jobs;
   for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "-n" && i + 1 < argc)
-      g_runs = std::max(1, std::atoi(argv[++i]));
-    else
-      jobs.push_back(argv[i]);
+    if (std::string(argv[i]) == "-n" && i + 1 < argc) g_runs = std::max(1, std::atoi(argv[++i]));
+    else jobs.push_back(argv[i]);
   }
   if (jobs.empty()) jobs = {"consumption", "stocktake", "recipes", "items"};
   setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -14,15 +14,15 @@
 #include <string>
 
 #include "bench/support.h"
-#include "common/print/pdf_text.h"
 #include "common/data/datafiles.h"
+#include "common/data/paramrecord.h"
+#include "common/data/postingrecord.h"
+#include "common/data/productrecord.h"
+#include "common/print/pdf_text.h"
 #include "common/records/paths.h"
 #include "common/records/records.h"
 #include "common/testing/script.h"
 #include "common/text/text.h"
-#include "common/data/productrecord.h"
-#include "common/data/postingrecord.h"
-#include "common/data/paramrecord.h"
 
 namespace {
 
@@ -135,9 +135,11 @@ int main(int argc, char** argv) {
   const Run runs[] = {
       {"product listing", "open 02-Items-Lis 02-Items.DLL\n", "click Bt_Imprimir\n",
        "C:\\VelmorInformatica\\Temp\\F020000.PDF"},
-      {"postings, 3 days", "open 06-Postings-Lis 06-Postings.DLL\nset Ed_DATAINI 01/03/2024\nset Ed_DATAFIN 03/03/2024\n",
+      {"postings, 3 days",
+       "open 06-Postings-Lis 06-Postings.DLL\nset Ed_DATAINI 01/03/2024\nset Ed_DATAFIN 03/03/2024\n",
        "click CmCommand4\n", "C:\\VelmorInformatica\\Temp\\F060000.PDF"},
-      {"postings, month", "open 06-Postings-Lis 06-Postings.DLL\nset Ed_DATAINI 01/03/2024\nset Ed_DATAFIN 31/03/2024\n",
+      {"postings, month",
+       "open 06-Postings-Lis 06-Postings.DLL\nset Ed_DATAINI 01/03/2024\nset Ed_DATAFIN 31/03/2024\n",
        "click CmCommand4\n", "C:\\VelmorInformatica\\Temp\\F060000.PDF"},
   };
   int failed = 0;

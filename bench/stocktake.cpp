@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "common/data/datafiles.h"
-#include "common/records/paths.h"
-#include "common/records/records.h"
 #include "bench/checkedsql.h"
 #include "bench/plainfile.h"
 #include "bench/support.h"
+#include "common/data/datafiles.h"
+#include "common/records/paths.h"
+#include "common/records/records.h"
 #include "common/testing/script.h"
 #include "common/text/text.h"
 
@@ -35,7 +35,6 @@ using data::InventoryRecord;
 constexpr int64_t kAno = 2025, kMes = 7;
 
 std::string productCode(int i) { return std::string("P").append(zoned(i, 9)); }
-
 
 data::InventoryRecord inventoryRow(int64_t mes, const char* tipo, int i) {
   data::InventoryRecord r = data::InventoryRecord::fresh(kAno, mes, tipo, productCode(i), "");
@@ -69,7 +68,6 @@ void build(int rows) {
   std::shuffle(inventory.begin(), inventory.end(), std::mt19937(5));
   writeFile(files::INVENTN(), inventory);
 }
-
 
 struct Register {
   double open = 0, save = 0;

@@ -19,9 +19,7 @@ namespace vlm::bench {
 
 using Clock = std::chrono::steady_clock;
 
-inline double seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
-}
+inline double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
 inline double peakMiB() {
   rusage u{};

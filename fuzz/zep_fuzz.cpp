@@ -55,8 +55,8 @@ R recordOf(const uint8_t* data, size_t size) {
   return r;
 }
 
-constexpr data::zep::CodeChoice kChoices[] = {data::zep::CodeChoice::None, data::zep::CodeChoice::Numero, data::zep::CodeChoice::Principal,
-                                        data::zep::CodeChoice::Barras};
+constexpr data::zep::CodeChoice kChoices[] = {data::zep::CodeChoice::None, data::zep::CodeChoice::Numero,
+                                              data::zep::CodeChoice::Principal, data::zep::CodeChoice::Barras};
 
 // One row of a list model, reused by every input: what SetCellText stores (the text without its
 // trailing blanks) must come back whole from GetCellText.
@@ -78,7 +78,8 @@ void product(const data::zep::ZepProduct& p) {
   for (data::zep::CodeChoice choice : kChoices) {
     const auto cells = items::zepProductCells(p, choice);
     check(cells[0] == pad(data::zep::productCode(p, choice), data::ProductRecord::kCodeWidth));
-    check(cells[1].size() == data::ProductRecord::DESCRIC.width && cells[2].size() == data::ProductRecord::UNIDADE.width);
+    check(cells[1].size() == data::ProductRecord::DESCRIC.width &&
+          cells[2].size() == data::ProductRecord::UNIDADE.width);
     check(shaped(cells[3], "9999.99.99") && shaped(cells[4], "99,99") && shaped(cells[5], "99"));
     check(cells[6].empty() || cells[6].size() == data::ProductRecord::CODCEST.width);
     for (int c = 0; c < 7; ++c) listed(c + 1, cells[size_t(c)]);

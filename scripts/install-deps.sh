@@ -7,7 +7,7 @@ packages=(
   libsqlite3-dev sqlite3 libzip-dev zlib1g-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev
   fonts-dejavu-core poppler-utils
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
   xvfb xauth xlsx2csv
 )
 missing=()

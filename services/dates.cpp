@@ -33,10 +33,10 @@ const std::array<Names, 7>& weekdays() {
 }
 
 const std::array<std::string, 12>& months() {
-  static const std::array<std::string, 12> names{
-      cp1252("janeiro"), cp1252("fevereiro"), cp1252("março"),    cp1252("abril"),
-      cp1252("maio"),    cp1252("junho"),     cp1252("julho"),    cp1252("agosto"),
-      cp1252("setembro"), cp1252("outubro"),  cp1252("novembro"), cp1252("dezembro")};
+  static const std::array<std::string, 12> names{cp1252("janeiro"), cp1252("fevereiro"), cp1252("março"),
+                                                 cp1252("abril"),   cp1252("maio"),      cp1252("junho"),
+                                                 cp1252("julho"),   cp1252("agosto"),    cp1252("setembro"),
+                                                 cp1252("outubro"), cp1252("novembro"),  cp1252("dezembro")};
   return names;
 }
 

@@ -44,8 +44,7 @@ bool cnpjIsRight(std::string_view cnpj) {
     if (!isDigit(cnpj[i])) return false;
   std::array<int, 12> base{};
   for (size_t i = 0; i < base.size(); ++i) base[i] = cnpj[i] - '0';
-  auto check = checkDigits<12>(base, {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2},
-                               {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2});
+  auto check = checkDigits<12>(base, {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}, {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2});
   return cnpj[12] - '0' == check[0] && nibble(cnpj[13]) == check[1];
 }
 

@@ -34,9 +34,7 @@ class LinkTest : public ::testing::Test {
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char('#' + i % 7);
   }
   static std::string& link() { return sharedItem("L-LINK", llink::kSize); }
-  static void set(llink::Field f, std::string_view value) {
-    link().replace(f.offset, f.width, pad(value, f.width));
-  }
+  static void set(llink::Field f, std::string_view value) { link().replace(f.offset, f.width, pad(value, f.width)); }
   static std::string get(llink::Field f) { return link().substr(f.offset, f.width); }
   static std::string retorno() { return get(llink::RETORNO); }
 

@@ -23,8 +23,11 @@ bool onlyDigits(std::string_view s) {
 std::vector<Field> outFields(int code) {
   switch (code) {
     case 1: return {DATA2, DIASEM, DIAS, TEXTO, DATAEXT, MES, RETORNO};
-    case 2: case 6: return {RETORNO};
-    case 3: case 4: case 5: return {TEXTO};
+    case 2:
+    case 6: return {RETORNO};
+    case 3:
+    case 4:
+    case 5: return {TEXTO};
     default: return {};
   }
 }
@@ -50,7 +53,9 @@ class VlmlibRandom : public LinkTest {
   std::string block() {
     std::string b(kSize, ' ');
     switch (below(6)) {
-      case 0: for (char& c : b) c = anyByte(); break;
+      case 0:
+        for (char& c : b) c = anyByte();
+        break;
       case 1: break;
       case 2: b.assign(kSize, '\xFF'); break;
       default:

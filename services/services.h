@@ -41,10 +41,10 @@ int64_t DayNumber(int64_t yyyymmdd);
 // The date YYYYMMDD of a day number, or 0 for a number outside 1 to kLastDayNumber.
 int64_t DateOfDayNumber(int64_t dayNumber);
 
-void dateService(std::string& link);      // 01
-void documentCheck(std::string& link);    // 02
-void wordsService(std::string& link);     // 03 and 04
-void textFold(std::string& link);         // 05
-void fileCheck(std::string& link);        // 06
+void dateService(std::string& link);    // 01
+void documentCheck(std::string& link);  // 02
+void wordsService(std::string& link);   // 03 and 04
+void textFold(std::string& link);       // 05
+void fileCheck(std::string& link);      // 06
 
 }  // namespace vlm::services

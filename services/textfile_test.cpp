@@ -17,7 +17,7 @@ std::array<char, 256> expectedFold() {
     char gives;
     const char* from;
   } groups[] = {
-      {'A', "aäãâáàÄÃÂÁÀ"}, {'C', "cçÇ"},  {'E', "eêëéèÊËÉÈ"},  {'I', "iïíìîÏÍÌÎ"},
+      {'A', "aäãâáàÄÃÂÁÀ"}, {'C', "cçÇ"},         {'E', "eêëéèÊËÉÈ"}, {'I', "iïíìîÏÍÌÎ"},
       {'N', "nñÑ"},         {'O', "oöõôóòÖÕÔÓÒ"}, {'U', "uüûúùÜÛÚÙ"},
   };
   for (const auto& g : groups)
@@ -36,8 +36,7 @@ TEST_F(VlmlibFold, EveryByte) {
     set(TEXTO, text);
     set(RETORNO, "N");
     std::string expected = link();
-    for (size_t i = 0; i < text.size(); ++i)
-      expected[TEXTO.offset + i] = table[static_cast<unsigned char>(text[i])];
+    for (size_t i = 0; i < text.size(); ++i) expected[TEXTO.offset + i] = table[static_cast<unsigned char>(text[i])];
     expected.replace(FUNCAO.offset, FUNCAO.width, "05");
     vlmlib::call("05");
     for (size_t i = 0; i < text.size(); ++i)

@@ -114,8 +114,7 @@ std::string fold(std::string_view text) {
 }
 
 bool fileExists(std::string_view systemPath) {
-  if (systemPath.size() > llink::TEXTO.width)
-    throw std::length_error("file check: path longer than L-LINK-TEXTO");
+  if (systemPath.size() > llink::TEXTO.width) throw std::length_error("file check: path longer than L-LINK-TEXTO");
   write(link(), llink::TEXTO, systemPath);
   call("06");
   return retorno() != 'N';

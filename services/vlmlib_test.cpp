@@ -81,7 +81,10 @@ TEST_F(VlmlibEntry, FoldHelperWorksOnLongTexts) {
 
 TEST_F(VlmlibEntry, FileExistsHelper) {
   std::filesystem::create_directories(m_drive / "VelmorInformatica" / "Temp");
-  { std::FILE* f = std::fopen((m_drive / "VelmorInformatica/Temp/X.TXT").c_str(), "w"); std::fclose(f); }
+  {
+    std::FILE* f = std::fopen((m_drive / "VelmorInformatica/Temp/X.TXT").c_str(), "w");
+    std::fclose(f);
+  }
   EXPECT_TRUE(vlmlib::fileExists("C:\\VelmorInformatica\\Temp\\X.TXT"));
   EXPECT_FALSE(vlmlib::fileExists("C:\\VelmorInformatica\\Temp\\Y.TXT"));
   EXPECT_THROW(vlmlib::fileExists(std::string(211, 'a')), std::length_error);

@@ -8,15 +8,14 @@
 namespace vlm::services {
 namespace {
 
-constexpr std::array<const char*, 10> kUnits{"", "Um", "Dois", "Tres", "Quatro", "Cinco",
-                                             "Seis", "Sete", "Oito", "Nove"};
-constexpr std::array<const char*, 10> kTeens{"", "Onze", "Doze", "Treze", "Quatorze", "Quinze",
-                                             "Dezesseis", "Dezessete", "Dezoito", "Dezenove"};
-constexpr std::array<const char*, 10> kTens{"", "Dez", "Vinte", "Trinta", "Quarenta", "Cinquenta",
-                                            "Sessenta", "Setenta", "Oitenta", "Noventa"};
-constexpr std::array<const char*, 10> kHundreds{"", "Cento", "Duzentos", "Trezentos", "Quatrocentos",
-                                                "Quinhentos", "Seiscentos", "Setecentos", "Oitocentos",
-                                                "Novecentos"};
+constexpr std::array<const char*, 10> kUnits{"",      "Um",   "Dois", "Tres", "Quatro",
+                                             "Cinco", "Seis", "Sete", "Oito", "Nove"};
+constexpr std::array<const char*, 10> kTeens{"",       "Onze",      "Doze",      "Treze",   "Quatorze",
+                                             "Quinze", "Dezesseis", "Dezessete", "Dezoito", "Dezenove"};
+constexpr std::array<const char*, 10> kTens{"",          "Dez",      "Vinte",   "Trinta",  "Quarenta",
+                                            "Cinquenta", "Sessenta", "Setenta", "Oitenta", "Noventa"};
+constexpr std::array<const char*, 10> kHundreds{"",           "Cento",      "Duzentos",   "Trezentos",  "Quatrocentos",
+                                                "Quinhentos", "Seiscentos", "Setecentos", "Oitocentos", "Novecentos"};
 
 // The text area being written. Every fragment starts where the first two spaces in a row
 // are, so a fragment's trailing space is taken over by the next one.

@@ -3,13 +3,13 @@
 #include <array>
 #include <memory>
 
+#include "common/data/datafiles.h"
+#include "common/data/paramrecord.h"
 #include "common/forms/app.h"
 #include "common/items/items.h"
 #include "common/items/runtime.h"
-#include "common/data/datafiles.h"
 #include "common/text/numbers.h"
 #include "common/text/text.h"
-#include "common/data/paramrecord.h"
 #include "shell/site.h"
 
 namespace vlm::shell {
@@ -144,8 +144,8 @@ bool TarnelProgram::openParameters() {
 void TarnelProgram::checkDataFiles() {
   forms::Form& f = form();
   LLink link;
-  for (FileDef def : {files::PRODUTN(), files::ESTRUTN(), files::INVENTN(), files::MOVIMTN(), files::PARTITN(),
-                      files::UNIDATN()}) {
+  for (FileDef def :
+       {files::PRODUTN(), files::ESTRUTN(), files::INVENTN(), files::MOVIMTN(), files::PARTITN(), files::UNIDATN()}) {
     IndexedFile file(def);
     Status st = file.OpenInput();
     link.blank(llink::TEXTO);

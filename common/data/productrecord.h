@@ -89,11 +89,18 @@ struct ProductRecord : FixedRecord<303> {
 
 // The product-type table (SPED TIPO_ITEM), UTF-8 as the source holds it; the code is the
 // first two characters.
-inline constexpr std::array<std::string_view, 12> kProductTypes = {
-    "00-Mercadoria para Revenda", "01-Matéria-Prima",         "02-Embalagem",
-    "03-Produto em Processo",     "04-Produto Acabado",       "05-SubProduto",
-    "06-Produto Intermediário",   "07-Material de Uso e Consumo", "08-Ativo Imobilizado",
-    "09-Serviços",                "10-Outros Insumos",        "99-Outros"};
+inline constexpr std::array<std::string_view, 12> kProductTypes = {"00-Mercadoria para Revenda",
+                                                                   "01-Matéria-Prima",
+                                                                   "02-Embalagem",
+                                                                   "03-Produto em Processo",
+                                                                   "04-Produto Acabado",
+                                                                   "05-SubProduto",
+                                                                   "06-Produto Intermediário",
+                                                                   "07-Material de Uso e Consumo",
+                                                                   "08-Ativo Imobilizado",
+                                                                   "09-Serviços",
+                                                                   "10-Outros Insumos",
+                                                                   "99-Outros"};
 // The item in front of the twelve in the listing's and the search's type lists.
 inline constexpr std::string_view kAllProductTypes = "**-Todos os Produtos";
 

@@ -5,11 +5,11 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
-#include <QSpacerItem>
-#include <QTreeView>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QTreeView>
 #include <QUrl>
 
 #include "common/forms/dialogs.h"
@@ -31,10 +31,14 @@ struct ButtonChoice {
 std::vector<ButtonChoice> buttonsOf(int style) {
   switch (style & 0x0F) {
     case 1: return {{QMessageBox::Ok, mb::kOk, "OK"}, {QMessageBox::Cancel, mb::kCancel, "Cancelar"}};
-    case 2: return {{QMessageBox::Abort, 3, "Anular"}, {QMessageBox::Retry, mb::kRetry, "Repetir"},
-                    {QMessageBox::Ignore, 5, "Ignorar"}};
-    case 3: return {{QMessageBox::Yes, mb::kYes, "Sim"}, {QMessageBox::No, mb::kNo, "Não"},
-                    {QMessageBox::Cancel, mb::kCancel, "Cancelar"}};
+    case 2:
+      return {{QMessageBox::Abort, 3, "Anular"},
+              {QMessageBox::Retry, mb::kRetry, "Repetir"},
+              {QMessageBox::Ignore, 5, "Ignorar"}};
+    case 3:
+      return {{QMessageBox::Yes, mb::kYes, "Sim"},
+              {QMessageBox::No, mb::kNo, "Não"},
+              {QMessageBox::Cancel, mb::kCancel, "Cancelar"}};
     case 4: return {{QMessageBox::Yes, mb::kYes, "Sim"}, {QMessageBox::No, mb::kNo, "Não"}};
     case 5: return {{QMessageBox::Retry, mb::kRetry, "Repetir"}, {QMessageBox::Cancel, mb::kCancel, "Cancelar"}};
     default: return {{QMessageBox::Ok, mb::kOk, "OK"}};
@@ -123,7 +127,8 @@ bool openFileDialog(Form::Impl* form, std::string& name, std::string_view title,
   dialog.setViewMode(QFileDialog::Detail);
   dialog.resize(820, 480);
   // The date and type columns show their whole texts.
-  for (QTreeView* v : dialog.findChildren<QTreeView*>()) v->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  for (QTreeView* v : dialog.findChildren<QTreeView*>())
+    v->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   const QString chosen = dialog.selectedFiles().first();
   if (chosen.isEmpty()) return false;
@@ -181,15 +186,11 @@ void runCommand(std::string_view commandLine, int windowMode) {
   }
   const CommandPlan plan = planCommand(commandLine);
   switch (plan.kind) {
-    case CommandPlan::OpenUrl:
-      QDesktopServices::openUrl(QUrl(QString::fromStdString(plan.target)));
-      return;
+    case CommandPlan::OpenUrl: QDesktopServices::openUrl(QUrl(QString::fromStdString(plan.target))); return;
     case CommandPlan::SupportTool: {
       const char* tool = std::getenv("VLM_SUPPORT_TOOL");
-      if (tool && *tool && QFileInfo(tool).isExecutable())
-        QProcess::startDetached(QString::fromLocal8Bit(tool), {});
-      else
-        std::fprintf(stderr, "RunCommand: support tool not configured (VLM_SUPPORT_TOOL)\n");
+      if (tool && *tool && QFileInfo(tool).isExecutable()) QProcess::startDetached(QString::fromLocal8Bit(tool), {});
+      else std::fprintf(stderr, "RunCommand: support tool not configured (VLM_SUPPORT_TOOL)\n");
       return;
     }
     case CommandPlan::Refused:

@@ -10,7 +10,8 @@
 namespace vlm::forms {
 
 // The message box of a style, with the Windows buttons in pt-BR, wide enough for its title.
-std::unique_ptr<class QMessageBox> makeMessageBox(QWidget* parent, const QString& title, const QString& text, int style);
+std::unique_ptr<class QMessageBox> makeMessageBox(QWidget* parent, const QString& title, const QString& text,
+                                                  int style);
 
 bool openFileDialog(Form::Impl* form, std::string& name, std::string_view title, std::string_view filter);
 

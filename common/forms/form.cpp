@@ -133,7 +133,7 @@ void Form::Visible(std::string_view control, bool on) {
     a->setVisible(on);
     return;
   }
-  if (c.kind == Kind::Form) return;  // the form shows while it is open
+  if (c.kind == Kind::Form) return;                            // the form shows while it is open
   if (c.kind == Kind::Timer || c.kind == Kind::Sheet) return;  // never shown
   widgetOf(*m_impl, c, "Visible")->setVisible(on);
 }
@@ -263,8 +263,7 @@ void Form::MousePointer(std::string_view control, int pointer) {
   QWidget* w = widgetOf(*m_impl, c, "MousePointer");
   if (pointer == 99)
     w->setCursor(m_impl->m_haveCustomCursor ? m_impl->m_customCursor : QCursor(Qt::PointingHandCursor));
-  else
-    w->unsetCursor();
+  else w->unsetCursor();
 }
 
 void Form::CursorName(std::string_view resource) {
@@ -420,10 +419,8 @@ void Form::TimerEnabled(std::string_view timer, bool on) {
   Control& c = timerOf(*m_impl, timer, "TimerEnabled");
   c.timerOn = on;
   if (Runtime::get().driver()) return;  // the driver fires armed timers itself
-  if (on && m_impl->m_shown)
-    c.timer->start();
-  else
-    c.timer->stop();
+  if (on && m_impl->m_shown) c.timer->start();
+  else c.timer->stop();
 }
 
 // ---- the form ----
@@ -432,7 +429,9 @@ int Form::CallProgram(std::string_view program, std::string_view library) {
   return Runtime::get().callProgram(program, library, false);
 }
 
-int Form::MessageBox(std::string_view text, int style) { return Runtime::get().messageBox(m_impl, std::string(text), style); }
+int Form::MessageBox(std::string_view text, int style) {
+  return Runtime::get().messageBox(m_impl, std::string(text), style);
+}
 
 void Form::CloseForm() { m_impl->requestClose(); }
 

@@ -30,12 +30,12 @@ struct Event {
   // left here is what the control receives (0 swallows the key). KeyDown: the virtual key
   // (13 Enter, 27 Esc, 38 Up, 40 Down, 112.. F1..).
   int key = 0;
-  int shift = 0;   // KeyDown, MouseUp, MouseMove: 1 Shift, 2 Ctrl, 4 Alt
-  int button = 0;  // MouseUp, MouseMove: 1 left, 2 right, 4 middle
+  int shift = 0;     // KeyDown, MouseUp, MouseMove: 1 Shift, 2 Ctrl, 4 Alt
+  int button = 0;    // MouseUp, MouseMove: 1 left, 2 right, 4 middle
   int x = 0, y = 0;  // MouseUp, MouseMove: pixels inside the control
-  int row = 0;     // ItemClick: the row clicked, from 1
-  int column = 0;  // ColumnClick: the column, from 1
-  int index = 0;   // ToolbarClick: the button, from 1, separators counted
+  int row = 0;       // ItemClick: the row clicked, from 1
+  int column = 0;    // ColumnClick: the column, from 1
+  int index = 0;     // ToolbarClick: the button, from 1, separators counted
 
   bool is(std::string_view obj, std::string_view ev) const { return object == obj && name == ev; }
 };
@@ -81,7 +81,7 @@ class Form {
   void SetText(std::string_view control, std::string_view text);
   Scaled GetNumber(std::string_view control);
   void SetNumber(std::string_view control, Scaled value);
-  std::string GetDate(std::string_view control);  // DDMMYYYY ("00000000" when empty)
+  std::string GetDate(std::string_view control);                   // DDMMYYYY ("00000000" when empty)
   void EditMask(std::string_view control, std::string_view mask);  // EditFormat + EditMask
 
   void SetFocus(std::string_view control);

@@ -187,7 +187,8 @@ class CallsAndFocuses : public Program {
 };
 
 TEST_F(FormsTest, TheCallerHoldsTheFocusItSetsAfterACalledFormThatClosedAtOnce) {
-  registerFormProgram("Forms-Fecha", ":/forms-test/Forms-Test-Filho.ui", [] { return std::make_unique<ClosesAtOnce>(); });
+  registerFormProgram("Forms-Fecha", ":/forms-test/Forms-Test-Filho.ui",
+                      [] { return std::make_unique<ClosesAtOnce>(); });
   registerFormProgram("Forms-Chama", ":/forms-test/Forms-Test-Filho.ui",
                       [] { return std::make_unique<CallsAndFocuses>(); });
   Script s;
@@ -302,14 +303,10 @@ TEST_F(FormsTest, ComboBoxItems) {
 TEST_F(FormsTest, ToolbarButtonsCountSeparatorsAndDisabledOnesTakeNoClick) {
   Transcript t = testing::runScript(std::string(kOpen) + "buttons\ntoolbar 1\nbuttons\ntoolbar 3");
   const std::vector<std::string> expected = {
-      "form \"Forms-Test\" opened",
-      "button 1 \"Incluir\" enabled",
-      "button 3 \"Salvar\" enabled",
-      "button 4 \"Sair\" enabled",
-      "button 1 \"Incluir\" enabled",
-      "button 3 \"Salvar\" disabled",
-      "button 4 \"Sair\" enabled",
-      "error 5 \"toolbar button 3 is disabled\"",
+      "form \"Forms-Test\" opened",   "button 1 \"Incluir\" enabled",
+      "button 3 \"Salvar\" enabled",  "button 4 \"Sair\" enabled",
+      "button 1 \"Incluir\" enabled", "button 3 \"Salvar\" disabled",
+      "button 4 \"Sair\" enabled",    "error 5 \"toolbar button 3 is disabled\"",
   };
   EXPECT_EQ(t.lines, expected);
   EXPECT_FALSE(t.ok);
@@ -331,7 +328,7 @@ TEST_F(FormsTest, CallProgramIsModalAndReturnsAfterFormClosed) {
   Transcript t = s.play();
   const std::vector<std::string> expected = {
       "form \"Forms-Test\" opened", "form \"Forms-Test-Filho\" opened", "form \"Forms-Test-Filho\" closed",
-      "show Ds_RET \"voltou ANA\"",  "form \"Forms-Test\" closed",
+      "show Ds_RET \"voltou ANA\"", "form \"Forms-Test\" closed",
   };
   EXPECT_EQ(t.lines, expected);
   EXPECT_TRUE(t.ok);
@@ -428,7 +425,8 @@ TEST_F(FormsTest, ARowAddedWithItsCellsIsTheRowOfACallPerCell) {
 TEST_F(FormsTest, AnUnknownControlIsAProgrammingError) {
   Transcript inProgram = testing::runScript(std::string(kOpen) + "click Bt_Erro\nshow Ds_RET");
   ASSERT_EQ(inProgram.lines.size(), 2u) << inProgram.text();
-  EXPECT_EQ(inProgram.lines[1], "error 2 \"GetText: no control Ed_NAOEXISTE on form Forms-Test (event Bt_Erro Click)\"");
+  EXPECT_EQ(inProgram.lines[1],
+            "error 2 \"GetText: no control Ed_NAOEXISTE on form Forms-Test (event Bt_Erro Click)\"");
 
   Transcript inScript = testing::runScript(std::string(kOpen) + "set Ed_X abc");
   EXPECT_TRUE(contains(inScript, "error 2 \"no control Ed_X on form Forms-Test\""));
@@ -437,9 +435,9 @@ TEST_F(FormsTest, AnUnknownControlIsAProgrammingError) {
   s.steps(kOpen);
   s.step([](Form& f) {
     EXPECT_THROW(f.SetText("Ed_X", "a"), FormError);
-    EXPECT_THROW(f.ListAddRow("Ed_TEXTO"), FormError);  // not a list
+    EXPECT_THROW(f.ListAddRow("Ed_TEXTO"), FormError);         // not a list
     EXPECT_THROW(f.GetCellText("Lv_Itens", 1, 1), FormError);  // no such row
-    EXPECT_THROW(f.ButtonEnabled(2), FormError);  // a separator
+    EXPECT_THROW(f.ButtonEnabled(2), FormError);               // a separator
   });
   EXPECT_TRUE(s.play().ok);
 }
@@ -471,8 +469,9 @@ TEST_F(FormsTest, AProgramAsksOnlyForTheControlsItNames) {
       {"Ed_NADA", {"Bt_OK", "Ed_NADA"}, "SetText: no control Ed_NADA on form Forms-Test-Filho"},
   };
   for (const Case& c : cases) {
-    registerFormProgram("Forms-Nomeia", ":/forms-test/Forms-Test-Filho.ui",
-                        [&] { return std::make_unique<AsksForOne>(c.control); }, c.names);
+    registerFormProgram(
+        "Forms-Nomeia", ":/forms-test/Forms-Test-Filho.ui", [&] { return std::make_unique<AsksForOne>(c.control); },
+        c.names);
     Transcript t = testing::runScript("open Forms-Nomeia Forms-Test.DLL\nclick Bt_OK\nclose");
     EXPECT_EQ(t.ok, !*c.error) << c.control << "\n" << t.text();
     if (*c.error) {
@@ -622,10 +621,13 @@ TEST_F(FormsTest, AModalDialogOfAnotherLayerFindsTheWritesCommitted) {
     ASSERT_EQ(file.OpenOutput(), st::kOk);
     ASSERT_EQ(file.WriteRecord("0001ABCDEF"), st::kOk);
     QDialog dialog(QApplication::activeWindow());
-    QMetaObject::invokeMethod(&dialog, [&] {
-      seen = seenByAnother(file.path());
-      dialog.reject();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &dialog,
+        [&] {
+          seen = seenByAnother(file.path());
+          dialog.reject();
+        },
+        Qt::QueuedConnection);
     dialog.exec();
   });
   Transcript t = s.play();

@@ -18,13 +18,13 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QUiLoader>
 #include <QValidator>
-#include <QScreen>
 #include <QWindow>
 
 #include "common/forms/driving.h"
@@ -98,11 +98,14 @@ QWidget* Control::widget() const { return qobject_cast<QWidget*>(object.data());
 
 bool Control::focusable() const {
   switch (kind) {
-    case Kind::Edit: case Kind::Date: case Kind::Button: case Kind::Check: case Kind::Option:
-    case Kind::Combo: case Kind::List:
-      return true;
-    default:
-      return false;
+    case Kind::Edit:
+    case Kind::Date:
+    case Kind::Button:
+    case Kind::Check:
+    case Kind::Option:
+    case Kind::Combo:
+    case Kind::List: return true;
+    default: return false;
   }
 }
 
@@ -235,8 +238,7 @@ void Form::Impl::classify(QObject* o) {
   }
   Control* raw = c.get();
   if (c->kind == Kind::Form) m_self = raw;
-  if (!m_controls.emplace(c->name, std::move(c)).second)
-    throw FormError("two controls named " + str(qname));
+  if (!m_controls.emplace(c->name, std::move(c)).second) throw FormError("two controls named " + str(qname));
   m_byName.emplace(raw->name, raw);
   m_byObject[o] = raw;
 }
@@ -249,9 +251,7 @@ void Form::Impl::applyMask(Control& c) {
   e->setInputMask(QString());
   e->setMaxLength(32767);
   switch (c.mask.kind()) {
-    case Mask::Kind::Text:
-      e->setMaxLength(c.mask.length());
-      break;
+    case Mask::Kind::Text: e->setMaxLength(c.mask.length()); break;
     case Mask::Kind::Digits:
       e->setInputMask(QString::fromStdString(c.mask.inputMask()));
       e->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -261,8 +261,7 @@ void Form::Impl::applyMask(Control& c) {
       e->setValidator(new NumericValidator(c.mask, e));
       e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
       break;
-    case Mask::Kind::None:
-      break;
+    case Mask::Kind::None: break;
   }
   setTextOf(c, before);
 }
@@ -277,25 +276,19 @@ QString Form::Impl::textOf(Control& c) {
       }
       return e->text();
     }
-    case Kind::Label:
-      return static_cast<QLabel*>(c.object.data())->text();
-    case Kind::Date:
-      return static_cast<QDateTimeEdit*>(c.object.data())->text();
-    case Kind::Combo:
-      return static_cast<QComboBox*>(c.object.data())->currentText();
-    case Kind::Button: case Kind::Check: case Kind::Option:
-      return static_cast<QAbstractButton*>(c.object.data())->text();
-    case Kind::Form:
-      return m_root->windowTitle();
-    case Kind::Action:
-      return static_cast<QAction*>(c.object.data())->text();
-    case Kind::Menu:
-      return static_cast<QMenu*>(c.object.data())->title();
+    case Kind::Label: return static_cast<QLabel*>(c.object.data())->text();
+    case Kind::Date: return static_cast<QDateTimeEdit*>(c.object.data())->text();
+    case Kind::Combo: return static_cast<QComboBox*>(c.object.data())->currentText();
+    case Kind::Button:
+    case Kind::Check:
+    case Kind::Option: return static_cast<QAbstractButton*>(c.object.data())->text();
+    case Kind::Form: return m_root->windowTitle();
+    case Kind::Action: return static_cast<QAction*>(c.object.data())->text();
+    case Kind::Menu: return static_cast<QMenu*>(c.object.data())->title();
     case Kind::Frame:
       if (auto* g = qobject_cast<QGroupBox*>(c.object.data())) return g->title();
       break;
-    default:
-      break;
+    default: break;
   }
   throw FormError("control " + c.name + " on form " + m_name + " has no text");
 }
@@ -305,10 +298,8 @@ void Form::Impl::setTextOf(Control& c, const QString& text, bool asShown) {
     case Kind::Edit: {
       auto* e = static_cast<QLineEdit*>(c.object.data());
       const QString kept = asShown ? text : toQt(c.mask.fit(fromQt(text)));
-      if (c.mask.kind() == Mask::Kind::Digits && kept.isEmpty())
-        e->clear();
-      else
-        e->setText(kept);
+      if (c.mask.kind() == Mask::Kind::Digits && kept.isEmpty()) e->clear();
+      else e->setText(kept);
       return;
     }
     case Kind::Label: {
@@ -319,32 +310,23 @@ void Form::Impl::setTextOf(Control& c, const QString& text, bool asShown) {
     }
     case Kind::Combo: {
       auto* cb = static_cast<QComboBox*>(c.object.data());
-      if (cb->isEditable())
-        cb->setEditText(text);
-      else
-        cb->setCurrentIndex(cb->findText(text));
+      if (cb->isEditable()) cb->setEditText(text);
+      else cb->setCurrentIndex(cb->findText(text));
       return;
     }
-    case Kind::Button: case Kind::Check: case Kind::Option:
-      static_cast<QAbstractButton*>(c.object.data())->setText(text);
-      return;
-    case Kind::Form:
-      m_root->setWindowTitle(text);
-      return;
-    case Kind::Action:
-      static_cast<QAction*>(c.object.data())->setText(text);
-      return;
-    case Kind::Menu:
-      static_cast<QMenu*>(c.object.data())->setTitle(text);
-      return;
+    case Kind::Button:
+    case Kind::Check:
+    case Kind::Option: static_cast<QAbstractButton*>(c.object.data())->setText(text); return;
+    case Kind::Form: m_root->setWindowTitle(text); return;
+    case Kind::Action: static_cast<QAction*>(c.object.data())->setText(text); return;
+    case Kind::Menu: static_cast<QMenu*>(c.object.data())->setTitle(text); return;
     case Kind::Frame:
       if (auto* g = qobject_cast<QGroupBox*>(c.object.data())) {
         g->setTitle(text);
         return;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   throw FormError("control " + c.name + " on form " + m_name + " takes no text");
 }
@@ -365,13 +347,17 @@ void Form::Impl::connectSignals(Control& c) {
       });
       break;
     }
-    case Kind::Button: case Kind::Check: case Kind::Option:
-      QObject::connect(static_cast<QAbstractButton*>(o), &QAbstractButton::clicked, this,
-                       [this, name] { deliver({name, "Click"}); });
+    case Kind::Button:
+    case Kind::Check:
+    case Kind::Option:
+      QObject::connect(static_cast<QAbstractButton*>(o), &QAbstractButton::clicked, this, [this, name] {
+        deliver({name, "Click"});
+      });
       break;
     case Kind::Combo:
-      QObject::connect(static_cast<QComboBox*>(o), &QComboBox::activated, this,
-                       [this, name] { deliver({name, "ComboSelect"}); });
+      QObject::connect(static_cast<QComboBox*>(o), &QComboBox::activated, this, [this, name] {
+        deliver({name, "ComboSelect"});
+      });
       break;
     case Kind::List: {
       auto* v = static_cast<QTreeView*>(o);
@@ -412,8 +398,7 @@ void Form::Impl::connectSignals(Control& c) {
         deliver({name, "TimerTick"});
       });
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -485,10 +470,8 @@ void Form::Impl::forceClose() {
 }
 
 void Form::Impl::applyPointer() {
-  if (m_pointer == 99)
-    m_root->setCursor(m_haveCustomCursor ? m_customCursor : QCursor(Qt::PointingHandCursor));
-  else
-    m_root->unsetCursor();
+  if (m_pointer == 99) m_root->setCursor(m_haveCustomCursor ? m_customCursor : QCursor(Qt::PointingHandCursor));
+  else m_root->unsetCursor();
 }
 
 int Form::Impl::exec(bool mainWindow) {

@@ -10,9 +10,9 @@
 #include <QTimer>
 #include <chrono>
 #include <deque>
-#include <optional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -43,19 +43,36 @@ void fitToolbars(QWidget* root);
 // Places a called form centred over its caller's window.
 void centreOver(QWidget* form, const QWidget* caller);
 
-enum class Kind { Form, Edit, Label, Date, Button, Check, Option, Combo, List, Frame, Toolbar, MenuBar, Menu, Action, Timer, Sheet };
+enum class Kind {
+  Form,
+  Edit,
+  Label,
+  Date,
+  Button,
+  Check,
+  Option,
+  Combo,
+  List,
+  Frame,
+  Toolbar,
+  MenuBar,
+  Menu,
+  Action,
+  Timer,
+  Sheet
+};
 
 struct Control {
   std::string name;
   Kind kind = Kind::Frame;
   QPointer<QObject> object;
-  Mask mask;                           // Edit, Label
-  bool blankZero = true;               // Edit, Label: SetNumber(0) empties it (else shows the mask's zero)
-  std::unique_ptr<ListControl> list;   // List
-  QTimer* timer = nullptr;             // Timer
-  bool timerOn = false;                // Timer: enabled (under a Driver it only arms the timer)
-  std::unique_ptr<Workbook> sheet;     // Sheet
-  QString popupFor;                    // Menu: the control whose right click opens it
+  Mask mask;                                        // Edit, Label
+  bool blankZero = true;                            // Edit, Label: SetNumber(0) empties it (else shows the mask's zero)
+  std::unique_ptr<ListControl> list;                // List
+  QTimer* timer = nullptr;                          // Timer
+  bool timerOn = false;                             // Timer: enabled (under a Driver it only arms the timer)
+  std::unique_ptr<Workbook> sheet;                  // Sheet
+  QString popupFor;                                 // Menu: the control whose right click opens it
   std::chrono::steady_clock::time_point repainted;  // the last repaint Refresh made at once
 
   QWidget* widget() const;

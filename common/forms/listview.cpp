@@ -356,10 +356,8 @@ ListControl::ListControl(QTreeView* view, std::vector<ListColumn> columns) : m_v
   h->setSectionsMovable(false);
   const auto& cols = m_model->columns();
   for (size_t i = 0; i < cols.size(); ++i) {
-    if (cols[i].width == 0)
-      view->setColumnHidden(int(i), true);
-    else
-      h->resizeSection(int(i), cols[i].width);
+    if (cols[i].width == 0) view->setColumnHidden(int(i), true);
+    else h->resizeSection(int(i), cols[i].width);
   }
 }
 

@@ -94,9 +94,9 @@ class ListControl {
   QTreeView* view() const { return m_view; }
   ListModel& model() { return *m_model; }
 
-  void checkRow(int row) const;      // throws FormError when out of range
+  void checkRow(int row) const;  // throws FormError when out of range
   void checkColumn(int column) const;
-  int selected() const;              // 0 when none
+  int selected() const;  // 0 when none
   void select(int row);
   void sortBy(int column, int order);
   int sortColumn() const { return m_sortColumn; }

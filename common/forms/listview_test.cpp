@@ -20,7 +20,7 @@ TEST(ListModelTest, CellsKeepTheirValuesWhateverOrderTheyAreSetIn) {
   testing::ensureTestApplication();
   ListModel m(columns(5));
   int r = m.addRow();
-  const std::string longText(20000, 'x');  // a length of three bytes
+  const std::string longText(20000, 'x');          // a length of three bytes
   const std::string accented = "A\xc7\xc3O \x80";  // "AÇÃO €" in Windows-1252
   // A number whose bytes hold the tags and length bytes of the packing.
   const Scaled tricky = 0x0102'0180'7F01'02;

@@ -65,10 +65,8 @@ std::string Mask::show(Scaled value, bool blankZero) const {
       for (char c : m_expanded) out += c == '9' ? digits[k++] : c;
       return out;
     }
-    case Kind::Numeric:
-      return std::string(trim(editNumber(value, 4, m_expanded)));
-    default:
-      return formatScaled(value);
+    case Kind::Numeric: return std::string(trim(editNumber(value, 4, m_expanded)));
+    default: return formatScaled(value);
   }
 }
 
@@ -99,8 +97,7 @@ Scaled Mask::value(std::string_view text) const {
 std::string Mask::fit(std::string_view text) const {
   text = rtrim(text);
   switch (m_kind) {
-    case Kind::Text:
-      return std::string(text.substr(0, size_t(m_length)));
+    case Kind::Text: return std::string(text.substr(0, size_t(m_length)));
     case Kind::Digits: {
       std::string digits;
       for (char c : text)
@@ -109,10 +106,8 @@ std::string Mask::fit(std::string_view text) const {
       std::string out;
       size_t k = 0;
       for (char c : m_expanded) {
-        if (c == '9')
-          out += k < digits.size() ? digits[k++] : ' ';
-        else
-          out += c;
+        if (c == '9') out += k < digits.size() ? digits[k++] : ' ';
+        else out += c;
       }
       return out;
     }
@@ -130,8 +125,7 @@ std::string Mask::fit(std::string_view text) const {
       if (shown == 0) return "";
       return std::string(trim(editNumber(negative ? -shown : shown, m_decimals, m_expanded)));
     }
-    default:
-      return std::string(text);
+    default: return std::string(text);
   }
 }
 

@@ -15,11 +15,11 @@ TEST(MaskTest, KindsOfThePictures) {
     Mask::Kind kind;
     int length;
   } cases[] = {
-      {"X(20)", Mask::Kind::Text, 20},         {"x(200)", Mask::Kind::Text, 200},
-      {"99/99/9999", Mask::Kind::Digits, 10},  {"99/9999", Mask::Kind::Digits, 7},
-      {"9(06)", Mask::Kind::Digits, 6},        {"99.999.999/9999.99", Mask::Kind::Digits, 18},
-      {"Z9,99", Mask::Kind::Numeric, 5},       {"Z.ZZZ.ZZ9,999999", Mask::Kind::Numeric, 16},
-      {"ZZZZZZ9", Mask::Kind::Numeric, 7},     {"", Mask::Kind::None, 0},
+      {"X(20)", Mask::Kind::Text, 20},        {"x(200)", Mask::Kind::Text, 200},
+      {"99/99/9999", Mask::Kind::Digits, 10}, {"99/9999", Mask::Kind::Digits, 7},
+      {"9(06)", Mask::Kind::Digits, 6},       {"99.999.999/9999.99", Mask::Kind::Digits, 18},
+      {"Z9,99", Mask::Kind::Numeric, 5},      {"Z.ZZZ.ZZ9,999999", Mask::Kind::Numeric, 16},
+      {"ZZZZZZ9", Mask::Kind::Numeric, 7},    {"", Mask::Kind::None, 0},
   };
   for (const Case& c : cases) {
     Mask m(c.picture);
@@ -111,11 +111,12 @@ TEST(MaskTest, TypingIntoNumericBoxes) {
     const char* typed;
     bool accepted;
   } cases[] = {
-      {"Z9,99", "12", true},        {"Z9,99", "123", false},     {"Z9,99", "12,5", true},
-      {"Z9,99", "12,567", false},   {"Z9,99", "1a", false},      {"Z9,99", "-3", true},
-      {"ZZZZZZ9", "1234567", true}, {"ZZZZZZ9", "1,5", false},   {"Z.ZZZ.ZZ9,999999", "1.234.567,1", true},
+      {"Z9,99", "12", true},        {"Z9,99", "123", false},   {"Z9,99", "12,5", true},
+      {"Z9,99", "12,567", false},   {"Z9,99", "1a", false},    {"Z9,99", "-3", true},
+      {"ZZZZZZ9", "1234567", true}, {"ZZZZZZ9", "1,5", false}, {"Z.ZZZ.ZZ9,999999", "1.234.567,1", true},
   };
-  for (const Case& c : cases) EXPECT_EQ(Mask(c.picture).acceptsTyping(c.typed), c.accepted) << c.picture << " " << c.typed;
+  for (const Case& c : cases)
+    EXPECT_EQ(Mask(c.picture).acceptsTyping(c.typed), c.accepted) << c.picture << " " << c.typed;
 }
 
 TEST(MaskTest, InputMaskOfDigitMasks) {

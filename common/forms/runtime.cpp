@@ -7,9 +7,9 @@
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QPalette>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTranslator>
@@ -33,8 +33,8 @@ Runtime& Runtime::get() {
 }
 
 void Runtime::registerProgram(std::string_view id, std::string_view ui, ProgramFactory factory, ControlNames controls) {
-  m_programs[upper(trim(id))] = ProgramEntry{std::string(trim(id)), std::string(ui), std::move(factory),
-                                             {controls.begin(), controls.end()}};
+  m_programs[upper(trim(id))] =
+      ProgramEntry{std::string(trim(id)), std::string(ui), std::move(factory), {controls.begin(), controls.end()}};
 }
 
 const ProgramEntry* Runtime::program(std::string_view id) const {
@@ -215,9 +215,11 @@ int virtualKey(const QKeyEvent* k) {
   if (key >= Qt::Key_0 && key <= Qt::Key_9) return '0' + (key - Qt::Key_0);
   if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return 112 + (key - Qt::Key_F1);
   switch (key) {
-    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
     case Qt::Key_Escape: return 27;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 9;
     case Qt::Key_Backspace: return 8;
     case Qt::Key_Space: return 32;
     case Qt::Key_PageUp: return 33;
@@ -236,10 +238,12 @@ int virtualKey(const QKeyEvent* k) {
 
 int characterCode(const QKeyEvent* k) {
   switch (k->key()) {
-    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
     case Qt::Key_Escape: return 27;
     case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return 0;  // Tab moves the focus; it is no character
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 0;  // Tab moves the focus; it is no character
     default: break;
   }
   if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return 0;
@@ -394,7 +398,7 @@ class FileTypeTexts : public QTranslator {
     if (std::strcmp(context, "QAbstractFileIconProvider") != 0 && std::strcmp(context, "QFileSystemModel") != 0)
       return {};
     static const std::pair<const char*, const char*> texts[] = {
-        {"Folder", "Pasta"}, {"File", "Arquivo"}, {"Drive", "Unidade"}, {"%1 File", "Arquivo %1"},
+        {"Folder", "Pasta"},      {"File", "Arquivo"}, {"Drive", "Unidade"},   {"%1 File", "Arquivo %1"},
         {"File Folder", "Pasta"}, {"Alias", "Atalho"}, {"Shortcut", "Atalho"}, {"Unknown", "Desconhecido"}};
     for (const auto& [en, pt] : texts)
       if (std::strcmp(source, en) == 0) return QString::fromUtf8(pt);

@@ -10,9 +10,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QRadioButton>
 #include <QToolBar>
-#include <QPixmap>
 #include <QTreeView>
 
 #include "common/forms/driving.h"
@@ -172,9 +172,11 @@ void key(const std::string& control, const std::string& keyName) {
   QWidget* w = usable(f, c);
   takeFocus(w);
   QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
-  static const std::pair<const char*, std::pair<int, const char*>> keys[] = {
-      {"Enter", {Qt::Key_Return, "\r"}}, {"Tab", {Qt::Key_Tab, "\t"}}, {"Esc", {Qt::Key_Escape, "\x1b"}},
-      {"Up", {Qt::Key_Up, ""}},          {"Down", {Qt::Key_Down, ""}}};
+  static const std::pair<const char*, std::pair<int, const char*>> keys[] = {{"Enter", {Qt::Key_Return, "\r"}},
+                                                                             {"Tab", {Qt::Key_Tab, "\t"}},
+                                                                             {"Esc", {Qt::Key_Escape, "\x1b"}},
+                                                                             {"Up", {Qt::Key_Up, ""}},
+                                                                             {"Down", {Qt::Key_Down, ""}}};
   for (const auto& [name, k] : keys) {
     if (keyName == name) {
       press(target, k.first, QString::fromLatin1(k.second));
@@ -204,7 +206,8 @@ void pick(const std::string& list, int row) {
   QTreeView* view = nullptr;
   ListControl& l = listNamed(f, list, &view);
   if (row < 1 || row > l.model().rows())
-    throw Failure("no row " + std::to_string(row) + " on list " + list + " (" + std::to_string(l.model().rows()) + " rows)");
+    throw Failure("no row " + std::to_string(row) + " on list " + list + " (" + std::to_string(l.model().rows()) +
+                  " rows)");
   takeFocus(view);
   if (f.closed()) return;
   l.select(row);
@@ -235,7 +238,8 @@ void combo(const std::string& control, int item) {
   if (c.kind != Kind::Combo) throw Failure("control " + control + " on form " + f.name() + " is not a combo box");
   auto* cb = static_cast<QComboBox*>(usable(f, c));
   if (item < 1 || item > cb->count())
-    throw Failure("no item " + std::to_string(item) + " in combo box " + control + " (" + std::to_string(cb->count()) + " items)");
+    throw Failure("no item " + std::to_string(item) + " in combo box " + control + " (" + std::to_string(cb->count()) +
+                  " items)");
   takeFocus(cb);
   if (f.closed()) return;
   cb->setCurrentIndex(item - 1);
@@ -260,12 +264,14 @@ void menu(const std::string& item) {
       if (auto* b = qobject_cast<QMenuBar*>(o)) bar = b;
   }
   if (bar) {
-    if (!bar->isVisibleTo(f.root()) || !bar->isEnabled()) throw Failure("the menu bar of form " + f.name() + " is not usable");
+    if (!bar->isVisibleTo(f.root()) || !bar->isEnabled())
+      throw Failure("the menu bar of form " + f.name() + " is not usable");
     f.deliver({bar->objectName().toStdString(), "MenuBarClick"});
   } else {
     // A popup menu: the right click on its control makes the program open it.
     const std::string holder = owner->property("popupFor").toString().toStdString();
-    if (holder.empty()) throw Failure("popup menu " + owner->objectName().toStdString() + " names no control (popupFor)");
+    if (holder.empty())
+      throw Failure("popup menu " + owner->objectName().toStdString() + " names no control (popupFor)");
     Control& hc = named(f, holder);
     QWidget* hw = usable(f, hc);
     takeFocus(hw);

@@ -22,7 +22,10 @@ using testing::Script;
 using testing::TempDrive;
 
 double luminance(QColor c) {
-  auto channel = [](double v) { v /= 255; return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  auto channel = [](double v) {
+    v /= 255;
+    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
   return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
 }
 
@@ -74,7 +77,8 @@ TEST(WindowTest, DisabledBoxesKeepTheirTextReadable) {
   const QPalette p = box.palette();
   // WCAG's ratio for body text: a pale grey on the box's ground makes "18,00" read as "18.00".
   EXPECT_GE(contrast(p.color(QPalette::Disabled, QPalette::Text), p.color(QPalette::Disabled, QPalette::Base)), 4.5);
-  EXPECT_GE(contrast(p.color(QPalette::Disabled, QPalette::WindowText), p.color(QPalette::Disabled, QPalette::Window)), 4.5);
+  EXPECT_GE(contrast(p.color(QPalette::Disabled, QPalette::WindowText), p.color(QPalette::Disabled, QPalette::Window)),
+            4.5);
 }
 
 TEST(WindowTest, AMessageBoxIsWideEnoughForItsTitle) {

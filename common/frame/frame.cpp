@@ -43,9 +43,9 @@ bool openWorkbook(forms::Form& form, std::string_view sheet, std::string_view fi
   const int opened = form.SheetOpen(sheet, fileName, 1);
   if (opened >= 0) return true;
   // A link, a FIFO or a device is no workbook there to be read: "não encontrada".
-  const std::string& text = opened == forms::Form::kSheetLocked             ? kSheetLocked
+  const std::string& text = opened == forms::Form::kSheetLocked                    ? kSheetLocked
                             : tellUnreadable && isRegularFile(localPath(fileName)) ? kSheetUnreadable
-                                                                                     : kSheetNotFound;
+                                                                                   : kSheetNotFound;
   form.MessageBox(text, forms::mb::kWarning);
   return false;
 }
@@ -124,10 +124,8 @@ bool ModuleProgram::openParams(bool update) {
   }
   m_paramFound = read.ok();
   if (m_paramFound) m_params.raw = area;
-  if (update)
-    m_paramtn.UnlockRecord();
-  else
-    m_paramtn.CloseFile();
+  if (update) m_paramtn.UnlockRecord();
+  else m_paramtn.CloseFile();
   return true;
 }
 

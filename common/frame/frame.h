@@ -23,19 +23,19 @@
 #include <string_view>
 #include <vector>
 
-#include "common/forms/forms.h"
 #include "common/data/datafiles.h"
-#include "common/records/records.h"
 #include "common/data/paramrecord.h"
+#include "common/forms/forms.h"
+#include "common/records/records.h"
 
 namespace vlm::frame {
 
 // The message texts of the frame (Windows-1252).
-extern const std::string kParamsLocked;    // "Arquivo de Parâmetros sendo acessado !!!"
-extern const std::string kLockQuestion;    // "Registro sendo acessado. Tenta novamente ?"
-extern const std::string kServerDown;      // "Servidor indisponível. Verifique sua rede !!!"
-extern const std::string kLockWaitText;    // "Aguarde a liberação do registro !!" (Frm_Bloq's label)
-extern const std::string kNoRecords;       // "Registros inexistentes !!!" (a listing or a load that found nothing)
+extern const std::string kParamsLocked;  // "Arquivo de Parâmetros sendo acessado !!!"
+extern const std::string kLockQuestion;  // "Registro sendo acessado. Tenta novamente ?"
+extern const std::string kServerDown;    // "Servidor indisponível. Verifique sua rede !!!"
+extern const std::string kLockWaitText;  // "Aguarde a liberação do registro !!" (Frm_Bloq's label)
+extern const std::string kNoRecords;     // "Registros inexistentes !!!" (a listing or a load that found nothing)
 
 // The text the file-status check builds for `status` after opening the file of that assign name
 // ("" for "00"): " Inexistente !!!" for "35", " Danificado !!! Erro.: " + status otherwise. The
@@ -55,9 +55,9 @@ void listViewStyles(forms::Form& form, std::string_view list);
 void showProgress(forms::Form& form, std::string_view caption, std::string_view panel = kProgressPanel);
 void hideProgress(forms::Form& form, std::string_view panel = kProgressPanel);
 
-extern const std::string kSheetNotFound;     // "Planilha não encontrada !!!"
-extern const std::string kSheetUnreadable;   // "Planilha danificada ou em formato não reconhecido !!!"
-extern const std::string kSheetLocked;       // "Planilha protegida por senha !!!"
+extern const std::string kSheetNotFound;    // "Planilha não encontrada !!!"
+extern const std::string kSheetUnreadable;  // "Planilha danificada ou em formato não reconhecido !!!"
+extern const std::string kSheetLocked;      // "Planilha protegida por senha !!!"
 // Opens the first sheet of the workbook into the sheet control. false: the warning was shown:
 // "Planilha protegida por senha !!!" for a workbook a password protects; otherwise "Planilha não
 // encontrada !!!", or, with `tellUnreadable` and the file there, "Planilha danificada ou em

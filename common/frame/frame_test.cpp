@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "common/items/items.h"
 #include "common/data/datafiles.h"
+#include "common/data/paramrecord.h"
+#include "common/items/items.h"
 #include "common/testing/script.h"
 #include "common/text/text.h"
-#include "common/data/paramrecord.h"
 
 namespace vlm::frame {
 namespace {
@@ -80,15 +80,17 @@ TEST(FrameOpening, FileChecksStopTheOpeningWithOneMessage) {
   };
   for (const Case& c : cases) {
     TempDrive drive(true);
-    if (c.setup != kNoParams) createFile(files::PARAMTN(), c.setup == kNoRecord ? std::vector<std::string>{}
-                                                                               : std::vector{data::ParamRecord::defaults().raw});
+    if (c.setup != kNoParams)
+      createFile(files::PARAMTN(),
+                 c.setup == kNoRecord ? std::vector<std::string>{} : std::vector{data::ParamRecord::defaults().raw});
     if (c.setup != kNoProdutn) createFile(files::PRODUTN(), {productP1()});
     if (c.setup == kBadUnidatn) createFile({"UNIDATN", 30, {0, 3}, {}});
     else if (c.setup != kNoUnidatn) createFile(files::UNIDATN());
     sharedItem("FRAME-TEST", 3) = "???";
     const bool opens = c.setup == kAll || c.setup == kNoRecord;
     Script s;
-    s.steps(opens ? "open Frame-Test Frame-Test.DLL\nshow Ed_Resultado\nclose" : "answer ok\nopen Frame-Test Frame-Test.DLL");
+    s.steps(opens ? "open Frame-Test Frame-Test.DLL\nshow Ed_Resultado\nclose"
+                  : "answer ok\nopen Frame-Test Frame-Test.DLL");
     EXPECT_EQ(play(s), c.expected) << "case " << c.setup;
     EXPECT_EQ(leftOpen(), "000") << "case " << c.setup;
   }
@@ -234,9 +236,9 @@ TEST(FrameKeys, EnterActsAsTabExceptOnTrackedButtons) {
   };
   const Case cases[] = {
       {"Frame-Test", "Ed_A", "Ed_B", ""},
-      {"Frame-Test", "Bt_Ok", "Bt_Ok", "ok"},            // a tracked button is pressed
-      {"Frame-Test", "Bt_Cancela", "Ed_Libera", ""},     // any other button is left: Enter moves on
-      {"Frame-Test-SemTab", "Ed_A", "Ed_A", ""},         // no Enter as Tab at all
+      {"Frame-Test", "Bt_Ok", "Bt_Ok", "ok"},         // a tracked button is pressed
+      {"Frame-Test", "Bt_Cancela", "Ed_Libera", ""},  // any other button is left: Enter moves on
+      {"Frame-Test-SemTab", "Ed_A", "Ed_A", ""},      // no Enter as Tab at all
       {"Frame-Test-SemTab", "Bt_Cancela", "Bt_Cancela", "cancela"},
   };
   for (const Case& c : cases) {

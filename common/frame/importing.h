@@ -30,9 +30,9 @@ Status addOrReplace(IndexedFile& file, const std::string& record);
 
 // The words of an import's closing message (UTF-8).
 struct TallyWords {
-  std::string_view done;                      // "Produtos importados"
-  std::string_view fileName;                  // "PRODUTN.VLM", named by a failed write
-  std::vector<std::string_view> reasons = {}; // refusals in the order the message names them
+  std::string_view done;                       // "Produtos importados"
+  std::string_view fileName;                   // "PRODUTN.VLM", named by a failed write
+  std::vector<std::string_view> reasons = {};  // refusals in the order the message names them
   std::string_view notDone = "Não importados";
   std::string_view lockedWhy = "sendo acessado(s) por outro usuário";
 };
@@ -74,7 +74,7 @@ class ImportTally {
 void keepOnlyRows(forms::Form& form, std::string_view list, const std::set<int>& kept);
 
 struct SheetImportSetup {
-  std::string list;           // the review list, "Lv_Produtos"
+  std::string list;  // the review list, "Lv_Produtos"
   // The form has Frm_Erro with the rows the load set aside: the file choice, the load and the
   // format panel hide it.
   bool errorPanel = false;
@@ -139,8 +139,8 @@ class SheetImportProgram : public ModuleProgram {
 
   SheetImportSetup m_setup;
   int m_lastRow = 0, m_leftOut = 0;  // of the last load
-  std::string m_dialogName;  // the file dialog's name field, kept from one use to the next
-  std::string m_fileName;    // the chosen workbook, whole (the box shows its first 200 characters)
+  std::string m_dialogName;          // the file dialog's name field, kept from one use to the next
+  std::string m_fileName;            // the chosen workbook, whole (the box shows its first 200 characters)
 };
 
 }  // namespace vlm::frame

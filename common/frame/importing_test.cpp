@@ -24,7 +24,6 @@ TEST(ImportTally, SaysSuccessOnlyWhenEveryRowWasStored) {
             "1 com erro 30 na gravação de INVENTN.VLM) !!!");
 }
 
-
 TEST(ImportTally, NamesTheDeclaredReasonsFirstInTheirOrder) {
   ImportTally t;
   t.refuse("com quantidade inválida");

@@ -34,12 +34,25 @@ TEST(FrameListing, EndsEachRunWithItsOneOutcome) {
   const Case cases[] = {
       {"printed", "Frame-Test-Lis", "5", true, "show Frm_Dsp \"Aguarde, imprimindo folha 0003\"\n" + end, five},
       {"printed, no panel", "Frame-Test-Lis-SemPainel", "5", true, shown + end, five},
-      {"nothing", "Frame-Test-Lis", "0", true, "message 64 \"Registros inexistentes !!!\"\nanswer 1\n" + shown + end, {}},
-      {"past the limit", "Frame-Test-Lis", "20000", true,
-       "message 48 \"Passa de 9999 folhas !!!\"\nanswer 1\n" + shown + "show Ed_Linhas \"20000\"\n", {}},
+      {"nothing",
+       "Frame-Test-Lis",
+       "0",
+       true,
+       "message 64 \"Registros inexistentes !!!\"\nanswer 1\n" + shown + end,
+       {}},
+      {"past the limit",
+       "Frame-Test-Lis",
+       "20000",
+       true,
+       "message 48 \"Passa de 9999 folhas !!!\"\nanswer 1\n" + shown + "show Ed_Linhas \"20000\"\n",
+       {}},
       // The PDF cannot be made: said once, at the first line, and the run ends there.
-      {"print failure", "Frame-Test-Lis", "5", false,
-       "message 16 \"Erro 30 impressão FTESTE\"\nanswer 1\n" + shown + "show Ed_Linhas \"5\"\n", {}},
+      {"print failure",
+       "Frame-Test-Lis",
+       "5",
+       false,
+       "message 16 \"Erro 30 impressão FTESTE\"\nanswer 1\n" + shown + "show Ed_Linhas \"5\"\n",
+       {}},
   };
   for (const Case& c : cases) {
     TempDrive drive(true);

@@ -16,7 +16,9 @@ std::string& sharedItem(std::string_view name, size_t size);
 // L-LINK (332 bytes): service-library parameter block and hand-off area between programs.
 namespace llink {
 constexpr size_t kSize = 332;
-struct Field { size_t offset, width; };
+struct Field {
+  size_t offset, width;
+};
 constexpr Field FUNCAO{0, 2};
 constexpr Field DATA1{2, 8};
 constexpr Field DATA2{10, 8};

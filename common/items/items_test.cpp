@@ -33,8 +33,8 @@ TEST(SharedItems, OneCopyPerName) {
 
 TEST(SharedItems, LayoutsAreContiguous) {
   using llink::Field;
-  const std::vector<Field> link = {llink::FUNCAO, llink::DATA1,  llink::DATA2, llink::DIASEM, llink::TABELA,
-                                   llink::CODTAB, llink::DIAS,   llink::CNPJ,  llink::CPF,    llink::TEXTO,
+  const std::vector<Field> link = {llink::FUNCAO,  llink::DATA1, llink::DATA2, llink::DIASEM, llink::TABELA,
+                                   llink::CODTAB,  llink::DIAS,  llink::CNPJ,  llink::CPF,    llink::TEXTO,
                                    llink::DATAEXT, llink::MES,   llink::VALOR, llink::RETORNO};
   size_t at = 0;
   for (const Field& f : link) {
@@ -46,9 +46,9 @@ TEST(SharedItems, LayoutsAreContiguous) {
   EXPECT_EQ(llink::TEXTO2.offset, llink::TEXTO1.offset + llink::TEXTO1.width);
   EXPECT_EQ(llink::TEXTO1.width + llink::TEXTO2.width, llink::TEXTO.width);
 
-  const std::vector<Field> form = {lform::RELATORIO, lform::PDF,        lform::PRTFORM,      lform::FORMKIND,
-                                   lform::FORMSIZE,  lform::PRTDIALG,   lform::SETPRTDIALOG, lform::PREVIEW,
-                                   lform::FONTFACE};
+  const std::vector<Field> form = {lform::RELATORIO,    lform::PDF,      lform::PRTFORM,
+                                   lform::FORMKIND,     lform::FORMSIZE, lform::PRTDIALG,
+                                   lform::SETPRTDIALOG, lform::PREVIEW,  lform::FONTFACE};
   at = 0;
   for (const Field& f : form) {
     EXPECT_EQ(f.offset, at);
@@ -90,7 +90,8 @@ TEST(SharedItems, SearchResultItems) {
 
 TEST(Programs, CalledByNameWithoutRegardToCase) {
   int calls = 0, resets = 0;
-  registerProgram("VLMLIB", [&] { ++calls; }, [&] { ++resets; });
+  registerProgram(
+      "VLMLIB", [&] { ++calls; }, [&] { ++resets; });
   EXPECT_TRUE(callByName("vlmlib"));
   EXPECT_TRUE(callByName("VlmLib   "));
   EXPECT_EQ(calls, 2);
@@ -98,17 +99,21 @@ TEST(Programs, CalledByNameWithoutRegardToCase) {
   EXPECT_EQ(resets, 1);
   EXPECT_FALSE(callByName("NADA"));
   CancelByName("NADA");  // ignored
-  registerProgram("SEMRESET", [] {}, nullptr);
+  registerProgram(
+      "SEMRESET", [] {}, nullptr);
   CancelByName("SEMRESET");
 }
 
 TEST(Programs, ProgramMayReplaceItselfWhileRunning) {
   int stage = 0;
   std::function<void()> second = [&] { stage = 2; };
-  registerProgram("T-SELF", [&stage, second] {
-    registerProgram("T-SELF", second, nullptr);  // replaces the registered entry
-    stage = 1;                                   // still uses what the running entry captured
-  }, nullptr);
+  registerProgram(
+      "T-SELF",
+      [&stage, second] {
+        registerProgram("T-SELF", second, nullptr);  // replaces the registered entry
+        stage = 1;                                   // still uses what the running entry captured
+      },
+      nullptr);
   EXPECT_TRUE(callByName("T-SELF"));
   EXPECT_EQ(stage, 1);
   EXPECT_TRUE(callByName("T-SELF"));

@@ -77,7 +77,7 @@ bool CreateFolder(std::string_view path) {
   std::string local = localPath(path);
   while (!local.empty() && local.back() == '/') local.pop_back();
   if (::mkdir(local.c_str(), 0777) == 0) return true;
-  struct stat st{};
+  struct stat st {};
   return errno == EEXIST && ::stat(local.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 

@@ -13,12 +13,12 @@ namespace vlm::fresumo {
 constexpr const char* kFormName = "FRESUMO";
 // The print record IMP-REGISTRO; each program fills only the fields of its own groups.
 constexpr size_t kRecordLength = 551;
-constexpr PrintField TEXTO{5, 130};     // DET01: a problem of the generation
-constexpr PrintField RAZASOC{140, 40};  // CABEC: company name (the export's heading)
-constexpr PrintField DATA{190, 10};     // CABEC: DD/MM/YYYY (the export's heading)
-constexpr PrintField HORA{205, 5};      // CABEC: HH.MM
-constexpr PrintField FOLHA{215, 4};     // CABEC: sheet number, 0001 for the first
-constexpr PrintField PRODUTO{289, 110}; // DET02: a missing product of the export
+constexpr PrintField TEXTO{5, 130};      // DET01: a problem of the generation
+constexpr PrintField RAZASOC{140, 40};   // CABEC: company name (the export's heading)
+constexpr PrintField DATA{190, 10};      // CABEC: DD/MM/YYYY (the export's heading)
+constexpr PrintField HORA{205, 5};       // CABEC: HH.MM
+constexpr PrintField FOLHA{215, 4};      // CABEC: sheet number, 0001 for the first
+constexpr PrintField PRODUTO{289, 110};  // DET02: a missing product of the export
 
 constexpr int kPageLines = 66;
 // As wide as the widest text printed (a missing product's 110 characters; a problem has 100 and

@@ -19,9 +19,9 @@ namespace vlm::print {
 namespace {
 
 constexpr double kMarginMm = 10;
-constexpr double kLargestPoints = 10;    // a narrow form does not print in large type
-constexpr double kTurnBelowPoints = 7;   // upright type smaller than this turns the page
-constexpr double kNarrowest = 0.8;       // condensed type keeps this much of the font's width at least
+constexpr double kLargestPoints = 10;   // a narrow form does not print in large type
+constexpr double kTurnBelowPoints = 7;  // upright type smaller than this turns the page
+constexpr double kNarrowest = 0.8;      // condensed type keeps this much of the font's width at least
 
 }  // namespace
 
@@ -106,8 +106,8 @@ Geometry geometryFor(const DocumentShape& doc, const PrintSettings& s) {
   }
   g.pitch = f.pitch;
   g.font.setPointSizeF(points);
-  g.layout = QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, margins,
-                         QPageLayout::Millimeter);
+  g.layout =
+      QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, margins, QPageLayout::Millimeter);
   return g;
 }
 

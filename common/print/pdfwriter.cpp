@@ -205,8 +205,8 @@ bool PdfWriter::finish() {
   std::strftime(date, sizeof date, "D:%Y%m%d%H%M%SZ", &utc);
   bool ok = object(kPages, "<< /Type /Pages /Count " + std::to_string(m_pages) + " /Kids [\n" + kids + "] >>") &&
             object(kCatalog, "<< /Type /Catalog /Pages 2 0 R >>") &&
-            object(kInfo, "<< /Title <FEFF" + title + "> /Creator (Tarnel) /Producer (Tarnel) /CreationDate (" +
-                              date + ") >>");
+            object(kInfo, "<< /Title <FEFF" + title + "> /Creator (Tarnel) /Producer (Tarnel) /CreationDate (" + date +
+                              ") >>");
   const uint64_t xref = m_offset;
   std::string table = "xref\n0 " + std::to_string(m_offsets.size()) + "\n0000000000 65535 f \n";
   for (size_t n = 1; n < m_offsets.size(); ++n) {

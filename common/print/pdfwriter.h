@@ -16,23 +16,23 @@
 namespace vlm::print {
 
 struct PdfFont {
-  std::string postscriptName;            // "DejaVuSansMono"
-  FontTables tables;                     // the font program's tables
+  std::string postscriptName;  // "DejaVuSansMono"
+  FontTables tables;           // the font program's tables
   FontFacts facts;
-  std::array<uint32_t, 256> glyphs{};    // the glyph of each byte; 0: the byte prints nothing
-  std::array<uint16_t, 256> unicode{};   // what each byte reads back as
+  std::array<uint32_t, 256> glyphs{};   // the glyph of each byte; 0: the byte prints nothing
+  std::array<uint16_t, 256> unicode{};  // what each byte reads back as
 };
 
 // Where the lines stand: page units are Qt's device units at the writer's resolution.
 struct PdfPageLayout {
-  int width = 0, height = 0;       // the page in points (MediaBox)
-  double scale = 0.1;              // points per page unit
-  double left = 0, top = 0;        // the page units' origin: the top left corner inside the margins, in points
-  double fontSize = 0;             // in page units
-  double narrowing = 1;            // the glyphs' width, in parts of the font's own (condensed type)
-  double advance = 0;              // from one column to the next, in page units
-  double ascent = 0;               // from the top of a line to its baseline
-  double pitch = 0;                // from one line to the next
+  int width = 0, height = 0;  // the page in points (MediaBox)
+  double scale = 0.1;         // points per page unit
+  double left = 0, top = 0;   // the page units' origin: the top left corner inside the margins, in points
+  double fontSize = 0;        // in page units
+  double narrowing = 1;       // the glyphs' width, in parts of the font's own (condensed type)
+  double advance = 0;         // from one column to the next, in page units
+  double ascent = 0;          // from the top of a line to its baseline
+  double pitch = 0;           // from one line to the next
 };
 
 class PdfWriter {
@@ -69,7 +69,7 @@ class PdfWriter {
   std::vector<uint64_t> m_offsets;  // of each object, by number
   int m_pages = 0;
   std::array<bool, 256> m_used{};
-  std::string m_buffer;             // a page's content, then its compressed bytes
+  std::string m_buffer;  // a page's content, then its compressed bytes
   std::string m_compressed;
 };
 

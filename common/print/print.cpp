@@ -83,10 +83,8 @@ void registerReportForm(ReportForm form) {
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
   auto& slot = r.forms[formKey(form.name)];
-  if (slot)
-    *slot = std::move(form);
-  else
-    slot = std::make_unique<ReportForm>(std::move(form));
+  if (slot) *slot = std::move(form);
+  else slot = std::make_unique<ReportForm>(std::move(form));
 }
 
 const ReportForm* findReportForm(std::string_view name) {
@@ -106,8 +104,8 @@ struct PrintFile::Impl {
   PrintDestination destination = PrintDestination::PdfFile;
   std::string pdfPath;
   std::unique_ptr<print::PageSink> sink;
-  print::Page page;  // the page being filled; each full page goes to the sink at once
-  int pages = 0;     // pages begun
+  print::Page page;   // the page being filled; each full page goes to the sink at once
+  int pages = 0;      // pages begun
   std::string title;  // what PrintPiece::documentTitle prints
   size_t pageLines = 66, columns = 80;
   Status failure = st::kOk;
@@ -174,8 +172,7 @@ PrintFile::~PrintFile() {
   if (!m_impl->open) return;
   try {
     static_cast<void>(CloseFile());  // a print file left open is sent as it stands; nobody is left to tell
-  } catch (...) {
-  }
+  } catch (...) {}
 }
 
 void PrintFile::setFormName(std::string_view name) { m_impl->formName = pad(name, 8); }

@@ -54,14 +54,14 @@ const ReportForm* findReportForm(std::string_view name);
 
 // The settings of FORMPRT.PRT, as the print entry writes them.
 struct PrintSettings {
-  std::string prtid;                   // report id and title
-  std::string prtdrv;                  // "PDFCREATOR" when a PDF was asked for
-  std::string prtform = "PO";          // "PO" portrait, "LA" landscape
+  std::string prtid;           // report id and title
+  std::string prtdrv;          // "PDFCREATOR" when a PDF was asked for
+  std::string prtform = "PO";  // "PO" portrait, "LA" landscape
   std::string formkind = "C";
-  std::string formsize = "A4";         // A4, A3, A5, LETTER, LEGAL
-  std::string prtdialg = "Y";          // "Y": the print dialog comes before a printer
+  std::string formsize = "A4";  // A4, A3, A5, LETTER, LEGAL
+  std::string prtdialg = "Y";   // "Y": the print dialog comes before a printer
   std::string setprtdialog = "3";
-  std::string preview = "3";           // "1" preview, "2" printer, anything else a PDF file
+  std::string preview = "3";  // "1" preview, "2" printer, anything else a PDF file
   std::string fontface = "Courier New";
 };
 

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QGuiApplication>
 
 #include <csignal>
 #include <cstdlib>
@@ -103,15 +103,16 @@ class PrintTest : public ::testing::Test {
     vlm::ReportForm q;
     q.name = "FQUEBRA";
     q.pageLines = 10;
-    q.groups = {{"LIN", {{PrintPiece::field(0, 0, 10)}}},
-                {"TRIO", {{PrintPiece::literal(0, "trio 1")}, {PrintPiece::literal(0, "trio 2")},
-                          {PrintPiece::literal(0, "trio 3")}}}};
+    q.groups = {
+        {"LIN", {{PrintPiece::field(0, 0, 10)}}},
+        {"TRIO",
+         {{PrintPiece::literal(0, "trio 1")}, {PrintPiece::literal(0, "trio 2")}, {PrintPiece::literal(0, "trio 3")}}}};
     vlm::registerReportForm(q);
 
     vlm::ReportForm w;
     w.name = "FLARGO";
-    w.groups = {{"DET01", {{PrintPiece::literal(0, "inicio"), PrintPiece::field(10, 0, 10),
-                            PrintPiece::literal(194, "fim")}}}};
+    w.groups = {
+        {"DET01", {{PrintPiece::literal(0, "inicio"), PrintPiece::field(10, 0, 10), PrintPiece::literal(194, "fim")}}}};
     vlm::registerReportForm(w);
   }
 
@@ -147,7 +148,9 @@ class PrintTest : public ::testing::Test {
       if (++lines > perPage) {
         ++page;
         file.setGroupName("CABEC");
-        if (page == 1) { EXPECT_TRUE(file.OpenOutput() == "00"); }
+        if (page == 1) {
+          EXPECT_TRUE(file.OpenOutput() == "00");
+        }
         EXPECT_TRUE(file.PrintLine(record(page, "", ""), page > 1) == "00");
         file.setGroupName("DET01");
         EXPECT_TRUE(file.PrintLine(record(page, "", "")) == "00");
@@ -272,7 +275,9 @@ TEST_F(PrintTest, SettingsChooseSizeOrientationAndFont) {
     EXPECT_EQ(pdfInfo(file.pdfPath(), "Page size"), c.pageSize);
     EXPECT_EQ(pdfPages(file.pdfPath()), std::vector<Page>{{expectedLine}});
     EXPECT_NE(vlm::print::pdfFonts(file.pdfPath()).find("DejaVuSansMono"), std::string::npos);
-    if (c.file) { EXPECT_EQ(pdfInfo(file.pdfPath(), "Title"), "FTESTE-Relatório de Teste"); }
+    if (c.file) {
+      EXPECT_EQ(pdfInfo(file.pdfPath(), "Title"), "FTESTE-Relatório de Teste");
+    }
   }
 }
 
@@ -304,19 +309,13 @@ TEST_F(PrintTest, ALineTooWideForSevenPointTypePrintsCondensedInLargerType) {
   const double points = (y1 - y0) / 1.164;  // DejaVu Sans Mono's ascent and descent
   EXPECT_GE(points, 7.5);
   EXPECT_LT((x1 - x0) / 6, points * 0.602 * 0.85);  // "inicio": glyphs narrower than the font's own
-  EXPECT_LE(lx1, 842 - 28);                        // the line's end inside the right margin
+  EXPECT_LE(lx1, 842 - 28);                         // the line's end inside the right margin
 }
 
 TEST_F(PrintTest, ReadsTheKeywordLines) {
-  writeSettings({"* Velmor Informática Ltda",
-                 "PRTID        \"F060000-Relatório  Apontamentos \"",
-                 "PRTDRV       \"PDFCREATOR\"",
-                 "PRTFORM      \" L\"",
-                 "FORMKIND      C         ",
-                 "FORMSIZE      LETTER    ",
-                 "PRTDIALG      N",
-                 "SETPRTDIALOG  1",
-                 "PREVIEW       2",
+  writeSettings({"* Velmor Informática Ltda", "PRTID        \"F060000-Relatório  Apontamentos \"",
+                 "PRTDRV       \"PDFCREATOR\"", "PRTFORM      \" L\"", "FORMKIND      C         ",
+                 "FORMSIZE      LETTER    ", "PRTDIALG      N", "SETPRTDIALOG  1", "PREVIEW       2",
                  "FONTFACE     \"Arial\""});
   vlm::PrintSettings s = vlm::readPrintSettings();
   EXPECT_EQ(s.prtid, cp1252("F060000-Relatório  Apontamentos "));  // inside the quotes, as written
@@ -367,9 +366,9 @@ TEST_F(PrintTest, DestinationFollowsTheSettings) {
     PrintDestination dest;
   };
   const Case cases[] = {
-      {"", "3", PrintDestination::PdfFile},        {"", " ", PrintDestination::PdfFile},
-      {"", "1", PrintDestination::Preview},        {"", "Y", PrintDestination::Preview},
-      {"", "2", PrintDestination::Printer},        {"", "N", PrintDestination::Printer},
+      {"", "3", PrintDestination::PdfFile},           {"", " ", PrintDestination::PdfFile},
+      {"", "1", PrintDestination::Preview},           {"", "Y", PrintDestination::Preview},
+      {"", "2", PrintDestination::Printer},           {"", "N", PrintDestination::Printer},
       {"PDFCREATOR", "1", PrintDestination::PdfFile}, {"PDFCREATOR", "2", PrintDestination::PdfFile},
   };
   for (const Case& c : cases) {

@@ -169,7 +169,8 @@ std::unique_ptr<PdfWriter> ownWriter(const DocumentShape& doc, const Geometry& g
   l.ascent = QFontMetricsF(g.font, &device).ascent();
   l.pitch = g.pitch * kResolution / 72.0;
   const QString title = qtext(doc.title);
-  return std::make_unique<PdfWriter>(l, std::move(font), std::u16string(reinterpret_cast<const char16_t*>(title.utf16()), size_t(title.size())));
+  return std::make_unique<PdfWriter>(
+      l, std::move(font), std::u16string(reinterpret_cast<const char16_t*>(title.utf16()), size_t(title.size())));
 }
 
 class OwnPdfSink : public PageSink {
@@ -280,7 +281,8 @@ PrintDestination effectiveDestination(PrintDestination asked) {
   return asked;
 }
 
-std::unique_ptr<PageSink> pdfSink(const DocumentShape& doc, const PrintSettings& settings, const std::string& localPath) {
+std::unique_ptr<PageSink> pdfSink(const DocumentShape& doc, const PrintSettings& settings,
+                                  const std::string& localPath) {
   const Geometry g = geometryFor(doc, settings);
   if (std::unique_ptr<PdfWriter> own = ownWriter(doc, g)) {
     if (!own->open(localPath)) return nullptr;
@@ -289,7 +291,8 @@ std::unique_ptr<PageSink> pdfSink(const DocumentShape& doc, const PrintSettings&
   return qtPdfSink(doc, settings, localPath);
 }
 
-std::unique_ptr<PageSink> qtPdfSink(const DocumentShape& doc, const PrintSettings& settings, const std::string& localPath) {
+std::unique_ptr<PageSink> qtPdfSink(const DocumentShape& doc, const PrintSettings& settings,
+                                    const std::string& localPath) {
   auto qt = std::make_unique<QtPdfSink>(doc, geometryFor(doc, settings), localPath);
   if (!qt->open()) return nullptr;
   return qt;
@@ -305,9 +308,9 @@ void showPdf(const std::string& localPath) {
   const QString path = QString::fromLocal8Bit(localPath.c_str());
   if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return;
   // No program shows PDF files here: the user is told where the report is.
-  QMessageBox::information(QApplication::activeWindow(), QStringLiteral("Impressão"),
-                           QStringLiteral("Nenhum programa abriu o relatório. Ele foi gravado em:\n") +
-                               QDir::toNativeSeparators(path));
+  QMessageBox::information(
+      QApplication::activeWindow(), QStringLiteral("Impressão"),
+      QStringLiteral("Nenhum programa abriu o relatório. Ele foi gravado em:\n") + QDir::toNativeSeparators(path));
 }
 
 }  // namespace vlm::print

@@ -31,9 +31,11 @@ class PageSink {
 PrintDestination effectiveDestination(PrintDestination asked);
 
 // A PDF written at `localPath`, created at once (nothing when it cannot be created).
-std::unique_ptr<PageSink> pdfSink(const DocumentShape& doc, const PrintSettings& settings, const std::string& localPath);
+std::unique_ptr<PageSink> pdfSink(const DocumentShape& doc, const PrintSettings& settings,
+                                  const std::string& localPath);
 // Qt's PDF writer, painting page by page: what pdfSink takes when our writer cannot embed the font.
-std::unique_ptr<PageSink> qtPdfSink(const DocumentShape& doc, const PrintSettings& settings, const std::string& localPath);
+std::unique_ptr<PageSink> qtPdfSink(const DocumentShape& doc, const PrintSettings& settings,
+                                    const std::string& localPath);
 // The print preview dialog, or the printer (through the print dialog when the settings ask).
 std::unique_ptr<PageSink> screenOrPrinterSink(const DocumentShape& doc, const PrintSettings& settings,
                                               PrintDestination dest);

@@ -7,8 +7,8 @@
 #include <QGuiApplication>
 #include <QPainterPath>
 #include <QRawFont>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <locale>
 #include <sstream>

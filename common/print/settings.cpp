@@ -41,10 +41,14 @@ PrintSettings parsePrintSettings(std::string_view text) {
     std::string PrintSettings::*field;
   };
   static const Key keys[] = {
-      {"PRTID", &PrintSettings::prtid},       {"PRTDRV", &PrintSettings::prtdrv},
-      {"PRTFORM", &PrintSettings::prtform},   {"FORMKIND", &PrintSettings::formkind},
-      {"FORMSIZE", &PrintSettings::formsize}, {"PRTDIALG", &PrintSettings::prtdialg},
-      {"SETPRTDIALOG", &PrintSettings::setprtdialog}, {"PREVIEW", &PrintSettings::preview},
+      {"PRTID", &PrintSettings::prtid},
+      {"PRTDRV", &PrintSettings::prtdrv},
+      {"PRTFORM", &PrintSettings::prtform},
+      {"FORMKIND", &PrintSettings::formkind},
+      {"FORMSIZE", &PrintSettings::formsize},
+      {"PRTDIALG", &PrintSettings::prtdialg},
+      {"SETPRTDIALOG", &PrintSettings::setprtdialog},
+      {"PREVIEW", &PrintSettings::preview},
       {"FONTFACE", &PrintSettings::fontface},
   };
   for (size_t from = 0; from < text.size();) {

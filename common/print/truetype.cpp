@@ -124,8 +124,8 @@ std::string cmapFor(const std::array<uint16_t, 256>& glyphOf) {
 
 // A name table of the few records viewers ask for, in UTF-16BE for Windows.
 std::string nameFor(const std::string& postscriptName) {
-  const std::pair<int, std::string> names[] = {{1, postscriptName}, {2, "Regular"}, {4, postscriptName},
-                                               {6, postscriptName}};
+  const std::pair<int, std::string> names[] = {
+      {1, postscriptName}, {2, "Regular"}, {4, postscriptName}, {6, postscriptName}};
   std::string strings, records;
   for (const auto& [id, text] : names) {
     std::string utf16;
@@ -238,9 +238,9 @@ std::string subsetFont(const FontTables& tables, const std::vector<std::pair<uin
     set32(post, 0, 0x00030000);  // no glyph names
   }
 
-  std::map<std::string, std::string> out{{"cmap", cmapFor(glyphOf)}, {"glyf", glyf},       {"head", head},
-                                         {"hhea", hhea},             {"hmtx", newHmtx},    {"loca", loca},
-                                         {"maxp", maxp},             {"name", nameFor(postscriptName)}};
+  std::map<std::string, std::string> out{
+      {"cmap", cmapFor(glyphOf)}, {"glyf", glyf}, {"head", head}, {"hhea", hhea},
+      {"hmtx", newHmtx},          {"loca", loca}, {"maxp", maxp}, {"name", nameFor(postscriptName)}};
   if (!post.empty()) out["post"] = post;
   for (const char* tag : {"cvt ", "fpgm", "prep", "OS/2"}) {
     std::string t = tables(tag);

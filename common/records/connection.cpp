@@ -19,24 +19,18 @@ Status fromSqlite(int rc) {
   switch (rc & 0xff) {
     case SQLITE_OK:
     case SQLITE_ROW:
-    case SQLITE_DONE:
-      return st::kOk;
-    case SQLITE_CONSTRAINT:
-      return st::kDuplicateKey;
+    case SQLITE_DONE: return st::kOk;
+    case SQLITE_CONSTRAINT: return st::kDuplicateKey;
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
     case SQLITE_FORMAT:
     case SQLITE_SCHEMA:
-    case SQLITE_MISMATCH:
-      return st::kDamaged;
-    case SQLITE_FULL:
-      return st::kDiskFull;
+    case SQLITE_MISMATCH: return st::kDamaged;
+    case SQLITE_FULL: return st::kDiskFull;
     case SQLITE_PERM:
     case SQLITE_READONLY:
-    case SQLITE_AUTH:
-      return st::kNoPermission;
-    default:
-      return st::kUnreachable;
+    case SQLITE_AUTH: return st::kNoPermission;
+    default: return st::kUnreachable;
   }
 }
 
@@ -56,9 +50,9 @@ Status fromErrno(int err) {
 
 namespace {
 
+using layout::column;
 using records::fromErrno;
 using records::fromSqlite;
-using layout::column;
 
 // SQLite's page cache of one open (allocated as pages are read). A data file opened to be changed
 // keeps the changed pages of a run of writes in memory up to its commit, up to kSpillKiB: spilling
@@ -86,7 +80,7 @@ std::string folderOf(const std::string& path) {
 }
 
 bool fileExists(const std::string& path, struct stat* out = nullptr) {
-  struct stat st{};
+  struct stat st {};
   bool ok = ::stat(path.c_str(), &st) == 0;
   if (out) *out = st;
   return ok;
@@ -215,15 +209,15 @@ Status IndexedFile::Impl::prepareAll() {
   // A write of an existing key changes nothing ("22"): ignored rather than failed, which costs more.
   std::string insertSql = "INSERT OR IGNORE INTO records(" + cols + ", data" + (withOrder ? ", rowid" : "") +
                           ") VALUES(" + params + ", " + dataParam + (withOrder ? ", " + orderParam : "") + ")";
-  bool ok = prepare(selByPk, "SELECT data FROM records WHERE pk = ?1") && prepare(insert, insertSql) &&
-            prepare(updateData, "UPDATE records SET data = " + dataParam + " WHERE pk = ?1 AND data IS NOT " +
-                                    dataParam) &&
-            prepare(updateAll, "UPDATE records SET data = " + dataParam + setCols +
-                                   (withOrder ? ", rowid = " + orderParam : "") + " WHERE pk = ?1") &&
-            prepare(del, "DELETE FROM records WHERE pk = ?1") &&
-            prepare(rowOf, "SELECT data" + akCols + (layout::hasWriteOrder(def) ? ", rowid" : "") +
-                               " FROM records WHERE pk = ?1") &&
-            prepare(storedLayout, "SELECT value FROM meta WHERE name='layout'");
+  bool ok =
+      prepare(selByPk, "SELECT data FROM records WHERE pk = ?1") && prepare(insert, insertSql) &&
+      prepare(updateData, "UPDATE records SET data = " + dataParam + " WHERE pk = ?1 AND data IS NOT " + dataParam) &&
+      prepare(updateAll, "UPDATE records SET data = " + dataParam + setCols +
+                             (withOrder ? ", rowid = " + orderParam : "") + " WHERE pk = ?1") &&
+      prepare(del, "DELETE FROM records WHERE pk = ?1") &&
+      prepare(rowOf,
+              "SELECT data" + akCols + (layout::hasWriteOrder(def) ? ", rowid" : "") + " FROM records WHERE pk = ?1") &&
+      prepare(storedLayout, "SELECT value FROM meta WHERE name='layout'");
   if (ok && layout::hasWriteOrder(def))
     ok = prepare(maxRowid, "SELECT coalesce(max(rowid), 0) + 1 FROM records") &&
          (keyOrder() ? prepare(getOrder, "SELECT value FROM meta WHERE name='order'") &&
@@ -287,7 +281,7 @@ Status IndexedFile::Impl::open(Mode m) {
   atEnd = false;
   cur = Cursor{};
   local = systemPath.empty() ? dataFilePath(def.assignName) : localPath(systemPath);
-  struct stat stbuf{};
+  struct stat stbuf {};
   bool exists = fileExists(local, &stbuf);
   Status s = st::kOk;
   failure.reset();

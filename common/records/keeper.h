@@ -19,8 +19,8 @@ struct Keeper {
   // flushRecordFiles and by the keeper's thread while it looks.
   std::mutex mutex;
   std::condition_variable wake;
-  bool running = false;  // the thread of this process has started
-  bool holds = false;    // an open may hold something: the thread looks after it
+  bool running = false;                                 // the thread of this process has started
+  bool holds = false;                                   // an open may hold something: the thread looks after it
   Clock::time_point wakeAt = Clock::time_point::max();  // its next look
 };
 

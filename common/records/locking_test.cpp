@@ -47,8 +47,8 @@ class Locking : public ::testing::Test {
     for (const char* k : {"K1", "K2", "K3"}) ASSERT_EQ(f.WriteRecord(rec(k, "0")).str(), "00");
     ASSERT_EQ(f.CloseFile().str(), "00");
     // Counters shared with the children.
-    shared = static_cast<std::atomic<int>*>(
-        mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    shared =
+        static_cast<std::atomic<int>*>(mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
     for (int i = 0; i < 8; ++i) new (&shared[i]) std::atomic<int>(0);
   }
   void TearDown() override {

@@ -15,7 +15,7 @@ constexpr off_t kSlotEnd = off_t(kSlotMask) + 1;
 constexpr off_t kWaitByte = kSlotEnd + 1;
 
 bool setLock(int fd, off_t start, short type, int cmd) {
-  struct flock fl{};
+  struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
   fl.l_start = start;
@@ -26,7 +26,7 @@ bool setLock(int fd, off_t start, short type, int cmd) {
 
 // True when another open holds a lock that conflicts with a write lock on [start, start + len).
 bool conflict(int fd, off_t start, off_t len) {
-  struct flock fl{};
+  struct flock fl {};
   fl.l_type = F_WRLCK;
   fl.l_whence = SEEK_SET;
   fl.l_start = start;
@@ -170,7 +170,7 @@ void LockFile::endWait() {
 
 bool LockFile::otherWaits() const {
   if (m_fd < 0 || !m_writable) return false;
-  struct flock fl{};
+  struct flock fl {};
   fl.l_type = F_WRLCK;
   fl.l_whence = SEEK_SET;
   fl.l_start = kWaitByte;

@@ -150,8 +150,8 @@ struct IndexedFile::Impl {
   Txn txn = Txn::None;
   Clock::time_point readSince;                           // Reading: when it began
   Clock::time_point writeSince, waitCheckAt, busySince;  // the write transaction
-  int writeOps = 0;    // changes of the run, answered or failed
-  int runChanges = 0;  // changes of the run answered "00"/"02"
+  int writeOps = 0;                                      // changes of the run, answered or failed
+  int runChanges = 0;                                    // changes of the run answered "00"/"02"
   // In key order with an order of writing: the next value, read at the start of the write
   // transaction and stored back before its commit when it was used.
   sqlite3_int64 nextOrder = 0;

@@ -14,7 +14,7 @@ namespace {
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool exists(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;
 }
 
@@ -41,12 +41,9 @@ std::string join(const std::string& base, const std::string& name) {
 
 std::string driveRoot() {
   std::string root;
-  if (const char* d = std::getenv("VELMOR_DRIVE"); d && *d)
-    root = d;
-  else if (const char* h = std::getenv("HOME"); h && *h)
-    root = h;
-  else
-    root = "/";
+  if (const char* d = std::getenv("VELMOR_DRIVE"); d && *d) root = d;
+  else if (const char* h = std::getenv("HOME"); h && *h) root = h;
+  else root = "/";
   while (root.size() > 1 && root.back() == '/') root.pop_back();
   return root;
 }
@@ -84,10 +81,8 @@ std::string localPath(std::string_view systemPath) {
     if (matching && name != "." && name != "..") {
       if (!exists(join(out, local))) {
         std::string found = findNoCase(out, name);
-        if (found.empty())
-          matching = false;
-        else
-          local = found;
+        if (found.empty()) matching = false;
+        else local = found;
       }
     }
     out = join(out, local);

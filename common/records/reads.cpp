@@ -23,10 +23,8 @@ Status IndexedFile::Impl::fetch(const std::string& pk, std::string& area) {
     if (data.size() != def.recordLength) {
       result = st::kDamaged;
     } else {
-      if (area.size() == data.size())
-        std::memcpy(area.data(), data.data(), data.size());
-      else
-        area.assign(data);
+      if (area.size() == data.size()) std::memcpy(area.data(), data.data(), data.size());
+      else area.assign(data);
       result = st::kOk;
     }
   } else if (rc != SQLITE_DONE) {
@@ -53,10 +51,8 @@ Status IndexedFile::Impl::lockForRead(uint64_t slot, bool had) {
 
 // The read under that lock failed: the lock goes back to what it was.
 void IndexedFile::Impl::readFailed(uint64_t slot, bool had, bool pending) {
-  if (pending)
-    locks.endWithRun(slot);
-  else if (!had)
-    locks.unlock(slot);
+  if (pending) locks.endWithRun(slot);
+  else if (!had) locks.unlock(slot);
 }
 
 // Whether another open may hold a record lock, for a read without lock: the whole lock file is
@@ -135,7 +131,8 @@ Status IndexedFile::Impl::start(const std::string& area, Rel rel, int key, size_
   int rc = sqlite3_step(s);
   Status result;
   if (rc == SQLITE_ROW) {
-    cur = Cursor{true, key, std::string(blobView(s, key == 0 ? 0 : 3)), key == 0 ? 0 : sqlite3_column_int64(s, 2), true};
+    cur =
+        Cursor{true, key, std::string(blobView(s, key == 0 ? 0 : 3)), key == 0 ? 0 : sqlite3_column_int64(s, 2), true};
     result = st::kOk;
   } else {
     cur = Cursor{};

@@ -197,7 +197,7 @@ TEST_F(Drive, KeysSortByteByByte) {
   std::string area(4, ' ');
   while (f.ReadNext(area) == "00") got.push_back(area.substr(0, 2));
   std::vector<std::string> want = {std::string("\x00\x00", 2), std::string("\x20\x20", 2), std::string("\x20\xff", 2),
-                                   std::string("a\xe7", 2), std::string("\xe7\x20", 2), std::string("\xff\x00", 2)};
+                                   std::string("a\xe7", 2),    std::string("\xe7\x20", 2), std::string("\xff\x00", 2)};
   EXPECT_EQ(got, want);
 }
 

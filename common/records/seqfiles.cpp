@@ -21,7 +21,7 @@ Status statusOf(int err, Status missing = st::kUnreachable) {
     case EACCES:
     case EPERM:
     case EROFS:
-    case ELOOP:  // a link where the file itself should be
+    case ELOOP:                            // a link where the file itself should be
     case ENXIO: return st::kNoPermission;  // a FIFO nobody reads
     case ENOSPC:
     case EDQUOT: return st::kDiskFull;
@@ -38,7 +38,7 @@ Status notRegular(mode_t m) { return S_ISDIR(m) ? st::kUnreachable : st::kNoPerm
 int openWriting(const std::string& local, int flags) {
   int fd = ::open(local.c_str(), flags | O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) return -1;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     ::close(fd);
     errno = EISDIR;
@@ -60,7 +60,7 @@ int syncError(int fd) {
 
 Status openRegularFile(const std::string& localPath, int& fd) {
   fd = -1;
-  struct stat st{};
+  struct stat st {};
   if (::lstat(localPath.c_str(), &st) != 0) return statusOf(errno, st::kMissing);
   if (!S_ISREG(st.st_mode)) return notRegular(st.st_mode);  // not even opened: a device may act on open
   int f = ::open(localPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -100,7 +100,7 @@ Status readRegularFile(const std::string& localPath, std::string& content, size_
 }
 
 bool isRegularFile(const std::string& localPath) {
-  struct stat st{};
+  struct stat st {};
   return ::lstat(localPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 

@@ -61,14 +61,10 @@ TEST_F(SeqFilesTest, ReadsEveryLineEnd) {
     std::string bytes;
     Lines lines;
   } cases[] = {
-      {"a\r\nb\r\n", {"a", "b"}},
-      {"a\nb", {"a", "b"}},          // a last line without a line end
-      {"a\rb\r", {"a", "b"}},
-      {"a\r\n\nb", {"a", "", "b"}},
-      {"\r\n\r\n", {"", ""}},
-      {"", {}},
-      {"x  \n", {"x  "}},
-      {std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
+      {"a\r\nb\r\n", {"a", "b"}}, {"a\nb", {"a", "b"}},  // a last line without a line end
+      {"a\rb\r", {"a", "b"}},     {"a\r\n\nb", {"a", "", "b"}},
+      {"\r\n\r\n", {"", ""}},     {"", {}},
+      {"x  \n", {"x  "}},         {std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
   };
   for (const auto& c : cases) {
     write("in.txt", c.bytes);
@@ -300,8 +296,7 @@ TEST_F(SeqFilesTest, ByteFileFailuresAreReported) {
   ASSERT_TRUE(large.OpenByteFile("/dev/full") == "00");
   Status first;
   int i = 0;
-  for (; i < 100000 && (first = large.WriteByte('x')) == "00"; ++i) {
-  }
+  for (; i < 100000 && (first = large.WriteByte('x')) == "00"; ++i) {}
   EXPECT_TRUE(first == "24");
   EXPECT_LT(i, 100000);
   EXPECT_TRUE(large.WriteByte('y') == "24");

@@ -37,18 +37,18 @@ inline constexpr Status kAtEnd{"10"};               // sequential read past the 
 inline constexpr Status kDuplicateKey{"22"};        // write of a primary key that exists
 inline constexpr Status kNotFound{"23"};
 inline constexpr Status kDiskFull{"24"};
-inline constexpr Status kUnreachable{"30"};         // folder or server not reachable, I/O error
-inline constexpr Status kMissing{"35"};             // open of a file that does not exist
+inline constexpr Status kUnreachable{"30"};  // folder or server not reachable, I/O error
+inline constexpr Status kMissing{"35"};      // open of a file that does not exist
 inline constexpr Status kNoPermission{"37"};
-inline constexpr Status kWrongLayout{"39"};         // record length or keys differ from the declaration
+inline constexpr Status kWrongLayout{"39"};  // record length or keys differ from the declaration
 inline constexpr Status kAlreadyOpen{"41"};
 inline constexpr Status kNotOpen{"42"};
-inline constexpr Status kNoCurrentRecord{"43"};     // rewrite/delete of a key not on file
-inline constexpr Status kNoPosition{"46"};          // read next without a valid position
+inline constexpr Status kNoCurrentRecord{"43"};  // rewrite/delete of a key not on file
+inline constexpr Status kNoPosition{"46"};       // read next without a valid position
 inline constexpr Status kWrongModeRead{"47"};
 inline constexpr Status kWrongModeWrite{"48"};
 inline constexpr Status kWrongModeRewrite{"49"};
-inline constexpr Status kDamaged{"98"};             // not a data file of ours, or corrupt
+inline constexpr Status kDamaged{"98"};  // not a data file of ours, or corrupt
 inline constexpr Status kLocked{"99"};
 }  // namespace st
 

@@ -15,9 +15,8 @@ using namespace records;  // the times
 
 void IndexedFile::Impl::enter(Txn next) {
   // The edges of the diagram in openfile.h.
-  [[maybe_unused]] const bool allowed =
-      next == Txn::None || (txn == Txn::None && next != Txn::Holding) ||
-      ((txn == Txn::Locking || txn == Txn::Writing) && next == Txn::Holding);
+  [[maybe_unused]] const bool allowed = next == Txn::None || (txn == Txn::None && next != Txn::Holding) ||
+                                        ((txn == Txn::Locking || txn == Txn::Writing) && next == Txn::Holding);
   assert(allowed);
   txn = next;
 }
@@ -99,10 +98,8 @@ IndexedFile::Impl::Clock::time_point IndexedFile::Impl::keep(Clock::time_point n
   Clock::time_point next = seenAt + (txn == Txn::Holding ? kRunIdle : kIdle);
   if (txn == Txn::Reading) next = std::min(next, readSince + kScanTime);
   if (noLocksUntil != Clock::time_point{}) {
-    if (now >= noLocksUntil)
-      noLocksUntil = {};
-    else
-      next = std::min(next, noLocksUntil);
+    if (now >= noLocksUntil) noLocksUntil = {};
+    else next = std::min(next, noLocksUntil);
   }
   return next;
 }
@@ -179,10 +176,8 @@ void IndexedFile::Impl::noteRollback() {
   if (!sqlite3_get_autocommit(db)) return;
   locks.takeNoted(true);
   if (inWriteTransaction()) {
-    if (runChanges > 0)
-      runLost(st::kUnreachable);
-    else
-      endRun();
+    if (runChanges > 0) runLost(st::kUnreachable);
+    else endRun();
   }
   enter(Txn::None);
   scan = nullptr;
@@ -319,16 +314,16 @@ Status IndexedFile::Impl::afterWrite(Status s) {
 
 void IndexedFile::Impl::checkInvariants() const {
 #ifndef NDEBUG
-  assert((mode == Mode::Closed) == (db == nullptr));                                              // 1
-  assert(mode != Mode::Closed || (txn == Txn::None && !scan && !locks.isOpen()));                 // 1
+  assert((mode == Mode::Closed) == (db == nullptr));                                                // 1
+  assert(mode != Mode::Closed || (txn == Txn::None && !scan && !locks.isOpen()));                   // 1
   assert((writeOps == 0 || txn == Txn::Writing || txn == Txn::Holding) && runChanges <= writeOps);  // 2
   assert(txn != Txn::Reading || mode == Mode::Input || mode == Mode::Update);                       // 3
   assert(!inWriteTransaction() || mode == Mode::Update || mode == Mode::Output);                    // 3
   assert(!locks.waitsForCommit() || inWriteTransaction());                                          // 4
   if (share)
     for (const Impl* other : share->opens)
-      assert(other == share->active || (other->txn == Txn::None && !other->scan));                // 5
-  assert(!failure || (!failure->status.ok() && failure->lost >= 0));                              // 6
+      assert(other == share->active || (other->txn == Txn::None && !other->scan));  // 5
+  assert(!failure || (!failure->status.ok() && failure->lost >= 0));                // 6
 #endif
 }
 

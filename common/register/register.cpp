@@ -25,8 +25,8 @@ std::string fileErrorText(Status status, std::string_view action, std::string_vi
 
 forms::ControlNames controlsOf(const RegisterSetup& setup) {
   forms::ControlNames names;
-  for (const std::string* name : {&setup.keyFrame, &setup.dataFrame, &setup.confirmButton, &setup.keyFocus,
-                                  &setup.dataFocus})
+  for (const std::string* name :
+       {&setup.keyFrame, &setup.dataFrame, &setup.confirmButton, &setup.keyFocus, &setup.dataFocus})
     if (!name->empty()) names.push_back(*name);
   if (setup.buttons.importar > 0) names.push_back(setup.imports.panel);
   for (const auto& [button, program] : setup.imports.buttons) names.push_back(button);
@@ -46,8 +46,7 @@ RegisterProgram::RegisterProgram(RegisterSetup setup) : m_setup(std::move(setup)
   onToolbar(b.cancelar, [this] { Cancelar(); });
   onToolbar(b.importar, [this] { Importa(); });
   onToolbar(b.sair, [this] { form().CloseForm(); });
-  for (const auto& [index, program] : b.programs)
-    onToolbar(index, [this, p = program] { form().CallProgram(p); });
+  for (const auto& [index, program] : b.programs) onToolbar(index, [this, p = program] { form().CallProgram(p); });
 }
 
 void RegisterProgram::onToolbar(int index, std::function<void()> procedure) {

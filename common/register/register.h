@@ -50,26 +50,26 @@ struct ImportPanel {
 };
 
 struct RegisterSetup {
-  FileDef file;              // the register's data file, opened for update by ABRAR
-  std::string fileName;      // "UNIDATN.VLM", as the write and delete messages name it
+  FileDef file;          // the register's data file, opened for update by ABRAR
+  std::string fileName;  // "UNIDATN.VLM", as the write and delete messages name it
   // The key frame, where a new key is typed and confirmed with the confirm button; "" when the
   // key is typed with the data, so that Incluir opens the data frame at once.
   std::string keyFrame = "Frm_KEY";
   std::string dataFrame = "Frm_Dados";
   std::string confirmButton = "Bt_KEY";  // runs LERKEY; "" for none
-  std::string keyFocus;      // the box that takes the focus for a new key ("": none)
-  std::string dataFocus;     // the box that takes the focus for the data ("": none)
-  bool idleClosesData = true;      // HABBOT disables the data frame
-  bool includeClosesData = false;  // Incluir disables the data frame until its key is taken
+  std::string keyFocus;                  // the box that takes the focus for a new key ("": none)
+  std::string dataFocus;                 // the box that takes the focus for the data ("": none)
+  bool idleClosesData = true;            // HABBOT disables the data frame
+  bool includeClosesData = false;        // Incluir disables the data frame until its key is taken
   Buttons buttons;
   ImportPanel imports;
 
   // RecordRegister only.
-  std::string invalidKey;    // Windows-1252: the message for a blank key at Confirmar
+  std::string invalidKey;           // Windows-1252: the message for a blank key at Confirmar
   int keyStyle = forms::mb::kStop;  // the style of "Registro já existente !!!" and "Registro inexistente !!!"
-  bool handOff = false;      // ABRAR takes the "SPED" start key of L-LINK
-  bool fromTheEnd = false;   // opening and a delete show the record with the highest key
-  std::string searchProgram;  // "99-Pes_Unidades"
+  bool handOff = false;             // ABRAR takes the "SPED" start key of L-LINK
+  bool fromTheEnd = false;          // opening and a delete show the record with the highest key
+  std::string searchProgram;        // "99-Pes_Unidades"
   std::string searchLibrary = "99-Lookups.DLL";
   std::function<std::string&()> resultItem;  // the search's result item (W-UTN-KEY), also the held key
 };
@@ -96,7 +96,7 @@ class RegisterProgram : public frame::ModuleProgram {
  protected:
   // What the register supplies.
   virtual void LIMPATELA() = 0;  // the key and data frames blank
-  virtual void LERKEY() = 0;      // the confirm button: the key typed is taken or refused
+  virtual void LERKEY() = 0;     // the confirm button: the key typed is taken or refused
   // Salvar's checks: false after the register showed its message and moved the focus.
   virtual bool CONSISTE() { return true; }
   // Salvar's writes; false keeps the mode (its message shown), true ends it.
@@ -150,10 +150,10 @@ class RecordRegister : public RegisterProgram {
 
  protected:
   // What the register supplies.
-  virtual std::string& area() = 0;       // the record area (the record struct's bytes)
-  virtual void REGTELA() = 0;         // the record area into the boxes
-  virtual void TELAREG() = 0;         // the boxes into the record area, the key included
-  virtual std::string screenKey() = 0;   // the primary key as the form shows it
+  virtual std::string& area() = 0;      // the record area (the record struct's bytes)
+  virtual void REGTELA() = 0;           // the record area into the boxes
+  virtual void TELAREG() = 0;           // the boxes into the record area, the key included
+  virtual std::string screenKey() = 0;  // the primary key as the form shows it
   // True when the screen shows no key (Alterar and Excluir then do nothing).
   virtual bool screenKeyBlank() { return isBlank(screenKey()); }
   // Confirmar's check of the typed key before it is read: false after the register refused it
@@ -212,7 +212,7 @@ class RecordRegister : public RegisterProgram {
   void showFirst();
   std::string startKey() const;
 
-  bool m_incluiu = false;   // the key-only record of this include is on file (W-INCLUIU)
+  bool m_incluiu = false;  // the key-only record of this include is on file (W-INCLUIU)
   bool m_shown = false;
 };
 

@@ -75,10 +75,8 @@ TEST_F(CapsTest, ElementsNest256LevelsAtMostInEveryEncodingAndPart) {
     for (int levels : {254, 255}) {
       std::string sheet = e.encode(kSheetHead + cell + nested(levels) + kSheetTail);
       std::string got = a1(writeZip(path("deep" + std::to_string(++n) + ".xlsx"), workbookParts(sheet)));
-      if (levels == 254)
-        EXPECT_EQ(got, "x");
-      else
-        EXPECT_TRUE(refusedFor(got, "nested deeper than 256")) << got;
+      if (levels == 254) EXPECT_EQ(got, "x");
+      else EXPECT_TRUE(refusedFor(got, "nested deeper than 256")) << got;
     }
   }
   for (int levels : {255, 256}) {
@@ -86,10 +84,8 @@ TEST_F(CapsTest, ElementsNest256LevelsAtMostInEveryEncodingAndPart) {
     std::string& workbook = parts[1].second;
     workbook.insert(workbook.rfind("</workbook>"), nested(levels));
     std::string got = a1(writeZip(path("deepbook" + std::to_string(levels) + ".xlsx"), parts));
-    if (levels == 255)
-      EXPECT_EQ(got, "x");
-    else
-      EXPECT_TRUE(refusedFor(got, "nested deeper than 256")) << got;
+    if (levels == 255) EXPECT_EQ(got, "x");
+    else EXPECT_TRUE(refusedFor(got, "nested deeper than 256")) << got;
   }
 }
 
@@ -121,16 +117,21 @@ TEST_F(CapsTest, ACellTextHoldsUpTo4MiBHoweverItIsMadeUp) {
     const char* what;
     Parts (*parts)(size_t bytes);
   } cases[] = {
-      {"rich inline text", [](size_t b) {
-         return workbookParts(kSheetHead + "<row><c r=\"A1\" t=\"inlineStr\"><is>" + runs(b) + "</is></c></row>" + kSheetTail);
+      {"rich inline text",
+       [](size_t b) {
+         return workbookParts(kSheetHead + "<row><c r=\"A1\" t=\"inlineStr\"><is>" + runs(b) + "</is></c></row>" +
+                              kSheetTail);
        }},
-      {"a formula's text in pieces", [](size_t b) {
-         return workbookParts(kSheetHead + "<row><c r=\"A1\" t=\"str\"><v>" + pieces(b) + "</v></c></row>" + kSheetTail);
+      {"a formula's text in pieces",
+       [](size_t b) {
+         return workbookParts(kSheetHead + "<row><c r=\"A1\" t=\"str\"><v>" + pieces(b) + "</v></c></row>" +
+                              kSheetTail);
        }},
-      {"a shared text of runs", [](size_t b) {
-         return workbookParts(kSheetHead + "<row><c r=\"A1\" t=\"s\"><v>0</v></c></row>" + kSheetTail,
-                              "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si>" + runs(b) +
-                                  "</si></sst>");
+      {"a shared text of runs",
+       [](size_t b) {
+         return workbookParts(
+             kSheetHead + "<row><c r=\"A1\" t=\"s\"><v>0</v></c></row>" + kSheetTail,
+             "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si>" + runs(b) + "</si></sst>");
        }},
   };
   const size_t cap = sheet::kMaxTextBytes;

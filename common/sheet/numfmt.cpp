@@ -109,8 +109,26 @@ size_t charLength(std::string_view s, size_t at) {
 }
 
 enum class Kind {
-  Literal, Digit, Point, Comma, Percent, Exponent, General, Text, Slash,
-  Year, Month, Day, Hour, Minute, Second, SubSecond, AmPm, ElapsedHours, ElapsedMinutes, ElapsedSeconds
+  Literal,
+  Digit,
+  Point,
+  Comma,
+  Percent,
+  Exponent,
+  General,
+  Text,
+  Slash,
+  Year,
+  Month,
+  Day,
+  Hour,
+  Minute,
+  Second,
+  SubSecond,
+  AmPm,
+  ElapsedHours,
+  ElapsedMinutes,
+  ElapsedSeconds
 };
 
 struct Token {
@@ -189,10 +207,8 @@ bool looksLikeDate(std::string_view s) {
 
 void addLiteral(std::vector<Token>& tokens, std::string_view text) {
   if (text.empty()) return;
-  if (!tokens.empty() && tokens.back().kind == Kind::Literal)
-    tokens.back().text += text;
-  else
-    tokens.push_back({Kind::Literal, std::string(text)});
+  if (!tokens.empty() && tokens.back().kind == Kind::Literal) tokens.back().text += text;
+  else tokens.push_back({Kind::Literal, std::string(text)});
 }
 
 // Tokens of one section. Colours, conditions and locale tags in brackets are dropped; a currency
@@ -224,12 +240,15 @@ Section parseSection(std::string_view s) {
       if (close == std::string_view::npos) close = s.size();
       std::string_view inner = s.substr(i + 1, close - i - 1);
       if (!inner.empty() && inner[0] == '$') {
-        std::string_view symbol = inner.substr(1, inner.find('-') == std::string_view::npos ? std::string_view::npos
-                                                                                               : inner.find('-') - 1);
+        std::string_view symbol =
+            inner.substr(1, inner.find('-') == std::string_view::npos ? std::string_view::npos : inner.find('-') - 1);
         addLiteral(t, symbol);
       } else if (isElapsed(inner)) {
         char e = char(std::tolower(static_cast<unsigned char>(inner[0])));
-        t.push_back({e == 'h' ? Kind::ElapsedHours : e == 'm' ? Kind::ElapsedMinutes : Kind::ElapsedSeconds, {},
+        t.push_back({e == 'h'   ? Kind::ElapsedHours
+                     : e == 'm' ? Kind::ElapsedMinutes
+                                : Kind::ElapsedSeconds,
+                     {},
                      int(inner.size())});
       }
       i = close + 1;
@@ -239,8 +258,11 @@ Section parseSection(std::string_view s) {
     } else if (sec.date && (l == 'y' || l == 'm' || l == 'd' || l == 'h' || l == 's' || l == 'e')) {
       size_t n = 1;
       while (i + n < s.size() && std::tolower(static_cast<unsigned char>(s[i + n])) == l) ++n;
-      Kind k = l == 'y' || l == 'e' ? Kind::Year : l == 'm' ? Kind::Month : l == 'd' ? Kind::Day
-             : l == 'h' ? Kind::Hour : Kind::Second;
+      Kind k = l == 'y' || l == 'e' ? Kind::Year
+               : l == 'm'           ? Kind::Month
+               : l == 'd'           ? Kind::Day
+               : l == 'h'           ? Kind::Hour
+                                    : Kind::Second;
       t.push_back({k, {}, l == 'e' ? 4 : int(n)});
       i += n;
     } else if (sec.date && startsWithNoCase(s, i, "am/pm")) {
@@ -294,9 +316,15 @@ Section parseSection(std::string_view s) {
       if (t[i].kind != Kind::Month || t[i].count > 2) continue;
       Kind before = Kind::Literal, after = Kind::Literal;
       for (size_t j = i; j-- > 0;)
-        if (isField(t[j].kind)) { before = t[j].kind; break; }
+        if (isField(t[j].kind)) {
+          before = t[j].kind;
+          break;
+        }
       for (size_t j = i + 1; j < t.size(); ++j)
-        if (isField(t[j].kind)) { after = t[j].kind; break; }
+        if (isField(t[j].kind)) {
+          after = t[j].kind;
+          break;
+        }
       if (before == Kind::Hour || before == Kind::ElapsedHours || after == Kind::Second ||
           after == Kind::ElapsedSeconds)
         t[i].kind = Kind::Minute;
@@ -419,7 +447,9 @@ std::string renderNumber(const Section& sec, double a, bool minus) {
   for (size_t i = 0; i < t.size(); ++i) {
     switch (t[i].kind) {
       case Kind::Digit: (region == 0 ? intPlaces : region == 1 ? fracPlaces : expPlaces).push_back(i); break;
-      case Kind::Point: if (region == 0) region = 1; break;
+      case Kind::Point:
+        if (region == 0) region = 1;
+        break;
       case Kind::Exponent: region = 2; break;
       case Kind::Percent: ++percent; break;
       case Kind::Comma: {

@@ -22,8 +22,7 @@ bool Scanner::begin() {
   while (m_buf.size() < 256 && !m_part.eof())
     if (!m_part.read(m_buf)) return false;
   std::string_view head(m_buf);
-  if (head.substr(0, 3) == "\xEF\xBB\xBF")
-    m_pos = 3;
+  if (head.substr(0, 3) == "\xEF\xBB\xBF") m_pos = 3;
   else if (head.substr(0, 4).find('\0') != std::string_view::npos || head.substr(0, 2) == "\xFF\xFE" ||
            head.substr(0, 2) == "\xFE\xFF")
     m_utf8 = false;
@@ -92,16 +91,11 @@ bool Scanner::decode(std::string_view raw, std::string& out, bool attribute) {
       if (semi == std::string_view::npos || semi - i > 12) return fail("an entity without its end");
       std::string_view e = raw.substr(i + 1, semi - i - 1);
       uint32_t code = 0;
-      if (e == "lt")
-        code = '<';
-      else if (e == "gt")
-        code = '>';
-      else if (e == "amp")
-        code = '&';
-      else if (e == "quot")
-        code = '"';
-      else if (e == "apos")
-        code = '\'';
+      if (e == "lt") code = '<';
+      else if (e == "gt") code = '>';
+      else if (e == "amp") code = '&';
+      else if (e == "quot") code = '"';
+      else if (e == "apos") code = '\'';
       else if (e.size() > 1 && e[0] == '#') {
         bool hex = e[1] == 'x';
         std::string_view digits = e.substr(hex ? 2 : 1);

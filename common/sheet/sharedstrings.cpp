@@ -47,12 +47,9 @@ class SharedStrings {
  public:
   SharedStrings(PartStream& p, SheetData& out, SharedCount& count) : m_part(p), m_out(out), m_count(count) {}
   bool start(std::string_view n, const std::vector<Attribute>&) {
-    if (is(n, "si"))
-      m_text.clear();
-    else if (is(n, "rPh"))
-      ++m_phonetic;
-    else if (is(n, "t") && m_phonetic == 0)
-      m_inT = true;
+    if (is(n, "si")) m_text.clear();
+    else if (is(n, "rPh")) ++m_phonetic;
+    else if (is(n, "t") && m_phonetic == 0) m_inT = true;
     return true;
   }
   bool text(std::string_view s) {

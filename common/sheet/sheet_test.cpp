@@ -140,9 +140,11 @@ const ProductRow kProducts[] = {
     // texts where numbers are expected still answer their numbers
     {{"  P005  ", "Acentos: ç ã é ü ñ º ª", "UN", "73181500", "18,00", "07", "0100100"},
      {0, 0, 0, 73181500 * kScale, 18 * kScale, 7 * kScale, 100100 * kScale}},
-    {{"P006", "Fórmula texto", "UN", "73181500", "18", "10", ""}, {0, 0, 0, 73181500 * kScale, 18 * kScale, 10 * kScale, 0}},
+    {{"P006", "Fórmula texto", "UN", "73181500", "18", "10", ""},
+     {0, 0, 0, 73181500 * kScale, 18 * kScale, 10 * kScale, 0}},
     {{"", "linha sem código encerra os dados", "UN", "", "", "", ""}, {}},
-    {{"P009", "depois da linha vazia", "UN", "73181500", "18", "04", ""}, {0, 0, 0, 73181500 * kScale, 18 * kScale, 4 * kScale, 0}},
+    {{"P009", "depois da linha vazia", "UN", "73181500", "18", "04", ""},
+     {0, 0, 0, 73181500 * kScale, 18 * kScale, 4 * kScale, 0}},
 };
 
 TEST_F(SheetTest, AnswersEveryCellOfTheProductsWorkbook) {
@@ -300,7 +302,10 @@ TEST_F(SheetTest, ReadsWhatAnotherWriterProduces) {
     worksheet_write_formula_str(w.sheet, 4, 0, "=\"a\"&\"b\"", nullptr, "ab");
     worksheet_write_number(w.sheet, 5, 0, 0.18, w.format("0%"));
     worksheet_write_number(w.sheet, 6, 0, 1234.5, w.format("#,##0.00"));
-    worksheet_write_string(w.sheet, 7, 0, "A\x01" "B", nullptr);
+    worksheet_write_string(w.sheet, 7, 0,
+                           "A\x01"
+                           "B",
+                           nullptr);
     lxw_rich_string_tuple plain = {nullptr, const_cast<char*>("meio ")};
     lxw_format* b = w.format("General");
     format_set_bold(b);
@@ -320,7 +325,9 @@ TEST_F(SheetTest, ReadsWhatAnotherWriterProduces) {
       {"ab", 0},
       {"18%", 1800},
       {"1.234,50", 12345000},
-      {"A\x01" "B", 0},
+      {"A\x01"
+       "B",
+       0},
       {"meio negrito", 0},
   };
   int row = 0;
@@ -536,8 +543,10 @@ TEST_F(SheetTest, RefusesHostileSheetParts) {
     std::string content;
     const char* reason;
   } cases[] = {
-      {"a DTD with entities", "<!DOCTYPE w [<!ENTITY a \"aaaa\">]>" + head + "<row><c t=\"str\"><v>&a;</v></c></row>" + tail, "declaration"},
-      {"a text of 5 MiB", head + "<row><c t=\"str\"><v>" + std::string(5 << 20, 'x') + "</v></c></row>" + tail, "longer than"},
+      {"a DTD with entities",
+       "<!DOCTYPE w [<!ENTITY a \"aaaa\">]>" + head + "<row><c t=\"str\"><v>&a;</v></c></row>" + tail, "declaration"},
+      {"a text of 5 MiB", head + "<row><c t=\"str\"><v>" + std::string(5 << 20, 'x') + "</v></c></row>" + tail,
+       "longer than"},
       {"a cell beyond the last row", head + "<row><c r=\"A1048577\"><v>1</v></c></row>" + tail, "reference"},
       {"a cell beyond the last column", head + "<row><c r=\"XFE1\"><v>1</v></c></row>" + tail, "reference"},
       {"a shared text that does not exist", head + "<row><c r=\"A1\" t=\"s\"><v>7</v></c></row>" + tail, "shared text"},
@@ -556,7 +565,8 @@ TEST_F(SheetTest, RefusesHostileSheetParts) {
   // The last text of the table is read.
   {
     std::string error;
-    auto wb = Workbook::open(withSheet(root + "/last.xlsx", head + "<row><c r=\"A1\" t=\"s\"><v>0</v></c></row>" + tail), 1, &error);
+    auto wb = Workbook::open(
+        withSheet(root + "/last.xlsx", head + "<row><c r=\"A1\" t=\"s\"><v>0</v></c></row>" + tail), 1, &error);
     ASSERT_TRUE(wb) << error;
     EXPECT_EQ(wb->cellText(1, 1), "original");
   }
@@ -577,7 +587,8 @@ TEST_F(SheetTest, ReadsTheSharedTextsBesideTheSheetAsIfReadFirst) {
   const std::string sound = table + "</sst>";
   const std::string cut = table;  // the table's end missing
   auto sheet = [](const std::string& cells) {
-    std::string part = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row r=\"1\">";
+    std::string part =
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row r=\"1\">";
     part += cells;
     part += "</row></sheetData></worksheet>";
     return part;
@@ -626,7 +637,9 @@ std::string utf16le(const std::string& ascii) {
 
 TEST_F(SheetTest, ReadsAnySoundXmlOfASheetAndRefusesUnsoundXml) {
   const std::string ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
-  auto sheet = [&](const std::string& cell) { return "<worksheet " + ns + "><sheetData><row r=\"1\">" + cell + "</row></sheetData></worksheet>"; };
+  auto sheet = [&](const std::string& cell) {
+    return "<worksheet " + ns + "><sheetData><row r=\"1\">" + cell + "</row></sheetData></worksheet>";
+  };
   const std::string inl = "<c r=\"A1\" t=\"inlineStr\"><is><t>";
   const std::string end = "</t></is></c>";
   const struct {
@@ -635,17 +648,27 @@ TEST_F(SheetTest, ReadsAnySoundXmlOfASheetAndRefusesUnsoundXml) {
     std::string text;  // shown, Windows-1252
   } sound[] = {
       {"entities", sheet(inl + "a&gt;b &amp; &#67;&#x44;&quot;&apos;&lt;" + end), "a>b & CD\"'<"},
-      {"quotes of both kinds, blanks around =, > in a value", sheet("<c r = 'A1' s=\"0\" x='a>b' t='str'><v>q</v></c>"), "q"},
-      {"namespaces declared on a cell", sheet("<c r=\"A1\" xmlns:r=\"urn:r\" xmlns=\"urn:s\" t=\"str\"><v>ns</v></c>"), "ns"},
-      {"prefixed names", "<x:worksheet xmlns:x=\"urn:x\"><x:sheetData><x:row><x:c t=\"str\"><x:v>pre</x:v></x:c></x:row></x:sheetData></x:worksheet>", "pre"},
-      {"a BOM and a declaration", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n" + sheet(inl + "bom" + end), "bom"},
+      {"quotes of both kinds, blanks around =, > in a value", sheet("<c r = 'A1' s=\"0\" x='a>b' t='str'><v>q</v></c>"),
+       "q"},
+      {"namespaces declared on a cell", sheet("<c r=\"A1\" xmlns:r=\"urn:r\" xmlns=\"urn:s\" t=\"str\"><v>ns</v></c>"),
+       "ns"},
+      {"prefixed names",
+       "<x:worksheet xmlns:x=\"urn:x\"><x:sheetData><x:row><x:c "
+       "t=\"str\"><x:v>pre</x:v></x:c></x:row></x:sheetData></x:worksheet>",
+       "pre"},
+      {"a BOM and a declaration",
+       "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n" + sheet(inl + "bom" + end),
+       "bom"},
       {"line ends", sheet(inl + "l1\r\nl2\rl3&#13;" + end), "l1\nl2\nl3\r"},
       {"UTF-8 texts", sheet(inl + "a\xC3\xA7\xC3\xA3o \xE2\x82\xAC" + end), "a\xE7\xE3o \x80"},
-      {"a part in UTF-16", utf16le("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + sheet(inl + "dezesseis" + end)), "dezesseis"},
-      {"a part in Latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + sheet(inl + "caf\xE9" + end), "caf\xE9"},
+      {"a part in UTF-16", utf16le("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + sheet(inl + "dezesseis" + end)),
+       "dezesseis"},
+      {"a part in Latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + sheet(inl + "caf\xE9" + end),
+       "caf\xE9"},
       {"blank lines after the document", sheet("<c r=\"A1\" t=\"str\"><v>v</v></c>") + "\n\n", "v"},
       {"a tag and a text over many chunks",
-       sheet("<c r=\"A1\" t=\"inlineStr\" x=\"" + std::string(300000, 'a') + "\"><is><t>" + std::string(300000, 'b') + end),
+       sheet("<c r=\"A1\" t=\"inlineStr\" x=\"" + std::string(300000, 'a') + "\"><is><t>" + std::string(300000, 'b') +
+             end),
        std::string(300000, 'b')},
   };
   int n = 0;
@@ -676,7 +699,8 @@ TEST_F(SheetTest, ReadsAnySoundXmlOfASheetAndRefusesUnsoundXml) {
          std::string deep;
          for (int i = 0; i < 300; ++i) deep += "<x>";
          return deep;
-       }()), "nested deeper"},
+       }()),
+       "nested deeper"},
   };
   for (const auto& c : unsound) {
     SCOPED_TRACE(c.what);
@@ -689,7 +713,8 @@ TEST_F(SheetTest, ReadsAnySoundXmlOfASheetAndRefusesUnsoundXml) {
 TEST(SheetData, ShowsFormatsPastTheCapAsGeneral) {
   sheet::SheetData data;
   uint32_t first = data.addFormat("0.00");
-  for (size_t i = 0; i < sheet::kMaxFormats + 10; ++i) data.addFormat("0." + std::string(i % 1000, '0') + std::to_string(i));
+  for (size_t i = 0; i < sheet::kMaxFormats + 10; ++i)
+    data.addFormat("0." + std::string(i % 1000, '0') + std::to_string(i));
   EXPECT_EQ(data.addFormat("0.00"), first);  // one known before the cap keeps its id
   EXPECT_EQ(data.addFormat("#,##0.000"), 0u);
   ASSERT_TRUE(data.addNumber(1, 1, 1.5, data.addFormat("#,##0.000")));
@@ -716,7 +741,6 @@ TEST_F(SheetTest, ReadsAnXlsWhateverDimensionsItDeclares) {
   EXPECT_LT(peakMegabytes() - before, 64);
 }
 
-
 // What a cell of the project's own fixtures shows and answers.
 struct Shown {
   int row, column;
@@ -740,19 +764,30 @@ TEST_F(SheetTest, ReadsWhatOtherWritersPutInTheXml) {
     std::initializer_list<Shown> cells;
   } books[] = {
       // comments and processing instructions in every part, before and inside the roots
-      {"comments.xlsx", {{1, 1, "Código", 0}, {1, 2, "42", 42 * kScale},
-                         {2, 1, "fim <!-- isto não é comentário: o texto segue --> ok", 0}}},
+      {"comments.xlsx",
+       {{1, 1, "Código", 0},
+        {1, 2, "42", 42 * kScale},
+        {2, 1, "fim <!-- isto não é comentário: o texto segue --> ok", 0}}},
       // CDATA sections in inline strings, rich text and shared texts
-      {"cdata.xlsx", {{1, 1, "P001 <parafuso> & porca", 0}, {1, 2, "a ]]>c", 0}, {1, 3, "de", 0},
-                      {2, 1, "Ação \"1\" <b>", 0}, {2, 2, "rico e junto", 0}}},
+      {"cdata.xlsx",
+       {{1, 1, "P001 <parafuso> & porca", 0},
+        {1, 2, "a ]]>c", 0},
+        {1, 3, "de", 0},
+        {2, 1, "Ação \"1\" <b>", 0},
+        {2, 2, "rico e junto", 0}}},
       // shared-text cells without an index are empty
       {"empty-shared.xlsx", {{1, 1, "", 0}, {1, 2, "", 0}, {1, 3, "", 0}, {1, 4, "", 0}, {1, 5, "texto", 0}}},
       // ISO 8601 cells: their serials, shown in the cell's format (General shows the serial);
       // LibreOffice reads a time alone as text, Excel as the time, which is what we do
-      {"iso-dates.xlsx", {{1, 1, "44197", 441970000}, {1, 2, "44197,4166666667", 441974167},
-                          {1, 3, "0,423726851851852", 4237}, {1, 4, "10:10", 4237},
-                          {2, 1, "45356,7708333333", 453567708}, {2, 2, "29/02/2024", 453520000},
-                          {2, 3, "0,25", 2500}, {2, 4, "05/03/2024 03:00", 453561250}}},
+      {"iso-dates.xlsx",
+       {{1, 1, "44197", 441970000},
+        {1, 2, "44197,4166666667", 441974167},
+        {1, 3, "0,423726851851852", 4237},
+        {1, 4, "10:10", 4237},
+        {2, 1, "45356,7708333333", 453567708},
+        {2, 2, "29/02/2024", 453520000},
+        {2, 3, "0,25", 2500},
+        {2, 4, "05/03/2024 03:00", 453561250}}},
       // part names written with backslashes (LibreOffice refuses this one)
       {"backslashes.xlsx", {{1, 1, "barras invertidas", 0}, {1, 2, "tabela", 0}}},
   };
@@ -774,9 +809,10 @@ TEST_F(SheetTest, ReadsCommentsAndCdataOverManyChunksAndStillRefusesDeclarations
   std::string longText;
   while (longText.size() < 300000) longText += "x<y&z>";
   std::string error;
-  auto wb = Workbook::open(withSheet(root + "/long.xlsx", head + longComment + "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t><![CDATA[" +
-                                                              longText + "]]></t></is></c></row>" + longComment + tail),
-                           1, &error);
+  auto wb = Workbook::open(
+      withSheet(root + "/long.xlsx", head + longComment + "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t><![CDATA[" +
+                                         longText + "]]></t></is></c></row>" + longComment + tail),
+      1, &error);
   ASSERT_TRUE(wb) << error;
   EXPECT_EQ(wb->cellText(1, 1), longText);
   // A comment or section never ended, and a DOCTYPE in a small part as in the sheet.
@@ -807,8 +843,12 @@ TEST_F(SheetTest, ReadsExcel5Workbooks) {
     std::string error;
     auto wb = Workbook::open(fixture(b.file), 1, &error);
     ASSERT_TRUE(wb) << error;
-    expectCells(*wb, {{1, 1, b.texts[0], 0}, {1, 2, b.texts[1], 0}, {2, 1, "1234,5", 12345000},
-                      {2, 2, "05/03/2024", 453560000}, {2, 3, "8471.30.12", 847130120000}, {3, 1, b.texts[2], 0},
+    expectCells(*wb, {{1, 1, b.texts[0], 0},
+                      {1, 2, b.texts[1], 0},
+                      {2, 1, "1234,5", 12345000},
+                      {2, 2, "05/03/2024", 453560000},
+                      {2, 3, "8471.30.12", 847130120000},
+                      {3, 1, b.texts[2], 0},
                       {3, 2, "VERDADEIRO", kScale}});
     EXPECT_EQ(wb->lastRow(), 3);
     EXPECT_EQ(wb->lastColumn(), 3);
@@ -818,9 +858,11 @@ TEST_F(SheetTest, ReadsExcel5Workbooks) {
 TEST_F(SheetTest, ReadsDatesOfThe1904SystemAsDaysSince1899) {
   // 43894 days after 1 January 1904 is 5 March 2024, serial 45356 in the 1900 system; a time
   // alone and a plain number stay what they are.
-  expectCells(*Workbook::open(fixture("date1904.xlsx")),
-              {{1, 1, "05/03/2024", 453560000}, {1, 2, "05/03/2024 18:00", 453567500}, {1, 3, "12:00", 5000},
-               {1, 4, "42", 42 * kScale}, {1, 5, "43894", 438940000}});
+  expectCells(*Workbook::open(fixture("date1904.xlsx")), {{1, 1, "05/03/2024", 453560000},
+                                                          {1, 2, "05/03/2024 18:00", 453567500},
+                                                          {1, 3, "12:00", 5000},
+                                                          {1, 4, "42", 42 * kScale},
+                                                          {1, 5, "43894", 438940000}});
   // The same cells in an .xls of each date system, the others with their stream named in
   // capitals, and in the name Excel 5 gave it.
   for (const char* file : {"biff8-date1904.xls", "biff8-upper-stream.xls", "biff8-book-stream.xls"}) {
@@ -828,8 +870,12 @@ TEST_F(SheetTest, ReadsDatesOfThe1904SystemAsDaysSince1899) {
     std::string error;
     auto wb = Workbook::open(fixture(file), 1, &error);
     ASSERT_TRUE(wb) << error;
-    expectCells(*wb, {{1, 1, "Pão", 0}, {1, 2, "05/03/2024", 453560000}, {1, 3, "05/03/2024 18:00", 453567500},
-                      {1, 4, "12:00", 5000}, {1, 5, "42", 42 * kScale}, {2, 1, "Ação", 0}});
+    expectCells(*wb, {{1, 1, "Pão", 0},
+                      {1, 2, "05/03/2024", 453560000},
+                      {1, 3, "05/03/2024 18:00", 453567500},
+                      {1, 4, "12:00", 5000},
+                      {1, 5, "42", 42 * kScale},
+                      {2, 1, "Ação", 0}});
   }
 }
 
@@ -849,13 +895,13 @@ TEST_F(SheetTest, RefusesProtectedAndDamagedWorkbooksSayingWhy) {
   }
 }
 
-
 // A sheet part whose rows are not in order (and a cell given twice) is still read whole.
 TEST_F(SheetTest, ReadsASheetWhoseCellsAreOutOfOrder) {
   const std::string content =
       "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
       "<row r=\"3\"><c r=\"A3\"><v>3</v></c></row>"
-      "<row r=\"1\"><c r=\"B1\" t=\"s\"><v>0</v></c><c r=\"A1\"><v>2</v></c><c r=\"A1\" t=\"inlineStr\"><is><t>último</t></is></c></row>"
+      "<row r=\"1\"><c r=\"B1\" t=\"s\"><v>0</v></c><c r=\"A1\"><v>2</v></c><c r=\"A1\" "
+      "t=\"inlineStr\"><is><t>último</t></is></c></row>"
       "</sheetData></worksheet>";
   std::string error;
   auto wb = Workbook::open(withSheet(root + "/order.xlsx", content), 1, &error);
@@ -874,7 +920,8 @@ TEST_F(SheetTest, ReadsASheetWhoseCellsAreOutOfOrder) {
 // is an empty cell, as Calc shows it, whatever the cell's type; so is a value of blanks alone, but
 // in a text. Both readers of a sheet part (ours, and the streaming one for other encodings) agree.
 TEST_F(SheetTest, ReadsAFormulaSavedWithoutItsResultAsAnEmptyCell) {
-  const char* types[] = {"", " t=\"n\"", " t=\"s\"", " t=\"str\"", " t=\"b\"", " t=\"e\"", " t=\"d\"", " t=\"inlineStr\""};
+  const char* types[] = {"",         " t=\"n\"", " t=\"s\"", " t=\"str\"",
+                         " t=\"b\"", " t=\"e\"", " t=\"d\"", " t=\"inlineStr\""};
   const char* values[] = {"<v></v>", "<v/>", "<v> </v>"};
   std::string cells;
   int column = 0;
@@ -886,8 +933,10 @@ TEST_F(SheetTest, ReadsAFormulaSavedWithoutItsResultAsAnEmptyCell) {
       cells += "<c r=\"" + std::string(1, char('A' + column)) + "1\"" + type + "><f>1+1</f>" + value + "</c>";
       expected.push_back({++column, blanks ? " " : ""});
     }
-  const std::string sheet = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
-                            "<row r=\"1\">" + cells + "<c r=\"Z1\"><v>7</v></c></row></sheetData></worksheet>";
+  const std::string sheet =
+      "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+      "<row r=\"1\">" +
+      cells + "<c r=\"Z1\"><v>7</v></c></row></sheetData></worksheet>";
   for (const std::string& part : {sheet, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + sheet}) {
     SCOPED_TRACE(part.substr(0, 20));
     std::string error;
@@ -905,7 +954,8 @@ TEST_F(SheetTest, ReadsAFormulaSavedWithoutItsResultAsAnEmptyCell) {
 // A number cell holds a number: "nan", "inf" and "infinity" (which the C++ parse takes) are refused
 // as any other value that is not one, in an .xlsx as in an .xls (whose numbers are IEEE bits).
 TEST_F(SheetTest, RefusesANumberCellThatHoldsNoNumber) {
-  const std::string head = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row r=\"1\">";
+  const std::string head =
+      "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row r=\"1\">";
   const std::string tail = "</row></sheetData></worksheet>";
   int n = 0;
   for (const char* value : {"nan", "NaN", "-nan", "nan(1)", "inf", "-inf", "INF", "infinity", "+Infinity"})
@@ -941,9 +991,9 @@ TEST_F(SheetTest, RefusesANumberCellThatHoldsNoNumber) {
   for (const auto& c : xls) {
     SCOPED_TRACE(c.what);
     std::string error;
-    auto wb = Workbook::open(write("nan" + std::to_string(++n) + ".xls", sheet::test::compoundFile(
-                                                                             sheet::test::biffWorkbook(1, c.cell))),
-                             1, &error);
+    auto wb = Workbook::open(
+        write("nan" + std::to_string(++n) + ".xls", sheet::test::compoundFile(sheet::test::biffWorkbook(1, c.cell))), 1,
+        &error);
     EXPECT_EQ(bool(wb), c.opens) << error;
     if (!c.opens) {
       EXPECT_NE(error.find("no number"), std::string::npos) << error;

@@ -47,18 +47,16 @@ T take(const char* p) {
 // a number (8), a text's length (4) and bytes, a flag (1), or a shared text's index (4).
 enum SpoolKind : uint8_t { kNumber, kText, kBoolean, kError, kShared };
 constexpr size_t kHead = 7;
-constexpr uint32_t kIndexEvery = 256;    // rows between two entries of the row index
-constexpr uint32_t kWindowRows = 64;     // rows a window takes at least ...
-constexpr size_t kWindowCells = 4096;    // ... until it holds this many cells
+constexpr uint32_t kIndexEvery = 256;  // rows between two entries of the row index
+constexpr uint32_t kWindowRows = 64;   // rows a window takes at least ...
+constexpr size_t kWindowCells = 4096;  // ... until it holds this many cells
 constexpr uint32_t kPastTheEnd = UINT32_MAX;
 
 bool before(const Cell& a, const Cell& b) { return a.row != b.row ? a.row < b.row : a.column < b.column; }
 
 // The spool written when the workbook opened can no longer be read (the temporary folder failed
 // under us): no cell may be answered as empty for that, so the program's event fails loudly.
-[[noreturn]] void unreadable() {
-  throw std::runtime_error("the workbook's temporary copy can no longer be read");
-}
+[[noreturn]] void unreadable() { throw std::runtime_error("the workbook's temporary copy can no longer be read"); }
 
 }  // namespace
 
@@ -225,8 +223,7 @@ void SheetData::holdWhole() const {
   for (size_t i = 0; i < m_window.size(); ++i) {
     if (kept > 0 && m_window[kept - 1].row == m_window[i].row && m_window[kept - 1].column == m_window[i].column)
       m_window[kept - 1] = m_window[i];
-    else
-      m_window[kept++] = m_window[i];
+    else m_window[kept++] = m_window[i];
   }
   m_window.resize(kept);
   m_window.shrink_to_fit();

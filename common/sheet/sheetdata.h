@@ -22,13 +22,13 @@ constexpr size_t kMaxZipEntries = 65'535;             // entries of an .xlsx (th
 constexpr size_t kMaxCells = 4'000'000;               // cells holding a value (and shared strings)
 constexpr size_t kMaxTextBytes = 4u << 20;            // one cell's or shared text, its runs joined (UTF-8)
 // Workbook parts nest a few levels; a part nested without end would only cost memory and time.
-constexpr size_t kMaxDepth = 256;                     // elements nested in a part, whichever reader reads it
+constexpr size_t kMaxDepth = 256;  // elements nested in a part, whichever reader reads it
 constexpr int kMaxRow = 1'048'576;
 constexpr int kMaxColumn = 16'384;
 
 enum class CellKind : uint8_t { Number, Text, Boolean, Error };
 
-constexpr size_t kMaxFormats = 32'767;                 // number formats; further ones show as General
+constexpr size_t kMaxFormats = 32'767;  // number formats; further ones show as General
 
 // 16 bytes a cell in memory.
 struct Cell {
@@ -90,7 +90,7 @@ class SheetData {
   // Each add fails (false) once kMaxCells cells are held; rows and columns count from 1.
   bool addNumber(int row, int column, double value, uint32_t format);
   bool addText(int row, int column, std::string_view utf8);  // kept in Windows-1252, as shared texts
-  bool addShared(int row, int column, uint32_t index);  // the index is the caller's to check
+  bool addShared(int row, int column, uint32_t index);       // the index is the caller's to check
   bool addBoolean(int row, int column, bool value);
   bool addError(int row, int column, std::string_view code);
   // After the last add; a cell given twice keeps its last value. False when the cells could not

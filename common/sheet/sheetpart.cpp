@@ -61,12 +61,9 @@ bool SheetParser::start(std::string_view n, const std::vector<Attribute>& attrs)
   } else if (is(n, "c")) {
     std::string_view ref, type, style;
     for (const Attribute& a : attrs) {
-      if (is(a.name, "r"))
-        ref = a.value;
-      else if (is(a.name, "t"))
-        type = a.value;
-      else if (is(a.name, "s"))
-        style = a.value;
+      if (is(a.name, "r")) ref = a.value;
+      else if (is(a.name, "t")) type = a.value;
+      else if (is(a.name, "s")) style = a.value;
     }
     if (ref.empty()) {
       m_cellRow = m_row < 1 ? 1 : m_row;
@@ -159,26 +156,21 @@ bool SheetParser::commit() {
         ok = m_out.addShared(row, column, index);
         break;
       }
-      case Type::Formula:
-        ok = m_out.addText(row, column, unescaped(m_value, m_scratch));
-        break;
+      case Type::Formula: ok = m_out.addText(row, column, unescaped(m_value, m_scratch)); break;
       case Type::Boolean: {
         std::string_view v = trimmed(m_value);
         if (v != "0" && v != "1" && v != "true" && v != "false") return fail("boolean \"" + std::string(v) + "\"");
         ok = m_out.addBoolean(row, column, v == "1" || v == "true");
         break;
       }
-      case Type::Error:
-        ok = m_out.addError(row, column, trimmed(m_value));
-        break;
+      case Type::Error: ok = m_out.addError(row, column, trimmed(m_value)); break;
       case Type::Date: {
         double v;
         if (!parseIsoDate(m_value, m_out.date1904, v)) return fail("date \"" + m_value + "\"");
         ok = m_out.addNumber(row, column, v, m_format);
         break;
       }
-      default:
-        return fail("cell type \"" + m_typeName + "\"");
+      default: return fail("cell type \"" + m_typeName + "\"");
     }
   }
   if (!ok) return fail("sheet larger than " + std::to_string(kMaxCells) + " cells");

@@ -37,11 +37,11 @@ class Spool {
   static constexpr size_t kBlock = 1 << 15;
   static constexpr size_t kBlocks = 8;
 
-  mutable std::string m_memory;  // the whole spool while small; then the bytes not yet written out
+  mutable std::string m_memory;    // the whole spool while small; then the bytes not yet written out
   mutable uint64_t m_written = 0;  // bytes in the file
   uint64_t m_size = 0;
   int m_fd = -1;
-  bool m_noFile = false;           // no temporary file could be made: the spool stays in memory
+  bool m_noFile = false;          // no temporary file could be made: the spool stays in memory
   mutable bool m_broken = false;  // a write failed
   struct Cached {
     uint64_t index = UINT64_MAX;

@@ -1,16 +1,16 @@
 // The .xls reader (Excel 97-2003, BIFF8, and Excel 5.0/95, BIFF5): the workbook stream's records,
 // read here. libfreexl gives neither the cells' number formats nor the cached results of formulas,
 // and reads out of bounds on damaged files, so it is not used.
-#include <QByteArray>
-#include <QString>
-#include <QStringDecoder>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QByteArray>
+#include <QString>
+#include <QStringDecoder>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -26,10 +26,9 @@ namespace vlm::sheet {
 namespace {
 
 constexpr uint16_t kBof = 0x0809, kEof = 0x000A, kFormat = 0x041E, kXf = 0x00E0, kDateMode = 0x0022,
-                   kBoundSheet = 0x0085, kSst = 0x00FC, kFilePass = 0x002F,
-                   kNumber = 0x0203, kRk = 0x027E, kMulRk = 0x00BD, kLabelSst = 0x00FD, kLabel = 0x0204,
-                   kRString = 0x00D6, kBoolErr = 0x0205, kFormula = 0x0006, kString = 0x0207,
-                   kContinue = 0x003C, kCodePage = 0x0042;
+                   kBoundSheet = 0x0085, kSst = 0x00FC, kFilePass = 0x002F, kNumber = 0x0203, kRk = 0x027E,
+                   kMulRk = 0x00BD, kLabelSst = 0x00FD, kLabel = 0x0204, kRString = 0x00D6, kBoolErr = 0x0205,
+                   kFormula = 0x0006, kString = 0x0207, kContinue = 0x003C, kCodePage = 0x0042;
 constexpr size_t kXlsColumns = 256;
 // The records name a sheet, a cell style and a number format by 16 bits: no workbook has more.
 constexpr size_t kMaxSheets = 65'535;
@@ -431,11 +430,13 @@ bool SheetReader::read(std::string_view stream, uint32_t offset, std::string& er
         if (nested == 0 && b.size() >= 14 && position(b, row, column)) number(row, column, u16(b, 4), f64(b, 6));
         break;
       case kRk:
-        if (nested == 0 && b.size() >= 10 && position(b, row, column)) number(row, column, u16(b, 4), rkValue(u32(b, 6)));
+        if (nested == 0 && b.size() >= 10 && position(b, row, column))
+          number(row, column, u16(b, 4), rkValue(u32(b, 6)));
         break;
       case kMulRk:
         if (nested == 0 && b.size() >= 6 && position(b, row, column)) {
-          for (size_t at = 4; at + 6 + 2 <= b.size() && column <= kXlsColumns && !m_full && !m_notANumber; at += 6, ++column)
+          for (size_t at = 4; at + 6 + 2 <= b.size() && column <= kXlsColumns && !m_full && !m_notANumber;
+               at += 6, ++column)
             number(row, column, u16(b, at), rkValue(u32(b, at + 2)));
         }
         break;
@@ -521,7 +522,7 @@ bool SheetReader::read(std::string_view stream, uint32_t offset, std::string& er
 
 bool readXls(const std::string& path, int sheet, SheetData& out, std::string& error) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat st{};
+  struct stat st {};
   if (fd < 0 || ::fstat(fd, &st) != 0) {
     if (fd >= 0) ::close(fd);
     error = "cannot read the file";

@@ -35,16 +35,18 @@ struct DataFile {
   std::optional<KeyDef> alternate;
 };
 const DataFile kDataFiles[] = {
-    {"PARAMTN", 297, {0, 1}, std::nullopt},       {"PRODUTN", 303, {0, 20}, KeyDef{20, 60, true}},
-    {"ESTRUTN", 3883, {0, 20}, std::nullopt},     {"INVENTN", 270, {0, 47}, KeyDef{7, 20, true}},
-    {"MOVIMTN", 276, {0, 65}, std::nullopt},      {"PARTITN", 410, {0, 26}, KeyDef{26, 60, true}},
+    {"PARAMTN", 297, {0, 1}, std::nullopt},   {"PRODUTN", 303, {0, 20}, KeyDef{20, 60, true}},
+    {"ESTRUTN", 3883, {0, 20}, std::nullopt}, {"INVENTN", 270, {0, 47}, KeyDef{7, 20, true}},
+    {"MOVIMTN", 276, {0, 65}, std::nullopt},  {"PARTITN", 410, {0, 26}, KeyDef{26, 60, true}},
     {"UNIDATN", 28, {0, 3}, std::nullopt},
 };
 
 // The shared items a script may write and show, with their sizes.
 const std::pair<const char*, size_t> kItems[] = {
-    {"L-LINK", llink::kSize}, {"L-FORMULARIOS", lform::kSize}, {"W-PTN-KEY", 20}, {"W-ETN-KEY", 20},
-    {"W-MTN-KEY", 65},        {"W-UTN-KEY", 3},                {"W-PTC-KEY", 26},
+    {"L-LINK", llink::kSize}, {"L-FORMULARIOS", lform::kSize},
+    {"W-PTN-KEY", 20},        {"W-ETN-KEY", 20},
+    {"W-MTN-KEY", 65},        {"W-UTN-KEY", 3},
+    {"W-PTC-KEY", 26},
 };
 
 std::string& itemNamed(const std::string& name) {
@@ -176,7 +178,8 @@ class Player : public forms::Driver {
   enum class Phase { Yield, Timers, Step };
 
   void post() {
-    QMetaObject::invokeMethod(&m_ctx, [this] { tick(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &m_ctx, [this] { tick(); }, Qt::QueuedConnection);
   }
 
   void line(const std::string& l) {
@@ -232,9 +235,7 @@ class Player : public forms::Driver {
     }
   }
 
-  bool fireOneTimer() {
-    return user::fireTimer(m_fired);
-  }
+  bool fireOneTimer() { return user::fireTimer(m_fired); }
 
   void finish() {
     if (user::openForms() == 0) {
@@ -278,7 +279,8 @@ class Player : public forms::Driver {
       args(1);
       const std::string& d = arg(1);
       Date date{0, 0, 0};
-      if (d.size() == 10 && d[2] == '/' && d[5] == '/') date = fromDDMMYYYY(d.substr(0, 2) + d.substr(3, 2) + d.substr(6));
+      if (d.size() == 10 && d[2] == '/' && d[5] == '/')
+        date = fromDDMMYYYY(d.substr(0, 2) + d.substr(3, 2) + d.substr(6));
       if (!isValidDate(date) || !allDigits(d.substr(0, 2) + d.substr(3, 2) + d.substr(6)))
         throw Failure("bad date " + d);
       setToday(toDDMMYYYY(date));
@@ -357,10 +359,8 @@ class Player : public forms::Driver {
     } else if (cmd == "show") {
       args(1);
       std::string text;
-      if (user::show(arg(1), &text))
-        line("show " + arg(1) + " " + quote(text));
-      else
-        line("show " + arg(1) + " " + text);
+      if (user::show(arg(1), &text)) line("show " + arg(1) + " " + quote(text));
+      else line("show " + arg(1) + " " + text);
     } else if (cmd == "state") {
       args(1);
       auto st = user::state(arg(1));
@@ -516,10 +516,8 @@ TempDrive::TempDrive(bool withDataFolder) {
 TempDrive::~TempDrive() {
   std::error_code ec;
   std::filesystem::remove_all(m_path, ec);
-  if (m_hadPrevious)
-    ::setenv("VELMOR_DRIVE", m_previous.c_str(), 1);
-  else
-    ::unsetenv("VELMOR_DRIVE");
+  if (m_hadPrevious) ::setenv("VELMOR_DRIVE", m_previous.c_str(), 1);
+  else ::unsetenv("VELMOR_DRIVE");
 }
 
 void ensureTestApplication() {

@@ -60,12 +60,9 @@ TEST_F(ScriptTest, RightClickReleasesTheRightButtonAtTheControlsMiddle) {
   s.steps("pick Lv_Itens 1\nrightclick Lv_Itens\nlist Lv_Itens\nmenu M_Remover\nlist Lv_Itens\nrightclick Lv_Nada");
   Transcript t = s.play();
   const std::vector<std::string> expected = {
-      "form \"Forms-Test\" opened",
-      "show Ds_RET \"solto 2 em 158,180\"",
-      "row Lv_Itens 1 \"A\" \"\" \"\"",
-      "row Lv_Itens 2 \"B\" \"\" \"\"",
-      "row Lv_Itens 1 \"B\" \"\" \"\"",
-      "error 11 \"no control Lv_Nada on form Forms-Test\"",
+      "form \"Forms-Test\" opened",     "show Ds_RET \"solto 2 em 158,180\"",
+      "row Lv_Itens 1 \"A\" \"\" \"\"", "row Lv_Itens 2 \"B\" \"\" \"\"",
+      "row Lv_Itens 1 \"B\" \"\" \"\"", "error 11 \"no control Lv_Nada on form Forms-Test\"",
   };
   EXPECT_EQ(t.lines, expected);
 }
@@ -130,7 +127,7 @@ TEST_F(ScriptTest, DisabledAndHiddenControlsTakeNoInput) {
 TEST_F(ScriptTest, FormsLeftOpenAreClosedTopmostFirst) {
   Transcript t = runScript(std::string(kOpen) + "click Bt_Filho\nshow Ed_NOME");
   const std::vector<std::string> expected = {
-      "form \"Forms-Test\" opened", "form \"Forms-Test-Filho\" opened", "show Ed_NOME \"\"",
+      "form \"Forms-Test\" opened",       "form \"Forms-Test-Filho\" opened", "show Ed_NOME \"\"",
       "form \"Forms-Test-Filho\" closed", "form \"Forms-Test\" closed",
   };
   EXPECT_EQ(t.lines, expected);
@@ -168,7 +165,9 @@ TEST_F(ScriptTest, TodaySetsTheSystemDate) {
 }
 
 TEST_F(ScriptTest, AFileOutsideTheDriveRootIsTakenAsGiven) {
-  Transcript t = runScript(std::string(kOpen) + "file /tmp/x.xlsx\nclick Bt_Arquivo\nshow Ds_RET\nfile y.xls\nclick Bt_Arquivo\nshow Ds_RET");
+  Transcript t =
+      runScript(std::string(kOpen) +
+                "file /tmp/x.xlsx\nclick Bt_Arquivo\nshow Ds_RET\nfile y.xls\nclick Bt_Arquivo\nshow Ds_RET");
   ASSERT_TRUE(t.ok) << t.text();
   EXPECT_EQ(t.lines[1], "show Ds_RET \"/tmp/x.xlsx\"");
   EXPECT_EQ(t.lines[2], "show Ds_RET \"" + drive.path() + "/y.xls\"");

@@ -27,10 +27,9 @@ TEST(Dates, Validity) {
     const char* ddmmyyyy;
     bool valid;
   } cases[] = {
-      {"29022012", true},  {"29022011", false}, {"29021900", false}, {"29022000", true},
-      {"31042012", false}, {"30042012", true},  {"00012012", false}, {"01132012", false},
-      {"01002012", false}, {"01011601", true},  {"31121600", false}, {"31129999", true},
-      {"00000000", false}, {"        ", false},
+      {"29022012", true},  {"29022011", false}, {"29021900", false}, {"29022000", true},  {"31042012", false},
+      {"30042012", true},  {"00012012", false}, {"01132012", false}, {"01002012", false}, {"01011601", true},
+      {"31121600", false}, {"31129999", true},  {"00000000", false}, {"        ", false},
   };
   for (const auto& c : cases) {
     Date d = fromDDMMYYYY(c.ddmmyyyy);
@@ -45,11 +44,10 @@ TEST(Dates, DayNumbers) {
     Date date;
     int64_t number;
   } cases[] = {
-      {{1601, 1, 1}, 1},         // a Monday
-      {{1601, 1, 7}, 7},         // the first Sunday
-      {{1601, 12, 31}, 365},
-      {{1602, 1, 1}, 366},
-      {{1970, 1, 1}, 134775},    // 134,774 days after 1601, as the Windows file-time epoch counts
+      {{1601, 1, 1}, 1},  // a Monday
+      {{1601, 1, 7}, 7},  // the first Sunday
+      {{1601, 12, 31}, 365},      {{1602, 1, 1}, 366},
+      {{1970, 1, 1}, 134775},  // 134,774 days after 1601, as the Windows file-time epoch counts
       {{9999, 12, 31}, kLastDay},
   };
   for (const auto& c : cases) {

@@ -212,10 +212,8 @@ std::string editNumber(int64_t value, int decimals, std::string_view mask) {
   if (negative && !s.hasSign) {
     // No sign position: the minus takes the blank before the first shown character.
     size_t first = out.find_first_not_of(' ');
-    if (first != std::string::npos && first > 0)
-      out[first - 1] = '-';
-    else
-      out.insert(out.begin(), '-');
+    if (first != std::string::npos && first > 0) out[first - 1] = '-';
+    else out.insert(out.begin(), '-');
   }
   return out;
 }

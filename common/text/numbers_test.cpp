@@ -13,7 +13,7 @@ TEST(Zoned, UnsignedFields) {
   EXPECT_EQ(zonedValue("  12"), 12);  // a blank counts as 0
   EXPECT_EQ(zonedValue("        "), 0);
   EXPECT_EQ(zonedValue(""), 0);
-  EXPECT_EQ(zonedValue("1A"), 11);  // low four bits of "A" are 1
+  EXPECT_EQ(zonedValue("1A"), 11);                                    // low four bits of "A" are 1
   EXPECT_EQ(zonedValue("99999999999999999999"), 999999999999999999);  // only 18 digits count
 
   EXPECT_EQ(zoned(123, 5), "00123");
@@ -46,8 +46,8 @@ TEST(Zoned, SignInTheLastByte) {
 }
 
 TEST(Zoned, StoredFieldsAndFormNumbers) {
-  EXPECT_EQ(fieldToScaled("0150", 2), 15000);                  // 1,50
-  EXPECT_EQ(fieldToScaled("1234567890123", 6), 12345678901);   // 1234567,890123: the last two decimals cut
+  EXPECT_EQ(fieldToScaled("0150", 2), 15000);                 // 1,50
+  EXPECT_EQ(fieldToScaled("1234567890123", 6), 12345678901);  // 1234567,890123: the last two decimals cut
   EXPECT_EQ(fieldToScaled("00000012345", 4), 12345);
   EXPECT_EQ(fieldToScaled("12345678901234", 0), 123456789012340000);
   EXPECT_EQ(scaledToField(15000, 4, 2), "0150");
@@ -93,19 +93,18 @@ TEST(EditNumber, MasksOfTheForms) {
       {"99/9999", 72025, 0, "07/2025"},
       {"99.99", 1234, 0, "12.34"},  // time of day HHMM
       {"99.99", 5, 0, "00.05"},
-      {"9(4)", 12, 0, "0012"},      // page number
+      {"9(4)", 12, 0, "0012"},  // page number
       {"9(06)", 42, 0, "000042"},
       {"9(9),99", 123456, 2, "000001234,56"},
       {"9(9),9(6)", 0, 6, "000000000,000000"},
       {"9(7)V9(4)", 15000, 4, "00000015000"},
-      {"ZZZ", 0, 0, "   "},        // all suppressed: blank
+      {"ZZZ", 0, 0, "   "},  // all suppressed: blank
       {"ZZ,ZZ", 0, 2, "     "},
       {"ZZ,ZZ", 5, 2, "  ,05"},
       {"z9,99", 250, 2, " 2,50"},
-      {"R$ZZ9", 5, 0, "R$  5"},     // characters before the digits are not suppressed
+      {"R$ZZ9", 5, 0, "R$  5"},  // characters before the digits are not suppressed
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(editNumber(c.value, c.decimals, c.mask), c.shown) << c.mask << " " << c.value;
+  for (const auto& c : cases) EXPECT_EQ(editNumber(c.value, c.decimals, c.mask), c.shown) << c.mask << " " << c.value;
 }
 
 TEST(EditNumber, NegativeAndOverflow) {
@@ -118,21 +117,20 @@ TEST(EditNumber, NegativeAndOverflow) {
       {"Z9,99", -250, 2, "-2,50"},
       {"Z.ZZZ.ZZ9,9999", -15000, 4, "       -1,5000"},
       {"Z.ZZZ.ZZ9,9999", -12345678, 4, "   -1.234,5678"},
-      {"9999", -12, 0, "-0012"},       // no blank to take: one character longer
+      {"9999", -12, 0, "-0012"},  // no blank to take: one character longer
       {"-Z9,99", -250, 2, "- 2,50"},
       {"-Z9,99", 250, 2, "  2,50"},
       {"Z9,99-", -250, 2, " 2,50-"},
       {"+Z9", 5, 0, "+ 5"},
       {"+Z9", -5, 0, "- 5"},
-      {"Z9,99", -1, 4, " 0,00"},       // shows as zero: no sign
-      {"Z9,99", 10000, 2, "**,**"},    // 100,00 does not fit
+      {"Z9,99", -1, 4, " 0,00"},     // shows as zero: no sign
+      {"Z9,99", 10000, 2, "**,**"},  // 100,00 does not fit
       {"Z9,99", -10000, 2, "**,**"},
       {"9(4)", 12345, 0, "****"},
       {"Z.ZZZ.ZZ9,999999", 10000000000000, 6, "*.***.***,******"},
       {"Z9", INT64_MIN, 0, "**"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(editNumber(c.value, c.decimals, c.mask), c.shown) << c.mask << " " << c.value;
+  for (const auto& c : cases) EXPECT_EQ(editNumber(c.value, c.decimals, c.mask), c.shown) << c.mask << " " << c.value;
   EXPECT_TRUE(fitsMask(9999, 0, "9(4)"));
   EXPECT_FALSE(fitsMask(10000, 0, "9(4)"));
   EXPECT_TRUE(fitsMask(-99999, 4, "Z9,99"));
@@ -153,9 +151,8 @@ TEST(EditNumber, MaskShapes) {
     bool numeric;
     int integers, decimals;
   } cases[] = {
-      {"Z.ZZZ.ZZ9,999999", true, 7, 6}, {"9(9),9(6)", true, 9, 6}, {"99/99/9999", true, 8, 0},
-      {"Z9,99", true, 2, 2},             {"9(7)V9(4)", true, 7, 4}, {"X(16)", false, 0, 0},
-      {"x(200)", false, 0, 0},           {"", false, 0, 0},
+      {"Z.ZZZ.ZZ9,999999", true, 7, 6}, {"9(9),9(6)", true, 9, 6}, {"99/99/9999", true, 8, 0}, {"Z9,99", true, 2, 2},
+      {"9(7)V9(4)", true, 7, 4},        {"X(16)", false, 0, 0},    {"x(200)", false, 0, 0},    {"", false, 0, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(isNumericMask(c.mask), c.numeric) << c.mask;
@@ -218,7 +215,7 @@ TEST(ParseNumber, TypedAndCellTexts) {
       {"12,34567", 123456},  // fifth decimal cut
       {"1.234", 12340000},
       {"1.234.567,5", 12345675000},
-      {"12.5", 125000},      // not grouped: a decimal point
+      {"12.5", 125000},  // not grouped: a decimal point
       {"0.25", 2500},
       {"99999999999999", 999999999999990000},
       {"", std::nullopt},

@@ -33,8 +33,8 @@ TEST(Cp1252, KnownCharacters) {
       {"\xC2\x81", "\x81"},  // an undefined byte keeps its C1 code
       {"Ω", "?"},            // Greek: not in Windows-1252
       {"中", "?"},
-      {"😀", "?"},          // outside the basic plane: one character, one "?"
-      {"\xC2\x80", "?"},     // U+0080 is no byte's character (0x80 is the euro)
+      {"😀", "?"},         // outside the basic plane: one character, one "?"
+      {"\xC2\x80", "?"},  // U+0080 is no byte's character (0x80 is the euro)
   };
   for (const auto& c : cases) {
     EXPECT_EQ(cp1252(c.utf8), c.cp) << c.utf8;
@@ -63,10 +63,10 @@ TEST(Upper, Windows1252Table) {
   struct Case {
     int from, to;
   } cases[] = {
-      {'a', 'A'}, {'z', 'Z'}, {0xE0, 0xC0} /* à */, {0xE7, 0xC7} /* ç */, {0xFE, 0xDE} /* þ */,
-      {0xFF, 0x9F} /* ÿ */, {0x9A, 0x8A} /* š */, {0x9C, 0x8C} /* œ */, {0x9E, 0x8E} /* ž */,
-      {0xF7, 0xF7} /* ÷ */, {0xDF, 0xDF} /* ß */, {0xB5, 0xB5} /* µ */, {0x83, 0x83} /* ƒ */,
-      {0xC7, 0xC7}, {'{', '{'}, {'@', '@'}, {'`', '`'}, {'5', '5'},
+      {'a', 'A'},           {'z', 'Z'},           {0xE0, 0xC0} /* à */, {0xE7, 0xC7} /* ç */, {0xFE, 0xDE} /* þ */,
+      {0xFF, 0x9F} /* ÿ */, {0x9A, 0x8A} /* š */, {0x9C, 0x8C} /* œ */, {0x9E, 0x8E} /* ž */, {0xF7, 0xF7} /* ÷ */,
+      {0xDF, 0xDF} /* ß */, {0xB5, 0xB5} /* µ */, {0x83, 0x83} /* ƒ */, {0xC7, 0xC7},         {'{', '{'},
+      {'@', '@'},           {'`', '`'},           {'5', '5'},
   };
   for (const auto& c : cases) EXPECT_EQ(upperChar(char(c.from)), char(c.to)) << "byte " << c.from;
   EXPECT_EQ(upper(cp1252("ação é não")), cp1252("AÇÃO É NÃO"));

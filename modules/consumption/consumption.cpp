@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "common/frame/frame.h"
 #include "common/forms/forms.h"
+#include "common/frame/frame.h"
 #include "common/text/text.h"
 #include "modules/consumption/programs.h"
 #include "services/vlmlib.h"
@@ -84,7 +84,8 @@ void ConsumptionProgram::ZERATELA() {
 std::unique_ptr<forms::Program> makeConsumption() { return std::make_unique<ConsumptionProgram>(); }
 
 forms::ControlNames consumptionControls() {
-  return {kDate, kByOrder, kOrderFrame, kOrder, kThirdParty, kSelection, kLoad, kExit, kItems, kComponents, kGenerate, kBack};
+  return {kDate, kByOrder, kOrderFrame, kOrder,      kThirdParty, kSelection,
+          kLoad, kExit,    kItems,      kComponents, kGenerate,   kBack};
 }
 
 }  // namespace vlm::consumption

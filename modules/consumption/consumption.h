@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "common/frame/frame.h"
 #include "common/data/datafiles.h"
+#include "common/data/postingrecord.h"
+#include "common/frame/frame.h"
 #include "common/records/records.h"
 #include "modules/consumption/insumorecord.h"
-#include "common/data/postingrecord.h"
 
 namespace vlm::consumption {
 
@@ -54,7 +54,7 @@ class ConsumptionProgram : public frame::ModuleProgram {
   // order once the selection is done: one write each instead of a read and a rewrite per
   // component of every posting.
   struct Sums {
-    std::unordered_map<std::string, size_t> at;          // key -> its place in `totals`
+    std::unordered_map<std::string, size_t> at;           // key -> its place in `totals`
     std::vector<std::pair<std::string, int64_t>> totals;  // key, ten-thousandths
     size_t of(const std::string& key);
   };
@@ -64,7 +64,7 @@ class ConsumptionProgram : public frame::ModuleProgram {
     bool explodes = false;  // registered, with a structure
     std::string descric;
     std::vector<std::pair<std::string, int64_t>> slots;  // component, quantity per unit (millionths)
-    std::vector<size_t> sums[2];  // the sums its slots add to, for "03" and for "05"
+    std::vector<size_t> sums[2];                         // the sums its slots add to, for "03" and for "05"
   };
   Load selectPostings(Sums& sums);
   Load readProduced(const std::string& code, Produced& p);
@@ -78,10 +78,10 @@ class ConsumptionProgram : public frame::ModuleProgram {
   IndexedFile m_movimtn{files::MOVIMTN()};
   IndexedFile m_arqsor{arqsorInsumo(), kArqsorPath};
 
-  int64_t m_datamov = 0;   // the chosen date, YYYYMMDD, taken by the last load
-  std::string m_numerop;   // the production-order filter of the load, blank for none
+  int64_t m_datamov = 0;  // the chosen date, YYYYMMDD, taken by the last load
+  std::string m_numerop;  // the production-order filter of the load, blank for none
   bool m_opTicked = false, m_indTicked = false;
-  bool m_loaded = false;   // a component quantity has been summed
+  bool m_loaded = false;  // a component quantity has been summed
 };
 
 }  // namespace vlm::consumption

@@ -2,14 +2,14 @@
 #include <algorithm>
 #include <string>
 
+#include "common/data/productrecord.h"
+#include "common/data/structurerecord.h"
 #include "common/frame/importing.h"
 #include "common/items/runtime.h"
 #include "common/records/paths.h"
 #include "common/text/numbers.h"
 #include "common/text/text.h"
 #include "modules/consumption/consumption.h"
-#include "common/data/productrecord.h"
-#include "common/data/structurerecord.h"
 
 namespace vlm::consumption {
 namespace {
@@ -129,7 +129,8 @@ ConsumptionProgram::Load ConsumptionProgram::selectPostings(Sums& sums) {
     }
     if (!p.explodes) continue;
 
-    f.ListAddRow(kLists[kItens], {posting.numerop(), item->first, p.descric, forms::Form::Cell::number(posting.quantid())});
+    f.ListAddRow(kLists[kItens],
+                 {posting.numerop(), item->first, p.descric, forms::Form::Cell::number(posting.quantid())});
 
     std::vector<size_t>& into = p.sums[type];
     const char* tipoInsumo = type == 0 ? "03" : "05";

@@ -3,9 +3,9 @@
 // PARTITN (added or replaced). A row whose type or document would give an unusable key is not
 // stored; it stays listed and the closing message counts it.
 
+#include "common/data/datafiles.h"
 #include "common/frame/importing.h"
 #include "common/items/items.h"
-#include "common/data/datafiles.h"
 #include "common/text/text.h"
 #include "modules/entities/importing.h"
 #include "modules/entities/programs.h"

@@ -8,11 +8,11 @@
 #include <set>
 #include <string>
 
+#include "common/data/participantrecord.h"
 #include "common/forms/forms.h"
 #include "common/frame/importing.h"
 #include "common/records/records.h"
 #include "common/text/numbers.h"
-#include "common/data/participantrecord.h"
 
 namespace vlm::entities {
 

@@ -2,14 +2,14 @@
 // file, blocked and inactive state, listed, and written into PARTITN (added or replaced).
 #include <array>
 
+#include "common/data/datafiles.h"
+#include "common/data/erp/zepparties.h"
 #include "common/frame/frame.h"
 #include "common/items/items.h"
-#include "common/data/datafiles.h"
 #include "common/text/text.h"
 #include "modules/entities/importing.h"
 #include "modules/entities/programs.h"
 #include "modules/entities/zeprow.h"
-#include "common/data/erp/zepparties.h"
 
 namespace vlm::entities {
 namespace {
@@ -172,8 +172,9 @@ void ZepImport::choosing() {
 std::unique_ptr<forms::Program> makeZepImport() { return std::make_unique<ZepImport>(); }
 
 forms::ControlNames zepImportControls() {
-  return {kFilters, kBoth,  kCustomers, kSuppliers, kActive, kInactive, kBlocked, kUnblocked, kLoad, kExit, kListFrame,
-          kList,    kImport, kBack,     frame::kProgressPanel};
+  return {kFilters,   kBoth,    kCustomers, kSuppliers, kActive,
+          kInactive,  kBlocked, kUnblocked, kLoad,      kExit,
+          kListFrame, kList,    kImport,    kBack,      frame::kProgressPanel};
 }
 
 }  // namespace vlm::entities

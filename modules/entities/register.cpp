@@ -3,11 +3,11 @@
 // only to include, and a new key has its check digits verified by the service library.
 #include <memory>
 
-#include "common/items/items.h"
 #include "common/data/datafiles.h"
+#include "common/data/participantrecord.h"
+#include "common/items/items.h"
 #include "common/register/register.h"
 #include "common/text/text.h"
-#include "common/data/participantrecord.h"
 #include "modules/entities/programs.h"
 #include "services/vlmlib.h"
 
@@ -32,13 +32,13 @@ constexpr const char* kIbgeCode = "Ed_CODIBGE";
 constexpr const char* kCountry = "Ed_CODPAIS";
 constexpr const char* kSuframa = "Ed_CODISUF";
 constexpr const char* kIbgeLink = "Bt_KEY4";  // the municipality codes' page
-constexpr const char* kFromErp = "Bt_ZEP";  // the import panel
+constexpr const char* kFromErp = "Bt_ZEP";    // the import panel
 constexpr const char* kFromSheet = "Bt_EXCEL";
 constexpr const char* kNoImport = "Bt_RET";
 
 constexpr const char* kCnpjMask = "99.999.999/9999.99";
 constexpr const char* kCpfMask = "999.999.999.99";
-constexpr int64_t kCpfRange = 100000000000;     // 10^11
+constexpr int64_t kCpfRange = 100000000000;      // 10^11
 constexpr int64_t kCnpjRange = 100000000000000;  // 10^14
 
 const std::string kCnpjZero = cp1252("CNPJ inválido !!!");
@@ -48,8 +48,8 @@ const std::string kCpfAsk = cp1252("CPF Inválido. Aceita ?");
 const std::string kBadName = cp1252("Razão Social inválida !!!");
 
 // The maker's page of municipality codes, opened in the desktop's browser.
-const std::string kIbgeCommand =
-    cp1252("cmd /c start \"Códigos de Municípios - IBGE\" \"https://www.ibge.gov.br/explica/codigos-dos-municipios.php\"");
+const std::string kIbgeCommand = cp1252(
+    "cmd /c start \"Códigos de Municípios - IBGE\" \"https://www.ibge.gov.br/explica/codigos-dos-municipios.php\"");
 
 reg::RegisterSetup entitiesSetup() {
   reg::RegisterSetup s;
@@ -128,8 +128,7 @@ void EntitiesRegister::personType(char type) {
 
 void EntitiesRegister::LIMPATELA() {
   form().Value(kJuridica, -1);
-  for (const char* box : {kName, kAddress, kNumber, kComplement, kDistrict, kStateId, kIbgeCode,
-                          kCountry, kSuframa})
+  for (const char* box : {kName, kAddress, kNumber, kComplement, kDistrict, kStateId, kIbgeCode, kCountry, kSuframa})
     form().SetText(box, "");
 }
 
@@ -186,8 +185,8 @@ bool EntitiesRegister::keyAccepted() {
     message(juridica ? kCnpjZero : kCpfZero, mb::kStop);
     return false;
   }
-  const bool valid = juridica ? vlmlib::checkDocument('J', zoned(doc, 14))
-                              : vlmlib::checkDocument('F', zoned(doc % kCpfRange, 11));
+  const bool valid =
+      juridica ? vlmlib::checkDocument('J', zoned(doc, 14)) : vlmlib::checkDocument('F', zoned(doc % kCpfRange, 11));
   // A number that fails the check digits may still be the participant's: the user decides.
   return valid || message(juridica ? kCnpjAsk : kCpfAsk, mb::kYesNoDefaultNo) == mb::kYes;
 }

@@ -32,8 +32,8 @@
 namespace vlm::forms {
 namespace {
 
-const char* const kLibraries[] = {"00-Tarnel.DLL",   "01-Settings.DLL",    "02-Items.DLL",    "03-Units.DLL",
-                                  "04-Recipes.DLL",  "05-Entities.DLL",    "06-Postings.DLL", "07-Consumption.DLL",
+const char* const kLibraries[] = {"00-Tarnel.DLL",    "01-Settings.DLL",  "02-Items.DLL",    "03-Units.DLL",
+                                  "04-Recipes.DLL",   "05-Entities.DLL",  "06-Postings.DLL", "07-Consumption.DLL",
                                   "08-Stocktake.DLL", "09-Generator.DLL", "99-Lookups.DLL"};
 
 class FormsLayout : public ::testing::Test {
@@ -95,7 +95,8 @@ QString widestShown(const Mask& m) {
 
 bool panelLike(const QWidget* w) {
   if (auto* l = qobject_cast<const QLabel*>(w)) return l->frameShape() != QFrame::NoFrame;
-  return qobject_cast<const QGroupBox*>(w) || (qobject_cast<const QFrame*>(w) && !qobject_cast<const QAbstractScrollArea*>(w));
+  return qobject_cast<const QGroupBox*>(w) ||
+         (qobject_cast<const QFrame*>(w) && !qobject_cast<const QAbstractScrollArea*>(w));
 }
 
 std::vector<std::string> problemsOf(QWidget* root) {
@@ -124,17 +125,19 @@ std::vector<std::string> problemsOf(QWidget* root) {
         const QRect both = s ? s->geometry().intersected(w->geometry()) : QRect();
         if (s && !s->isHidden() && !w->isHidden() && both.width() > 2 && both.height() > 2) covers = true;
       }
-      if (shownLater || covers) say(w, shownLater ? "panel shown over the form has no background" : "covers other controls without a background");
+      if (shownLater || covers)
+        say(w,
+            shownLater ? "panel shown over the form has no background" : "covers other controls without a background");
     }
     // Panels the programs place and show themselves are checked inside, not where they wait.
     if (w->isHidden() && panelLike(w) && (parent == root || parent->parentWidget() == root)) continue;
     bool placed = false;
     for (QWidget* p = parent; p && p != root; p = p->parentWidget())
-      placed |= p->isHidden() && panelLike(p) && (p->parentWidget() == root || p->parentWidget()->parentWidget() == root);
+      placed |=
+          p->isHidden() && panelLike(p) && (p->parentWidget() == root || p->parentWidget()->parentWidget() == root);
     (void)placed;
     // Inside the parent, and below a frame's caption.
-    if (!parent->rect().contains(w->geometry()))
-      say(w, "lies outside " + nameOf(parent));
+    if (!parent->rect().contains(w->geometry())) say(w, "lies outside " + nameOf(parent));
     if (auto* g = qobject_cast<QGroupBox*>(parent)) {
       QStyleOptionGroupBox opt;
       opt.initFrom(g);
@@ -150,8 +153,8 @@ std::vector<std::string> problemsOf(QWidget* root) {
     const QFontMetrics fm = w->fontMetrics();
     auto fits = [&](const QString& text, int room, const char* what) {
       if (!text.isEmpty() && fm.horizontalAdvance(text) > room)
-        say(w, std::string(what) + " \"" + text.toStdString() + "\" needs " + std::to_string(fm.horizontalAdvance(text)) +
-                   " pixels, has " + std::to_string(room));
+        say(w, std::string(what) + " \"" + text.toStdString() + "\" needs " +
+                   std::to_string(fm.horizontalAdvance(text)) + " pixels, has " + std::to_string(room));
     };
     if (auto* g = qobject_cast<QGroupBox*>(w)) {
       fits(g->title(), g->width() - 12, "caption");
@@ -165,15 +168,20 @@ std::vector<std::string> problemsOf(QWidget* root) {
       if (l->wordWrap() && l->heightForWidth(l->width()) > l->height()) say(w, "text does not fit its height");
       if (const Mask m(fromQt(l->property("mask").toString())); m.numeric()) fits(widestShown(m), room - 2, "value");
     } else if (auto* b = qobject_cast<QCheckBox*>(w)) {
-      if (b->sizeHint().width() > b->width()) fits(plain(b->text()), b->width() - (b->sizeHint().width() - fm.horizontalAdvance(plain(b->text()))), "caption");
+      if (b->sizeHint().width() > b->width())
+        fits(plain(b->text()), b->width() - (b->sizeHint().width() - fm.horizontalAdvance(plain(b->text()))),
+             "caption");
     } else if (auto* r = qobject_cast<QRadioButton*>(w)) {
-      if (r->sizeHint().width() > r->width()) fits(plain(r->text()), r->width() - (r->sizeHint().width() - fm.horizontalAdvance(plain(r->text()))), "caption");
+      if (r->sizeHint().width() > r->width())
+        fits(plain(r->text()), r->width() - (r->sizeHint().width() - fm.horizontalAdvance(plain(r->text()))),
+             "caption");
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
       const int icon = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
       fits(plain(b->text()), b->width() - 10 - icon, "caption");
       if (b->text().isEmpty() && b->icon().isNull()) say(w, "shows neither a caption nor a picture");
     } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-      if (const Mask m(fromQt(e->property("mask").toString())); m.numeric()) fits(widestShown(m), e->width() - 10, "value");
+      if (const Mask m(fromQt(e->property("mask").toString())); m.numeric())
+        fits(widestShown(m), e->width() - 10, "value");
     } else if (auto* v = qobject_cast<QTreeView*>(w); v && v->property("columns").isValid()) {
       const auto columns = parseColumns(v->property("columns").toStringList());
       const QFontMetrics hm = v->header()->fontMetrics();
@@ -255,8 +263,9 @@ TEST_F(FormsLayout, TheCheckFindsEachFault) {
   std::vector<std::string> unknown;
   std::string why;
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(QByteArray(ui).replace("</widget></ui>", "<widget class=\"QMenu\" name=\"Menu\"><addaction name=\"M_Item\"/>"
-                                                   "</widget><action name=\"M_Item\"/></widget></ui>"));
+  f.write(QByteArray(ui).replace("</widget></ui>",
+                                 "<widget class=\"QMenu\" name=\"Menu\"><addaction name=\"M_Item\"/>"
+                                 "</widget><action name=\"M_Item\"/></widget></ui>"));
   f.close();
   EXPECT_TRUE(unknownControls(entry, &unknown, &why)) << why;
   f.remove();

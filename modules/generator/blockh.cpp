@@ -1,12 +1,12 @@
 // Block H, the inventory of the period: H001, H005 with the total value and the reason, one
 // H010 per inventory record whose product exists, H990. Without "Gera Registros H" only H001
 // (no data) and H990.
+#include "common/data/inventoryrecord.h"
+#include "common/data/productrecord.h"
 #include "common/items/items.h"
 #include "common/text/text.h"
-#include "modules/generator/writer.h"
 #include "modules/generator/stocklines.h"
-#include "common/data/productrecord.h"
-#include "common/data/inventoryrecord.h"
+#include "modules/generator/writer.h"
 
 namespace vlm::generator {
 namespace {
@@ -38,8 +38,8 @@ void BlockKWriter::GERA_H() {
     H010Lines items([&](const spedout::Line& l) { m_out->write(l); });
     const bool read = readMonthStock([&](const data::InventoryRecord& inv, const data::ProductRecord& p) {
       std::string owner = inv.tipoinv() == "0" ? "" : ownerCode(ownerKey(inv.codpart()));
-      items.add(spedout::trimmedCode(inv.codipro()), spedout::codeField(p.unidade()), inv.tipoinv(), owner, inv.quantid(),
-                inv.valouni(), itemValue(inv));
+      items.add(spedout::trimmedCode(inv.codipro()), spedout::codeField(p.unidade()), inv.tipoinv(), owner,
+                inv.quantid(), inv.valouni(), itemValue(inv));
     });
     if (!read) return;
     items.finish();

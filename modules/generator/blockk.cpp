@@ -2,12 +2,12 @@
 // over the period's postings of that type (K220, K230, K235, K250, K255), and K990.
 #include <array>
 
-#include "common/text/text.h"
-#include "modules/generator/writer.h"
-#include "modules/generator/stocklines.h"
-#include "common/data/productrecord.h"
-#include "common/data/postingrecord.h"
 #include "common/data/inventoryrecord.h"
+#include "common/data/postingrecord.h"
+#include "common/data/productrecord.h"
+#include "common/text/text.h"
+#include "modules/generator/stocklines.h"
+#include "modules/generator/writer.h"
 
 namespace vlm::generator {
 namespace {

@@ -3,12 +3,12 @@
 // period's third-party stock, and lists every unit and owner that its register lacks.
 #include <map>
 
-#include "common/text/text.h"
-#include "common/data/participantrecord.h"
-#include "modules/generator/writer.h"
-#include "common/data/productrecord.h"
 #include "common/data/inventoryrecord.h"
+#include "common/data/participantrecord.h"
+#include "common/data/productrecord.h"
 #include "common/data/unitrecord.h"
+#include "common/text/text.h"
+#include "modules/generator/writer.h"
 
 namespace vlm::generator {
 namespace {

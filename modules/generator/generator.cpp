@@ -7,8 +7,8 @@
 
 #include "common/forms/forms.h"
 #include "common/text/text.h"
-#include "services/vlmlib.h"
 #include "modules/generator/programs.h"
+#include "services/vlmlib.h"
 
 namespace vlm::generator {
 namespace {
@@ -20,8 +20,7 @@ constexpr const char* kNamePrefix = "C:\\VelmorInformatica\\TEMP\\TARNEL-";
 
 // The inventory reasons of H005; the first two characters are the code.
 const std::array<std::string, 5> kReasons = {
-    cp1252("01-No final do período"),
-    cp1252("02-Na mudança de forma de tributação da mercadoria (ICMS)"),
+    cp1252("01-No final do período"), cp1252("02-Na mudança de forma de tributação da mercadoria (ICMS)"),
     cp1252("03-Na solicitação da baixa cadastral, paralisação temporária, outras situações"),
     cp1252("04-Na alteração de regime de pagamento - condição do contribuinte"),
     cp1252("05-Por determinação dos fiscos")};
@@ -143,8 +142,9 @@ void GeneratorProgram::handle(forms::Event& e) {
 std::unique_ptr<forms::Program> makeGenerator() { return std::make_unique<GeneratorProgram>(); }
 
 forms::ControlNames generatorControls() {
-  return {kGenerate, kExit,   kPeriod,       kFileName, kReg0200,       kOnlyStocked,   kReg0210, kBlockH,
-          kReasonFrame, kReason, kProblemPanel, kProblems, kPrintProblems, kCloseProblems, frame::kProgressPanel};
+  return {kGenerate,     kExit,     kPeriod,        kFileName,      kReg0200,
+          kOnlyStocked,  kReg0210,  kBlockH,        kReasonFrame,   kReason,
+          kProblemPanel, kProblems, kPrintProblems, kCloseProblems, frame::kProgressPanel};
 }
 
 }  // namespace vlm::generator

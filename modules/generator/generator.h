@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/frame/frame.h"
 #include "common/data/datafiles.h"
+#include "common/frame/frame.h"
 #include "common/records/records.h"
 #include "modules/generator/spedout.h"
 #include "modules/generator/writer.h"

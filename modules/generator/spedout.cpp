@@ -174,10 +174,8 @@ Status SpedFile::open(std::string_view systemPath) {
   m_error = st::kOk;
   m_tempPath.clear();
   Status s = m_file.OpenByteFile(m_path + ".part");
-  if (s.ok())
-    m_tempPath = m_file.localPath();
-  else
-    m_error = s;
+  if (s.ok()) m_tempPath = m_file.localPath();
+  else m_error = s;
   return s;
 }
 

@@ -50,8 +50,8 @@ void K200Lines::finish() {
   m_lines.completeAll([&](const Row& r) { m_out(line(r, m_dtEst)); });
 }
 
-void H010Lines::add(std::string_view codItem, std::string_view unid, std::string_view indProp,
-                    std::string_view codPart, int64_t qtd, int64_t vlUnit, unsigned __int128 vlItem) {
+void H010Lines::add(std::string_view codItem, std::string_view unid, std::string_view indProp, std::string_view codPart,
+                    int64_t qtd, int64_t vlUnit, unsigned __int128 vlItem) {
   if (m_out) m_lines.complete(indProp, codItem, [&](const Row& r) { m_out(line(r)); });
   bool fresh = false;
   Row& r = m_lines.lineOf(codItem, indProp, codPart, fresh);

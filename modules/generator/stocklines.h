@@ -74,7 +74,7 @@ class StockKeyLines {
   }
   std::deque<Open> m_open;
   std::map<std::string, uint64_t, std::less<>> m_index;  // key -> number of its line
-  uint64_t m_first = 0;                                   // number of m_open.front()
+  uint64_t m_first = 0;                                  // number of m_open.front()
 };
 
 // K200: DT_EST, COD_ITEM, QTD, IND_EST, COD_PART; keyed by all of them but QTD.

@@ -74,8 +74,11 @@ void BlockKWriter::fixedLine(std::string_view literal) {
 void BlockKWriter::line0000() {
   const data::ParamRecord& p = m_files.params;
   spedout::Line l("0000");
-  l.field(spedout::layoutVersion(static_cast<int>(m_period.ano))).field("0").field(m_period.dtini).field(m_period.dtfin);
-  l.field(spedout::nameField(p.razasoc())).field(p.numcnpj()).empty();  // CPF
+  l.field(spedout::layoutVersion(static_cast<int>(m_period.ano)))
+      .field("0")
+      .field(m_period.dtini)
+      .field(m_period.dtfin);
+  l.field(spedout::nameField(p.razasoc())).field(p.numcnpj()).empty();                      // CPF
   l.field(p.nestado()).field(spedout::codeField(p.inscric())).field(p.codibge()).empty(2);  // IM, SUFRAMA
   l.field(p.perfil()).field(p.indativ());
   m_out->write(l);
@@ -105,8 +108,8 @@ Outcome BlockKWriter::run(const Period& period, const Options& options, spedout:
   if (!stopped()) GERA_0200();
   if (!stopped()) {
     out.write(spedout::Line("0990").field(spedout::count(out.block('0') + 1)));
-    for (const char* l : {"|B001|1", "|B990|2", "|C001|1", "|C990|2", "|D001|1", "|D990|2", "|E001|1", "|E990|2",
-                          "|G001|1", "|G990|2"})
+    for (const char* l :
+         {"|B001|1", "|B990|2", "|C001|1", "|C990|2", "|D001|1", "|D990|2", "|E001|1", "|E990|2", "|G001|1", "|G990|2"})
       fixedLine(l);
     GERA_H();
   }

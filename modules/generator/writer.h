@@ -16,12 +16,12 @@
 #include <string_view>
 #include <vector>
 
-#include "common/records/records.h"
-#include "modules/generator/spedout.h"
-#include "modules/generator/workfiles.h"
 #include "common/data/inventoryrecord.h"
 #include "common/data/paramrecord.h"
 #include "common/data/productrecord.h"
+#include "common/records/records.h"
+#include "modules/generator/spedout.h"
+#include "modules/generator/workfiles.h"
 
 namespace vlm::generator {
 

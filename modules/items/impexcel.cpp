@@ -4,15 +4,15 @@
 // Lv_Erros with the reason.
 #include <set>
 
+#include "common/data/datafiles.h"
+#include "common/data/productrecord.h"
 #include "common/frame/importing.h"
 #include "common/items/items.h"
-#include "common/data/datafiles.h"
 #include "common/text/text.h"
-#include "common/data/productrecord.h"
-#include "modules/items/progress.h"
-#include "modules/items/programs.h"
-#include "modules/items/sheetrow.h"
 #include "modules/items/importing.h"
+#include "modules/items/programs.h"
+#include "modules/items/progress.h"
+#include "modules/items/sheetrow.h"
 
 namespace vlm::items {
 namespace {

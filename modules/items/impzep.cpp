@@ -3,15 +3,15 @@
 #include <array>
 #include <set>
 
-#include "common/frame/frame.h"
-#include "common/items/items.h"
 #include "common/data/datafiles.h"
-#include "common/text/text.h"
 #include "common/data/erp/zepfiles.h"
 #include "common/data/productrecord.h"
-#include "modules/items/progress.h"
-#include "modules/items/programs.h"
+#include "common/frame/frame.h"
+#include "common/items/items.h"
+#include "common/text/text.h"
 #include "modules/items/importing.h"
+#include "modules/items/programs.h"
+#include "modules/items/progress.h"
 #include "modules/items/zeprow.h"
 
 namespace vlm::items {
@@ -92,7 +92,11 @@ class ZepImport : public frame::ModuleProgram {
       {"MAR", kBrand, kBrandShown, "Marca inválida !!!", {data::zep::TABEMAR(), data::zep::zepFilePath("TABEMAR")}},
       {"CLA", kClass, kClassShown, "Classe inválida !!!", {data::zep::TABECLA(), data::zep::zepFilePath("TABECLA")}},
       {"GRU", kGroup, kGroupShown, "Grupo inválido !!!", {data::zep::TABEGRU(), data::zep::zepFilePath("TABEGRU")}},
-      {"CCU", kCostCentre, kCostCentreShown, "Centro de Custo inválido !!!", {data::zep::TABECCU(), data::zep::zepFilePath("TABECCU")}},
+      {"CCU",
+       kCostCentre,
+       kCostCentreShown,
+       "Centro de Custo inválido !!!",
+       {data::zep::TABECCU(), data::zep::zepFilePath("TABECCU")}},
   };
   char m_flag = ' ';    // filter-validity flag
   char m_listed = ' ';  // listed flag
@@ -238,10 +242,10 @@ void ZepImport::CARREGA() {
   m_filters.desbloqueados = form().Value(kUnblocked) != 0;
   int typeIndex = form().ComboIndex(kType);
   m_filters.type = typeIndex > 1 ? form().ComboItemText(kType, typeIndex).substr(0, 2) : "";
-  m_filters.code = form().Value(kShortCode)    ? data::zep::CodeChoice::Numero
+  m_filters.code = form().Value(kShortCode)  ? data::zep::CodeChoice::Numero
                    : form().Value(kMainCode) ? data::zep::CodeChoice::Principal
-                   : form().Value(kBarcode)    ? data::zep::CodeChoice::Barras
-                                                   : data::zep::CodeChoice::None;
+                   : form().Value(kBarcode)  ? data::zep::CodeChoice::Barras
+                                             : data::zep::CodeChoice::None;
 
   data::zep::ZepProduct p;
   bool stopped = false;
@@ -338,9 +342,33 @@ void ZepImport::filterState() {
 std::unique_ptr<forms::Program> makeZepImport() { return std::make_unique<ZepImport>(); }
 
 forms::ControlNames zepImportControls() {
-  return {kBrand, kBrandShown, kBrandSearch, kClass, kClassShown, kClassSearch, kGroup, kGroupShown,
-          kGroupSearch, kCostCentre, kCostCentreShown, kCostCentreSearch, kFilters, kActive, kInactive, kBlocked,
-          kUnblocked, kType, kShortCode, kMainCode, kBarcode, kLoad, kExit, kListFrame, kList, kImport, kBack,
+  return {kBrand,
+          kBrandShown,
+          kBrandSearch,
+          kClass,
+          kClassShown,
+          kClassSearch,
+          kGroup,
+          kGroupShown,
+          kGroupSearch,
+          kCostCentre,
+          kCostCentreShown,
+          kCostCentreSearch,
+          kFilters,
+          kActive,
+          kInactive,
+          kBlocked,
+          kUnblocked,
+          kType,
+          kShortCode,
+          kMainCode,
+          kBarcode,
+          kLoad,
+          kExit,
+          kListFrame,
+          kList,
+          kImport,
+          kBack,
           frame::kProgressPanel};
 }
 

@@ -1,12 +1,12 @@
 // 02-Items-Lis: the product listing. A code range, in code or description order, of all types
 // or one, printed through the report form F020000 with the settings the print entry wrote.
-#include "common/frame/frame.h"
 #include "common/frame/listing.h"
+#include "common/data/datafiles.h"
+#include "common/data/productrecord.h"
+#include "common/frame/frame.h"
 #include "common/items/items.h"
 #include "common/print/print.h"
-#include "common/data/datafiles.h"
 #include "common/text/text.h"
-#include "common/data/productrecord.h"
 #include "modules/items/programs.h"
 
 namespace vlm::items {
@@ -96,8 +96,8 @@ void ItemsListing::ABRAR() {
   frame::callPrintEntry(form(), {.title = kReportTitle});
 }
 
-bool ItemsListing::selected(const data::ProductRecord& p, bool codeOrder, const std::string& ini, const std::string& fin,
-                            int type) {
+bool ItemsListing::selected(const data::ProductRecord& p, bool codeOrder, const std::string& ini,
+                            const std::string& fin, int type) {
   std::string code = p.codiprod();
   if (!isBlank(fin)) {
     if (codeOrder && code > fin) {
@@ -128,8 +128,8 @@ void ItemsListing::detail(const data::ProductRecord& p) {
 void ItemsListing::printRun(const std::string& ini, const std::string& fin, bool codeOrder, int type) {
   m_stopped = false;
   data::ProductRecord p = data::ProductRecord::key(ini);
-  Status positioned =
-      codeOrder ? m_produtn.StartAt(p.raw, Rel::NotLess) : m_produtn.StartAt(data::ProductRecord().raw, Rel::NotLess, 1);
+  Status positioned = codeOrder ? m_produtn.StartAt(p.raw, Rel::NotLess)
+                                : m_produtn.StartAt(data::ProductRecord().raw, Rel::NotLess, 1);
   if (!positioned.ok()) return;
   if (m_listing.counting()) frame::showProgress(form(), frame::kPrinting);
   while (m_listing.more()) {
@@ -201,8 +201,7 @@ void registerProductListingForm() {
       {"DET02",
        {{P::field(0, DT2_CODIPROD.offset, DT2_CODIPROD.width), P::field(19, DT2_DESCRIC.offset, DT2_DESCRIC.width),
          P::field(60, DT2_UNIDADE.offset, DT2_UNIDADE.width), P::field(63, DT2_CODINCM.offset, DT2_CODINCM.width),
-         P::field(74, DT2_ALIQICM.offset, DT2_ALIQICM.width),
-         P::field(81, DT2_TIPOPROD.offset, DT2_TIPOPROD.width)}}},
+         P::field(74, DT2_ALIQICM.offset, DT2_ALIQICM.width), P::field(81, DT2_TIPOPROD.offset, DT2_TIPOPROD.width)}}},
   };
   f.pageLines = kPageLines;
   f.columns = rule.size();

@@ -3,14 +3,14 @@
 // product shown also deletes its inventory records and its structure.
 #include <vector>
 
-#include "common/items/items.h"
 #include "common/data/datafiles.h"
+#include "common/data/inventoryrecord.h"
+#include "common/data/productrecord.h"
+#include "common/data/structurerecord.h"
+#include "common/items/items.h"
 #include "common/register/register.h"
 #include "common/text/text.h"
-#include "common/data/productrecord.h"
 #include "modules/items/programs.h"
-#include "common/data/structurerecord.h"
-#include "common/data/inventoryrecord.h"
 
 namespace vlm::items {
 namespace {
@@ -29,8 +29,19 @@ constexpr const char* kFromErp = "Bt_ZEP";  // the import panel
 constexpr const char* kFromSheet = "Bt_EXCEL";
 constexpr const char* kNoImport = "Bt_RET";
 
-enum Button { kIncluir = 1, kAlterar, kExcluir, kAnterior, kProximo, kPesquisa, kImprimir, kImportar, kSalvar,
-              kCancelar, kSair };
+enum Button {
+  kIncluir = 1,
+  kAlterar,
+  kExcluir,
+  kAnterior,
+  kProximo,
+  kPesquisa,
+  kImprimir,
+  kImportar,
+  kSalvar,
+  kCancelar,
+  kSair
+};
 
 reg::RegisterSetup itemsSetup() {
   reg::RegisterSetup s;
@@ -42,7 +53,16 @@ reg::RegisterSetup itemsSetup() {
   s.handOff = true;
   s.searchProgram = "99-Pes_Produtos";
   s.resultItem = &wPtnKey;
-  s.buttons = {kIncluir, kAlterar, kExcluir, kAnterior, kProximo, kPesquisa, kSalvar, kCancelar, kSair, kImportar,
+  s.buttons = {kIncluir,
+               kAlterar,
+               kExcluir,
+               kAnterior,
+               kProximo,
+               kPesquisa,
+               kSalvar,
+               kCancelar,
+               kSair,
+               kImportar,
                {{kImprimir, "02-Items-Lis"}}};
   s.imports.buttons = {{kFromErp, "02-Items-Imp-ZEP"}, {kFromSheet, "02-Items-Imp-Excel"}, {kNoImport, ""}};
   return s;
@@ -70,8 +90,8 @@ class ItemsRegister : public reg::RecordRegister {
   IndexedFile m_inventn{files::INVENTN()};
   IndexedFile m_estrutn{files::ESTRUTN()};
   data::ProductRecord m_pro = data::ProductRecord::fresh("");  // record area
-  std::vector<std::string> m_inventories;          // the product's inventories, taken for its delete
-  bool m_structure = false;                        // and whether it has a structure
+  std::vector<std::string> m_inventories;                      // the product's inventories, taken for its delete
+  bool m_structure = false;                                    // and whether it has a structure
   bool m_starting = false;
 };
 
@@ -93,8 +113,7 @@ void ItemsRegister::ABRAR() {
 }
 
 void ItemsRegister::LIMPATELA() {
-  for (const char* box : {kCode, kDescription, kUnit, kNcm, kIcms, kCest})
-    form().SetText(box, "");
+  for (const char* box : {kCode, kDescription, kUnit, kNcm, kIcms, kCest}) form().SetText(box, "");
   if (!m_starting) form().ComboIndex(kType, 1);
 }
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "common/text/text.h"
 #include "common/data/productrecord.h"
+#include "common/text/text.h"
 
 namespace vlm::items {
 namespace {

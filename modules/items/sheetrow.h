@@ -21,10 +21,10 @@ struct SheetCells {
 
 struct SheetRow {
   bool refused = false;
-  std::string reason;             // Windows-1252, when refused
+  std::string reason;                // Windows-1252, when refused
   std::array<std::string, 7> cells;  // Windows-1252 list cells: code, description, unit,
                                      // "9999.99.99", "99,99", "99", CEST
-  bool codeTooLong = false;       // refused for the code's length alone
+  bool codeTooLong = false;          // refused for the code's length alone
 };
 
 SheetRow readSheetRow(const SheetCells& cells);

@@ -3,15 +3,15 @@
 // L-LINK-DATA1 and L-LINK-DATA2 (YYYYMMDD).
 #include <array>
 
-#include "common/items/items.h"
 #include "common/data/datafiles.h"
+#include "common/data/postingrecord.h"
+#include "common/data/productrecord.h"
+#include "common/items/items.h"
 #include "common/text/dates.h"
 #include "common/text/numbers.h"
 #include "common/text/text.h"
-#include "common/data/productrecord.h"
 #include "modules/lookups/programs.h"
 #include "modules/lookups/searchframe.h"
-#include "common/data/postingrecord.h"
 #include "services/vlmlib.h"
 
 namespace vlm::lookups {
@@ -39,8 +39,7 @@ PagedSearch::Layout layout() {
 
 class MovementSearch : public PagedSearch {
  public:
-  MovementSearch()
-      : PagedSearch(layout()) {}
+  MovementSearch() : PagedSearch(layout()) {}
 
  protected:
   void ABRAR() override {

@@ -1,9 +1,9 @@
 // 99-Pes_Participantes: lists the participants of PARTITN in key order, narrowed by a snippet of
 // their CPF or CNPJ digits or of their name; the key of the row clicked comes back in W-PTC-KEY.
-#include "common/items/items.h"
 #include "common/data/datafiles.h"
-#include "common/text/text.h"
 #include "common/data/participantrecord.h"
+#include "common/items/items.h"
+#include "common/text/text.h"
 #include "modules/lookups/programs.h"
 #include "modules/lookups/searchframe.h"
 
@@ -30,8 +30,7 @@ PagedSearch::Layout layout() {
 
 class ParticipantSearch : public PagedSearch {
  public:
-  ParticipantSearch()
-      : PagedSearch(layout()) {}
+  ParticipantSearch() : PagedSearch(layout()) {}
 
  protected:
   void ABRAR() override {

@@ -23,9 +23,8 @@ void completeSettings(std::string& item) {
     llink::Field field;
     const char* value;
   } defaults[] = {
-      {lform::PRTFORM, "PO"},      {lform::FORMKIND, "C"},     {lform::FORMSIZE, "A4"},
-      {lform::PRTDIALG, "Y"},      {lform::SETPRTDIALOG, "3"}, {lform::PREVIEW, "3"},
-      {lform::FONTFACE, "Courier New"},
+      {lform::PRTFORM, "PO"},     {lform::FORMKIND, "C"}, {lform::FORMSIZE, "A4"},          {lform::PRTDIALG, "Y"},
+      {lform::SETPRTDIALOG, "3"}, {lform::PREVIEW, "3"},  {lform::FONTFACE, "Courier New"},
   };
   for (const auto& d : defaults)
     if (isBlank(getField(item, d.field.offset, d.field.width))) putField(item, d.field.offset, d.field.width, d.value);

@@ -2,11 +2,11 @@
 // description or NCM; the code comes back in W-PTN-KEY and in L-LINK-TEXTO.
 #include <array>
 
-#include "common/items/items.h"
 #include "common/data/datafiles.h"
+#include "common/data/productrecord.h"
+#include "common/items/items.h"
 #include "common/text/numbers.h"
 #include "common/text/text.h"
-#include "common/data/productrecord.h"
 #include "modules/lookups/programs.h"
 #include "modules/lookups/searchframe.h"
 
@@ -39,8 +39,7 @@ PagedSearch::Layout layout() {
 
 class ProductSearch : public PagedSearch {
  public:
-  ProductSearch()
-      : PagedSearch(layout()) {}
+  ProductSearch() : PagedSearch(layout()) {}
 
  protected:
   void ABRAR() override {

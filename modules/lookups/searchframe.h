@@ -54,7 +54,7 @@ class PagedSearch : public SearchFrame {
     std::string okButton = "Bt_Ok";
     std::string exitButton = "Bt_Sair";
     std::string moreButton = "Bt_Mais";
-    std::string emptyText;              // the end of a load that listed nothing
+    std::string emptyText;  // the end of a load that listed nothing
     std::string firstFocus;
   };
 
@@ -102,8 +102,8 @@ class PagedSearch : public SearchFrame {
   void sortOn(int column);
 
   Layout m_layout;
-  int64_t m_rows = 0;     // rows listed since the last new load
-  int64_t m_target = 0;   // the rows the current batch is to reach (shown in Dsp_REG)
+  int64_t m_rows = 0;    // rows listed since the last new load
+  int64_t m_target = 0;  // the rows the current batch is to reach (shown in Dsp_REG)
   bool m_listed = false;
   long long m_lastRefresh = 0;
 };

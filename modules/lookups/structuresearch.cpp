@@ -1,13 +1,13 @@
 // 99-Pes_Estruturas: picks a structure of ESTRUTN by a snippet of its product's code or
 // description; each structure is listed with its product read from PRODUTN, and the chosen
 // product code comes back in W-ETN-KEY.
-#include "common/items/items.h"
 #include "common/data/datafiles.h"
-#include "common/text/text.h"
 #include "common/data/productrecord.h"
+#include "common/data/structurerecord.h"
+#include "common/items/items.h"
+#include "common/text/text.h"
 #include "modules/lookups/programs.h"
 #include "modules/lookups/searchframe.h"
-#include "common/data/structurerecord.h"
 
 namespace vlm::lookups {
 namespace {
@@ -27,8 +27,7 @@ PagedSearch::Layout layout() {
 
 class StructureSearch : public PagedSearch {
  public:
-  StructureSearch()
-      : PagedSearch(layout()) {}
+  StructureSearch() : PagedSearch(layout()) {}
 
  protected:
   void ABRAR() override {

@@ -1,11 +1,11 @@
 // 99-Pes_Unidades: lists every unit of UNIDATN when it opens; the unit clicked or reached with
 // Up or Down comes back in W-UTN-KEY, Enter or a double click takes it, Esc leaves with nothing.
-#include "common/items/items.h"
 #include "common/data/datafiles.h"
+#include "common/data/unitrecord.h"
+#include "common/items/items.h"
 #include "common/text/text.h"
 #include "modules/lookups/programs.h"
 #include "modules/lookups/searchframe.h"
-#include "common/data/unitrecord.h"
 
 namespace vlm::lookups {
 namespace {

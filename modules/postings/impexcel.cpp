@@ -5,13 +5,13 @@
 #include <array>
 #include <set>
 
+#include "common/data/datafiles.h"
+#include "common/data/postingrecord.h"
 #include "common/frame/importing.h"
 #include "common/items/items.h"
-#include "common/data/datafiles.h"
 #include "common/text/numbers.h"
 #include "common/text/text.h"
 #include "modules/postings/importrow.h"
-#include "common/data/postingrecord.h"
 #include "modules/postings/programs.h"
 
 namespace vlm::postings {
@@ -77,10 +77,8 @@ void SheetImport::CARREGA() {
     const Scaled quantity = form().SheetCellValue(kSheet, row, 6);
     const std::string shown = form().SheetCell(kSheet, row, 6);
     // A text that is no number keeps its text, so the list shows it and the import refuses it.
-    if (quantity == 0 && !isBlank(shown) && !parseNumber(shown))
-      form().SetCellText(kList, n, 6, shown);
-    else
-      form().SetCellNumber(kList, n, 6, quantity);
+    if (quantity == 0 && !isBlank(shown) && !parseNumber(shown)) form().SetCellText(kList, n, 6, shown);
+    else form().SetCellNumber(kList, n, 6, quantity);
     form().SetCellText(kList, n, 7, form().SheetCell(kSheet, row, 7));
     found = true;
   }

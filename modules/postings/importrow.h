@@ -9,8 +9,8 @@
 #include <array>
 #include <string>
 
-#include "common/text/numbers.h"
 #include "common/data/postingrecord.h"
+#include "common/text/numbers.h"
 
 namespace vlm::postings {
 

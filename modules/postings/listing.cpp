@@ -3,17 +3,17 @@
 // heading of 5 lines and 35 details a page, in the settings the print entry wrote (landscape).
 #include <array>
 
+#include "common/data/datafiles.h"
+#include "common/data/postingrecord.h"
+#include "common/data/productrecord.h"
 #include "common/frame/frame.h"
 #include "common/frame/listing.h"
 #include "common/items/items.h"
 #include "common/print/print.h"
-#include "common/data/datafiles.h"
 #include "common/register/register.h"
 #include "common/text/dates.h"
 #include "common/text/numbers.h"
 #include "common/text/text.h"
-#include "common/data/productrecord.h"
-#include "common/data/postingrecord.h"
 #include "modules/postings/programs.h"
 #include "services/vlmlib.h"
 
@@ -23,8 +23,7 @@ namespace {
 namespace mb = forms::mb;
 
 const std::string kBadDate = cp1252("Data inválida !!!");
-const std::string kTooManyPages =
-    cp1252("O relatório passa de 9999 folhas: escolha um período menor !!!");
+const std::string kTooManyPages = cp1252("O relatório passa de 9999 folhas: escolha um período menor !!!");
 const std::string kAllTypes = cp1252("00-Todos os Tipos");
 const std::string kAllTypesHeading = cp1252("Todos os Tipos");
 const std::string kAllDates = cp1252("Todas as Datas");
@@ -34,7 +33,7 @@ constexpr const char* kReportForm = "F060000";
 constexpr const char* kReportTitle = "F060000-Relatório Apontamentos";
 constexpr const char* kTypeCombo = "Cb_MTN-TIPOMOV";
 constexpr const char* kPrint = "CmCommand4";  // "Imprimir"
-constexpr const char* kExit = "CmCommand5";  // "Sair"
+constexpr const char* kExit = "CmCommand5";   // "Sair"
 constexpr const char* kFirstDate = "Ed_DATAINI";
 constexpr const char* kLastDate = "Ed_DATAFIN";
 

@@ -5,13 +5,13 @@
 // browse position. It also opens the report, the workbook import and the searches.
 #include <array>
 
-#include "common/items/items.h"
 #include "common/data/datafiles.h"
+#include "common/data/postingrecord.h"
+#include "common/data/productrecord.h"
+#include "common/items/items.h"
 #include "common/register/register.h"
 #include "common/text/numbers.h"
 #include "common/text/text.h"
-#include "common/data/productrecord.h"
-#include "common/data/postingrecord.h"
 #include "modules/postings/programs.h"
 #include "services/vlmlib.h"
 
@@ -69,7 +69,16 @@ reg::RegisterSetup postingsSetup() {
   s.fromTheEnd = true;
   s.searchProgram = "99-Pes_Movimentos";
   s.resultItem = &wMtnKey;
-  s.buttons = {kIncluir, 0, kExcluir, kAnterior, kProximo, kPesquisa, kSalvar, kCancelar, kSair, kImportar,
+  s.buttons = {kIncluir,
+               0,
+               kExcluir,
+               kAnterior,
+               kProximo,
+               kPesquisa,
+               kSalvar,
+               kCancelar,
+               kSair,
+               kImportar,
                {{kImprimir, "06-Postings-Lis"}}};
   s.imports.buttons = {{kFromSheet, "06-Postings-Imp-Excel"}, {kFromErp, ""}, {kNoImport, ""}};
   return s;
@@ -158,10 +167,8 @@ void PostingsRegister::typeRules(int item) {
     form().SetText(kEnd, "");
     form().Enabled(kEndFrame, false);
   }
-  if (item == 1)
-    form().SetText(kOp, "");
-  else
-    form().Enabled(kOpFrame, true);
+  if (item == 1) form().SetText(kOp, "");
+  else form().Enabled(kOpFrame, true);
   if (item >= 1 && item <= 5) form().Caption(kProductFrame, kProductCaptions[size_t(item - 1)]);
   if (item == 1) form().Enabled(kDestinationFrame, true);
 }
@@ -180,7 +187,8 @@ void PostingsRegister::productSearch(const char* box, const char* description) {
 void PostingsRegister::Pesquisa() {
   wMtnKey() = data::PostingRecord::dateKey(0).chave();
   form().CallProgram(setup().searchProgram, setup().searchLibrary);
-  if (zonedValue(getField(wMtnKey(), data::PostingRecord::DATAMOV.offset, data::PostingRecord::DATAMOV.width)) == 0) return;
+  if (zonedValue(getField(wMtnKey(), data::PostingRecord::DATAMOV.offset, data::PostingRecord::DATAMOV.width)) == 0)
+    return;
   // A posting that cannot be shown leaves the browse position on the one shown.
   if (!RETPES()) wMtnKey() = m_rec.chave();
 }
@@ -298,8 +306,9 @@ std::unique_ptr<forms::Program> makeRegister() { return std::make_unique<Posting
 
 forms::ControlNames registerControls() {
   forms::ControlNames names = reg::controlsOf(postingsSetup());
-  names.insert(names.end(), {kType, kDate, kCode, kCodeDesc, kDest, kDestDesc, kOp, kQty, kEnd, kFindProduct,
-                             kFindDestination, kProductFrame, kDestinationFrame, kOpFrame, kEndFrame, frame::kLockPanel});
+  names.insert(names.end(),
+               {kType, kDate, kCode, kCodeDesc, kDest, kDestDesc, kOp, kQty, kEnd, kFindProduct, kFindDestination,
+                kProductFrame, kDestinationFrame, kOpFrame, kEndFrame, frame::kLockPanel});
   return names;
 }
 

@@ -45,14 +45,11 @@ const char* caption(ItemMode mode) {
 void RecipesRegister::rightClick(const forms::Event& e) {
   if (mode() == reg::Mode::None) return;
   if (form().Enabled(setup().keyFrame) || e.button != 2) return;
-  for (const char* c : {kItemIndex, kItemCode, kItemDescription, kItemUnit, kItemQuantity,
-                        kItemLoss})
+  for (const char* c : {kItemIndex, kItemCode, kItemDescription, kItemUnit, kItemQuantity, kItemLoss})
     form().SetText(c, "");
   const int selected = form().ListSelected(kList);
-  if (selected == 0 || selected > form().ListCount(kList))
-    enterAdicionar();
-  else
-    form().PopupMenu(kMenu, e.x + 17, e.y + 200);
+  if (selected == 0 || selected > form().ListCount(kList)) enterAdicionar();
+  else form().PopupMenu(kMenu, e.x + 17, e.y + 200);
 }
 
 bool RecipesRegister::limitReached() {

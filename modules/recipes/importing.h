@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "common/frame/importing.h"
 #include "common/data/datafiles.h"
 #include "common/data/structurerecord.h"
+#include "common/frame/importing.h"
 
 namespace vlm::recipes {
 

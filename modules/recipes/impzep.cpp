@@ -3,14 +3,14 @@
 // listed one row per component and added to the structures of ESTRUTN.
 #include <set>
 
+#include "common/data/erp/zepfiles.h"
+#include "common/data/erp/zepstructure.h"
 #include "common/frame/frame.h"
 #include "common/items/items.h"
 #include "common/text/text.h"
-#include "common/data/erp/zepfiles.h"
 #include "modules/recipes/importing.h"
 #include "modules/recipes/programs.h"
 #include "modules/recipes/zeprow.h"
-#include "common/data/erp/zepstructure.h"
 
 namespace vlm::recipes {
 namespace {
@@ -94,10 +94,10 @@ void ZepImport::CARREGA() {
   form().ListClear(kList);
   m_failure.clear();
   bool listed = false, stopped = false;
-  m_code = form().Value(kShortCode)    ? data::zep::CodeChoice::Numero
+  m_code = form().Value(kShortCode)  ? data::zep::CodeChoice::Numero
            : form().Value(kMainCode) ? data::zep::CodeChoice::Principal
-           : form().Value(kBarcode)    ? data::zep::CodeChoice::Barras
-                                           : data::zep::CodeChoice::Numero;
+           : form().Value(kBarcode)  ? data::zep::CodeChoice::Barras
+                                     : data::zep::CodeChoice::Numero;
   data::zep::ZepStructure s;
   if (m_estrutu.StartAt(s.raw, Rel::NotLess).ok()) {
     form().Enabled(kLoad, false);
@@ -187,8 +187,8 @@ void ZepImport::optionsState() {
 std::unique_ptr<forms::Program> makeZepImport() { return std::make_unique<ZepImport>(); }
 
 forms::ControlNames zepImportControls() {
-  return {kFilters, kShortCode, kMainCode, kBarcode, kLoad, kExit, kListFrame, kList, kImport, kBack,
-          frame::kProgressPanel};
+  return {kFilters, kShortCode,           kMainCode, kBarcode, kLoad, kExit, kListFrame, kList, kImport,
+          kBack,    frame::kProgressPanel};
 }
 
 }  // namespace vlm::recipes

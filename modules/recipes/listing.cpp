@@ -1,17 +1,17 @@
 // 04-Recipes-Lis: the structure listing. The structures of a code range, in code or head product
 // description order (sorted through the work file ARQSOR), each with its components, printed
 // through the report form F040000 with the settings the print entry wrote.
-#include "common/frame/frame.h"
 #include "common/frame/listing.h"
+#include "common/data/datafiles.h"
+#include "common/data/productrecord.h"
+#include "common/data/structurerecord.h"
+#include "common/frame/frame.h"
 #include "common/items/items.h"
 #include "common/print/print.h"
-#include "common/data/datafiles.h"
 #include "common/records/paths.h"
 #include "common/records/record.h"
 #include "common/text/text.h"
-#include "common/data/productrecord.h"
 #include "modules/recipes/programs.h"
-#include "common/data/structurerecord.h"
 
 namespace vlm::recipes {
 namespace {
@@ -20,7 +20,7 @@ namespace mb = forms::mb;
 
 // The controls of the form (04-Recipes-Lis.ui) the program names.
 constexpr const char* kPrint = "CmCommand4";  // "Imprimir"
-constexpr const char* kExit = "CmCommand5";  // "Sair"
+constexpr const char* kExit = "CmCommand5";   // "Sair"
 constexpr const char* kFirstCode = "Ed_PROINI";
 constexpr const char* kLastCode = "Ed_PROFIN";
 constexpr const char* kByName = "Rbt_Alfabetica";
@@ -292,9 +292,7 @@ void RecipesListing::endRun() {
 
 std::unique_ptr<forms::Program> makeListing() { return std::make_unique<RecipesListing>(); }
 
-forms::ControlNames listingControls() {
-  return {kPrint, kExit, kFirstCode, kLastCode, kByName, frame::kProgressPanel};
-}
+forms::ControlNames listingControls() { return {kPrint, kExit, kFirstCode, kLastCode, kByName, frame::kProgressPanel}; }
 
 void registerStructureListingForm() {
   using P = PrintPiece;
@@ -315,8 +313,7 @@ void registerStructureListingForm() {
       {"DET02",
        {{P::field(2, DT2_ITEM.offset, DT2_ITEM.width), P::field(5, DT2_CODIPRS.offset, DT2_CODIPRS.width),
          P::field(26, DT2_DESCRIC.offset, DT2_DESCRIC.width), P::field(67, DT2_UNIDADE.offset, DT2_UNIDADE.width),
-         P::field(70, DT2_QUANTID.offset, DT2_QUANTID.width),
-         P::field(88, DT2_PERCPER.offset, DT2_PERCPER.width)}}},
+         P::field(70, DT2_QUANTID.offset, DT2_QUANTID.width), P::field(88, DT2_PERCPER.offset, DT2_PERCPER.width)}}},
   };
   f.pageLines = kPageLines;
   f.columns = rule.size();

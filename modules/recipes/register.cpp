@@ -17,8 +17,19 @@ const std::string kProductLocked = cp1252("Produto sendo acessado, aguarde liber
 const std::string kBadCode = cp1252("Código inválido !!!");
 const std::string kNoItems = cp1252("Estrutura sem itens!!!");
 
-enum Button { kIncluir = 1, kAlterar, kExcluir, kAnterior, kProximo, kPesquisa, kImprimir, kImportar, kSalvar,
-              kCancelar, kSair };
+enum Button {
+  kIncluir = 1,
+  kAlterar,
+  kExcluir,
+  kAnterior,
+  kProximo,
+  kPesquisa,
+  kImprimir,
+  kImportar,
+  kSalvar,
+  kCancelar,
+  kSair
+};
 
 reg::RegisterSetup recipesSetup() {
   reg::RegisterSetup s;
@@ -32,7 +43,16 @@ reg::RegisterSetup recipesSetup() {
   s.includeClosesData = true;
   s.searchProgram = "99-Pes_Estruturas";
   s.resultItem = &wEtnKey;
-  s.buttons = {kIncluir, kAlterar, kExcluir, kAnterior, kProximo, kPesquisa, kSalvar, kCancelar, kSair, kImportar,
+  s.buttons = {kIncluir,
+               kAlterar,
+               kExcluir,
+               kAnterior,
+               kProximo,
+               kPesquisa,
+               kSalvar,
+               kCancelar,
+               kSair,
+               kImportar,
                {{kImprimir, "04-Recipes-Lis"}}};
   s.imports.buttons = {{kFromErp, "04-Recipes-Imp-ZEP"}, {kFromSheet, "04-Recipes-Imp-EXCEL"}, {kNoImport, ""}};
   return s;
@@ -98,10 +118,8 @@ void RecipesRegister::handle(forms::Event& e) {
     if (!PROTAB() && m_closing) return;
     form().SetFocus(kItemCode);
   } else if (e.is(kConfirmItem, "Click")) {
-    if (m_itemMode == ItemMode::None)
-      EXCITEM();
-    else
-      ADDITEM();
+    if (m_itemMode == ItemMode::None) EXCITEM();
+    else ADDITEM();
   } else if (e.is(kCloseItem, "Click")) {
     closePanel();
   } else {
@@ -200,10 +218,11 @@ std::unique_ptr<forms::Program> makeRegister() { return std::make_unique<Recipes
 
 forms::ControlNames registerControls() {
   forms::ControlNames names = reg::controlsOf(recipesSetup());
-  names.insert(names.end(), {kKeyBox, kHeadDescription, kFindHead, kLoadComponents, kComponents, kList, kMenu, kMenuAdd,
-                             kMenuInsert, kMenuAlter, kMenuDelete, kItemPanel, kItemMode, kItemIndex, kItemCode,
-                             kFindItem, kItemDescription, kItemUnit, kItemQuantity, kItemLoss, kConfirmItem,
-                             kCloseItem});
+  names.insert(names.end(),
+               {kKeyBox,       kHeadDescription, kFindHead,    kLoadComponents, kComponents,      kList,
+                kMenu,         kMenuAdd,         kMenuInsert,  kMenuAlter,      kMenuDelete,      kItemPanel,
+                kItemMode,     kItemIndex,       kItemCode,    kFindItem,       kItemDescription, kItemUnit,
+                kItemQuantity, kItemLoss,        kConfirmItem, kCloseItem});
   return names;
 }
 

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "common/data/datafiles.h"
-#include "common/register/register.h"
 #include "common/data/productrecord.h"
 #include "common/data/structurerecord.h"
+#include "common/register/register.h"
 
 namespace vlm::recipes {
 
@@ -92,7 +92,7 @@ class RecipesRegister : public reg::RecordRegister {
 
   IndexedFile m_produtn{files::PRODUTN()};
   data::StructureRecord m_est = data::StructureRecord::fresh("");  // record area: the structure read or written
-  data::ProductRecord m_pro;                            // the product last read
+  data::ProductRecord m_pro;                                       // the product last read
 
   ItemMode m_itemMode = ItemMode::None;
   int m_indice = 0;         // EST-INDICE

@@ -18,7 +18,7 @@ namespace vlm::recipes {
 std::string productKey(std::string_view numero);
 
 struct ZepItem {
-  std::string numero;  // PRODUTO's key of the component
+  std::string numero;     // PRODUTO's key of the component
   Scaled quantidade = 0;  // 9(7)V9(4): the list's own four decimals
 };
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <utility>
 
-#include "common/frame/frame.h"
-#include "common/forms/forms.h"
-#include "common/text/text.h"
 #include "common/data/paramrecord.h"
+#include "common/forms/forms.h"
+#include "common/frame/frame.h"
+#include "common/text/text.h"
 #include "modules/settings/programs.h"
 #include "services/vlmlib.h"
 
@@ -73,8 +73,7 @@ class SettingsProgram : public frame::ModuleProgram {
   void Salvar() {
     if (!checksPass()) return;
     int64_t cnpj = form().GetNumber(kCnpj) / kScale;
-    if (!vlmlib::checkDocument('J', zoned(cnpj, 14)) && message(kAcceptCnpj, mb::kYesNoDefaultNo) == mb::kNo)
-      return;
+    if (!vlmlib::checkDocument('J', zoned(cnpj, 14)) && message(kAcceptCnpj, mb::kYesNoDefaultNo) == mb::kNo) return;
     // Record 1 is read again under its lock, so what another workstation stored meanwhile
     // (its working date, its own save of the fields not edited here) is not put back.
     data::ParamRecord fresh = data::ParamRecord::key();

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/data/productrecord.h"
 #include "common/data/inventoryrecord.h"
+#include "common/data/productrecord.h"
 
 namespace vlm::stocktake::csv {
 

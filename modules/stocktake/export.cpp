@@ -4,18 +4,18 @@
 // the problem-list form FRESUMO.
 #include <filesystem>
 
+#include "common/data/datafiles.h"
+#include "common/data/inventoryrecord.h"
+#include "common/data/productrecord.h"
 #include "common/frame/frame.h"
 #include "common/frame/listing.h"
 #include "common/items/items.h"
-#include "common/data/datafiles.h"
+#include "common/print/fresumo.h"
 #include "common/records/paths.h"
 #include "common/records/seqfiles.h"
 #include "common/text/dates.h"
 #include "common/text/text.h"
-#include "common/print/fresumo.h"
-#include "common/data/productrecord.h"
 #include "modules/stocktake/csvlines.h"
-#include "common/data/inventoryrecord.h"
 #include "modules/stocktake/programs.h"
 #include "modules/stocktake/stocktake.h"
 
@@ -35,7 +35,7 @@ const std::string kTooManyPages = cp1252("A lista passa de 9999 folhas !!!");
 constexpr const char* kTitle = "FRESUMO-Produtos Inexistentes";
 constexpr const char* kErrors = "Lv_Erro";
 constexpr const char* kExport = "Bt_Excel";
-constexpr const char* kExit = "CmCommand6";  // "Sair"
+constexpr const char* kExit = "CmCommand6";       // "Sair"
 constexpr const char* kInventory = "Cb_TIPOINV";  // the month and type to export
 constexpr const char* kWithProducts = "Chk_PRO";
 constexpr const char* kErrorPanel = "Frm_Erro";  // the products not found, with their Sair and Imprimir
@@ -70,9 +70,9 @@ class InventoryExport : public frame::ModuleProgram {
   IndexedFile m_produtn{files::PRODUTN()};
   IndexedFile m_inventn{files::INVENTN()};
   std::string m_year, m_month, m_period;  // the chosen period
-  bool m_productRows = false;  // a line was written to the product file
-  bool m_missing = false;      // a missing product was listed
-  bool m_stopped = false;      // the user gave up at a locked record
+  bool m_productRows = false;             // a line was written to the product file
+  bool m_missing = false;                 // a missing product was listed
+  bool m_stopped = false;                 // the user gave up at a locked record
 
   frame::Listing m_listing{{.reportForm = fresumo::kFormName,
                             .recordLength = fresumo::kRecordLength,
@@ -101,8 +101,9 @@ void InventoryExport::ABRAR() {
 }
 
 void InventoryExport::loadPeriods() {
-  loadInventoryChoices(form(), m_inventn, data::InventoryRecord::PERIODO.width,
-                       [](const data::InventoryRecord& inv) { return zoned(inv.mes(), 2) + "/" + zoned(inv.ano(), 4); });
+  loadInventoryChoices(form(), m_inventn, data::InventoryRecord::PERIODO.width, [](const data::InventoryRecord& inv) {
+    return zoned(inv.mes(), 2) + "/" + zoned(inv.ano(), 4);
+  });
 }
 
 bool InventoryExport::failed(const std::string& path, Status st) {
@@ -191,7 +192,8 @@ bool InventoryExport::writeProducts() {
       }
     }
   } else {
-    const data::InventoryRecord key = data::InventoryRecord::fresh(zonedValue(m_year), zonedValue(m_month), "0", "", "");
+    const data::InventoryRecord key =
+        data::InventoryRecord::fresh(zonedValue(m_year), zonedValue(m_month), "0", "", "");
     data::InventoryRecord inv = key;
     if (m_inventn.StartAt(inv.raw, Rel::NotLess).ok()) {
       for (;;) {
@@ -286,7 +288,8 @@ void InventoryExport::IMPRIMIR() {
 std::unique_ptr<forms::Program> makeExport() { return std::make_unique<InventoryExport>(); }
 
 forms::ControlNames exportControls() {
-  return {kExport, kExit, kInventory, kWithProducts, kErrorPanel, kErrors, kCloseErrors, kPrintErrors, frame::kProgressPanel};
+  return {kExport, kExit,        kInventory,   kWithProducts,        kErrorPanel,
+          kErrors, kCloseErrors, kPrintErrors, frame::kProgressPanel};
 }
 
 }  // namespace vlm::stocktake

@@ -4,11 +4,11 @@
 // Lv_Erros with the reason.
 #include <set>
 
+#include "common/data/datafiles.h"
+#include "common/data/inventoryrecord.h"
 #include "common/frame/frame.h"
 #include "common/frame/importing.h"
-#include "common/data/datafiles.h"
 #include "common/text/text.h"
-#include "common/data/inventoryrecord.h"
 #include "modules/stocktake/programs.h"
 #include "modules/stocktake/sheetrows.h"
 #include "modules/stocktake/stocktake.h"

@@ -4,13 +4,13 @@
 // listed line (a key already on file keeps its record) and adds or replaces every product.
 #include <set>
 
+#include "common/data/datafiles.h"
+#include "common/data/inventoryrecord.h"
+#include "common/data/productrecord.h"
 #include "common/frame/frame.h"
 #include "common/frame/importing.h"
-#include "common/data/datafiles.h"
 #include "common/records/seqfiles.h"
 #include "common/text/text.h"
-#include "common/data/productrecord.h"
-#include "common/data/inventoryrecord.h"
 #include "modules/stocktake/programs.h"
 #include "modules/stocktake/spedin.h"
 #include "modules/stocktake/stocktake.h"
@@ -78,8 +78,8 @@ class SpedImport : public frame::ModuleProgram {
   IndexedFile m_inventn{files::INVENTN()};
   IndexedFile m_produtn{files::PRODUTN()};
   IndexedFile m_arqsor{sortFileDef(SortProduct::kLength, SortProduct::CODIPROD.width), kSortFile};
-  std::string m_dialogName;  // the file dialog's name, kept from one use to the next
-  std::string m_fileName;    // the chosen file, whole
+  std::string m_dialogName;                   // the file dialog's name, kept from one use to the next
+  std::string m_fileName;                     // the chosen file, whole
   std::map<std::string, int> m_lineRefusals;  // 0200 lines of the last load kept out of ARQSOR
 };
 
@@ -208,10 +208,8 @@ void SpedImport::CARREGA() {
     static_cast<void>(txt.CloseFile());  // read only
   }
   frame::hideProgress(form());
-  if (!found)
-    message(kNothingFound, mb::kWarning);
-  else
-    importButtons(true);
+  if (!found) message(kNothingFound, mb::kWarning);
+  else importButtons(true);
 }
 
 void SpedImport::IMPORTA() {
@@ -225,7 +223,8 @@ void SpedImport::IMPORTA() {
       rows.refuse(utf8(problem));
       continue;
     }
-    data::InventoryRecord inv = data::InventoryRecord::fresh(zonedValue(cell(2)), zonedValue(cell(1)), cell(7), cell(3), cell(8));
+    data::InventoryRecord inv =
+        data::InventoryRecord::fresh(zonedValue(cell(2)), zonedValue(cell(1)), cell(7), cell(3), cell(8));
     inv.setQuantid(spedin::quantity(cell(5)).value_or(0));
     inv.setValouni(valueOfEdited(cell(6)));
     // Only added: a key already on file keeps the record it has.
@@ -244,7 +243,8 @@ void SpedImport::IMPORTA() {
     std::string text;
     if (!rows.complete()) text = rows.shortfall({.done = "Inventários importados", .fileName = "INVENTN.VLM"});
     if (!products.complete())
-      text += (text.empty() ? "" : " ") + products.shortfall({.done = "Produtos gravados", .fileName = "PRODUTN.VLM", .notDone = "Não gravados"});
+      text += (text.empty() ? "" : " ") +
+              products.shortfall({.done = "Produtos gravados", .fileName = "PRODUTN.VLM", .notDone = "Não gravados"});
     message(text, mb::kWarning);
   }
   // What is on file (or refused) leaves the list; rows not stored stay for another try.

@@ -3,17 +3,17 @@
 // (reduced, main or bar code) and written into INVENTN as the own-stock inventory of a month.
 #include <set>
 
+#include "common/data/datafiles.h"
+#include "common/data/erp/zepfiles.h"
+#include "common/data/erp/zephistory.h"
+#include "common/data/inventoryrecord.h"
 #include "common/frame/frame.h"
 #include "common/frame/importing.h"
 #include "common/items/items.h"
-#include "common/data/datafiles.h"
 #include "common/text/text.h"
-#include "common/data/erp/zepfiles.h"
-#include "common/data/inventoryrecord.h"
 #include "modules/stocktake/programs.h"
 #include "modules/stocktake/stocktake.h"
 #include "modules/stocktake/zeprow.h"
-#include "common/data/erp/zephistory.h"
 #include "services/vlmlib.h"
 
 namespace vlm::stocktake {
@@ -198,9 +198,9 @@ void ZepImport::CARREGA() {
   h.setChave5(std::string(data::zep::ZepHistory::CHAVE5.width, '0'));
   h.setChave6("");
   h.setChave7(std::string(data::zep::ZepHistory::CHAVE7.width, '0'));
-  const data::zep::CodeChoice code = form().Value(kShortCode)    ? data::zep::CodeChoice::Numero
-                               : form().Value(kMainCode) ? data::zep::CodeChoice::Principal
-                               : form().Value(kBarcode)    ? data::zep::CodeChoice::Barras
+  const data::zep::CodeChoice code = form().Value(kShortCode)  ? data::zep::CodeChoice::Numero
+                                     : form().Value(kMainCode) ? data::zep::CodeChoice::Principal
+                                     : form().Value(kBarcode)  ? data::zep::CodeChoice::Barras
                                                                : data::zep::CodeChoice::None;
   bool listed = false, stopped = false;
   if (m_histmov.StartAt(h.raw, Rel::NotLess, 1).ok()) {
@@ -263,10 +263,8 @@ void ZepImport::IMPORTA() {
     if (!st.ok()) kept.insert(row);
   }
   tally.commit(m_inventn, kept);
-  if (tally.complete())
-    message(kImported, mb::kInformation);
-  else
-    message(tally.shortfall({.done = "Saldos importados", .fileName = "INVENTN.VLM"}), mb::kWarning);
+  if (tally.complete()) message(kImported, mb::kInformation);
+  else message(tally.shortfall({.done = "Saldos importados", .fileName = "INVENTN.VLM"}), mb::kWarning);
   if (kept.empty()) {
     selection();
   } else {
@@ -288,9 +286,31 @@ void ZepImport::selection() {
 std::unique_ptr<forms::Program> makeZepImport() { return std::make_unique<ZepImport>(); }
 
 forms::ControlNames zepImportControls() {
-  return {kInventoryDate, kMonth, kBrand, kBrandShown, kBrandSearch, kClass, kClassShown, kClassSearch, kGroup,
-          kGroupShown, kGroupSearch, kCostCentre, kCostCentreShown, kCostCentreSearch, kFilters, kShortCode,
-          kMainCode, kBarcode, kLoad, kExit, kListFrame, kList, kImport, kBack, frame::kProgressPanel};
+  return {kInventoryDate,
+          kMonth,
+          kBrand,
+          kBrandShown,
+          kBrandSearch,
+          kClass,
+          kClassShown,
+          kClassSearch,
+          kGroup,
+          kGroupShown,
+          kGroupSearch,
+          kCostCentre,
+          kCostCentreShown,
+          kCostCentreSearch,
+          kFilters,
+          kShortCode,
+          kMainCode,
+          kBarcode,
+          kLoad,
+          kExit,
+          kListFrame,
+          kList,
+          kImport,
+          kBack,
+          frame::kProgressPanel};
 }
 
 }  // namespace vlm::stocktake

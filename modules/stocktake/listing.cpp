@@ -1,15 +1,15 @@
 // 08-Stocktake-Lis: the inventory listing. One inventory of INVENTN (month/year and type), all
 // products or one product type, with or without zero balances, printed through the report form
 // F080000 with the settings the print entry wrote when the form opened.
-#include "common/frame/frame.h"
 #include "common/frame/listing.h"
+#include "common/data/datafiles.h"
+#include "common/data/inventoryrecord.h"
+#include "common/data/productrecord.h"
+#include "common/frame/frame.h"
 #include "common/items/items.h"
 #include "common/print/print.h"
-#include "common/data/datafiles.h"
 #include "common/text/dates.h"
 #include "common/text/text.h"
-#include "common/data/productrecord.h"
-#include "common/data/inventoryrecord.h"
 #include "modules/stocktake/programs.h"
 #include "modules/stocktake/stocktake.h"
 
@@ -24,7 +24,7 @@ constexpr const char* kReportForm = "F080000";
 constexpr const char* kReportTitle = "F080000-Listagem de Inventário";
 constexpr const char* kTotalMask = "Z.ZZZ.ZZZ.ZZ9,99";
 constexpr const char* kPrint = "Bt_Imprimir";
-constexpr const char* kExit = "CmCommand6";  // "Sair"
+constexpr const char* kExit = "CmCommand6";       // "Sair"
 constexpr const char* kInventory = "Cb_TIPOINV";  // the month and type to list
 constexpr const char* kProductType = "Cb_TIPOPRO";
 constexpr const char* kZeros = "Chk_Zerado";
@@ -51,10 +51,18 @@ constexpr int kLastLine = 60;
 constexpr int kHeadingLines = 5;
 
 // The names printed for the product types, in the order of items::kProductTypes (UTF-8).
-constexpr std::array<std::string_view, 12> kTypeNames = {
-    "Mercadoria p/ Revenda", "Matéria-Prima",     "Embalagem",     "Produto em Processo",
-    "Produto Acabado",       "SubProduto",        "Produto Intermediário", "Material Uso/Consumo",
-    "Ativo Imobilizado",     "Serviços",          "Outros Insumos", "Outros"};
+constexpr std::array<std::string_view, 12> kTypeNames = {"Mercadoria p/ Revenda",
+                                                         "Matéria-Prima",
+                                                         "Embalagem",
+                                                         "Produto em Processo",
+                                                         "Produto Acabado",
+                                                         "SubProduto",
+                                                         "Produto Intermediário",
+                                                         "Material Uso/Consumo",
+                                                         "Ativo Imobilizado",
+                                                         "Serviços",
+                                                         "Outros Insumos",
+                                                         "Outros"};
 
 class InventoryListing : public frame::ModuleProgram {
  public:
@@ -106,9 +114,9 @@ void InventoryListing::ABRAR() {
 }
 
 void InventoryListing::CARREGA_INVENTARIOS() {
-  const bool found = loadInventoryChoices(form(), m_inventn, data::InventoryRecord::INVENTARIO.width, [](const data::InventoryRecord& inv) {
-    return periodTypeText(inv.ano(), inv.mes(), inv.tipoinv());
-  });
+  const bool found = loadInventoryChoices(
+      form(), m_inventn, data::InventoryRecord::INVENTARIO.width,
+      [](const data::InventoryRecord& inv) { return periodTypeText(inv.ano(), inv.mes(), inv.tipoinv()); });
   if (found) form().Refresh(frame::kProgressPanel);
 }
 
@@ -138,8 +146,7 @@ void InventoryListing::printRun(const std::string& text, const data::InventoryRe
     }
     m_produtn.UnlockRecord();
     if (!ps.ok()) continue;  // an item whose product is gone is neither printed nor totalled
-    if (typeChoice >= 2 && typeChoice <= 13 &&
-        p.tipoprod() != data::kProductTypes[size_t(typeChoice - 2)].substr(0, 2))
+    if (typeChoice >= 2 && typeChoice <= 13 && p.tipoprod() != data::kProductTypes[size_t(typeChoice - 2)].substr(0, 2))
       continue;
 
     int type = data::productTypeIndex(p.tipoprod());
@@ -209,7 +216,8 @@ void registerInventoryListingForm() {
       {"DET01",
        {{P::literal(0, cp1252("Inventário: ")), P::field(12, IMP_INVENTARIO.offset, IMP_INVENTARIO.width)},
         {P::literal(0, cp1252("Código")), P::literal(21, cp1252("Descrição")), P::literal(62, "Tipo"),
-         P::literal(87, "Quantidade"), P::literal(100, cp1252("Valor Unitário")), P::literal(115, cp1252("Proprietário"))},
+         P::literal(87, "Quantidade"), P::literal(100, cp1252("Valor Unitário")),
+         P::literal(115, cp1252("Proprietário"))},
         {P::literal(0, rule)}}},
       {"DET02",
        {{P::field(0, IMP_CODIPRO.offset, IMP_CODIPRO.width), P::field(21, IMP_DESCRIC.offset, IMP_DESCRIC.width),

@@ -3,13 +3,13 @@
 // back; a deleted row leaves the file at once. The machine's include mode is the key entry of
 // "Inventários" (Inventario); the toolbar also opens the listing, the export and, through the import
 // panel, the three imports of the library.
+#include "common/register/register.h"
+#include "common/data/datafiles.h"
+#include "common/data/inventoryrecord.h"
+#include "common/data/productrecord.h"
 #include "common/frame/importing.h"
 #include "common/items/items.h"
-#include "common/data/datafiles.h"
-#include "common/register/register.h"
 #include "common/text/text.h"
-#include "common/data/productrecord.h"
-#include "common/data/inventoryrecord.h"
 #include "modules/stocktake/programs.h"
 #include "modules/stocktake/stocktake.h"
 #include "services/vlmlib.h"
@@ -36,7 +36,7 @@ constexpr const char* kList = "Lv_Produtos";
 constexpr const char* kPeriod = "Ed_MESANOI";  // the key: month and type
 constexpr const char* kType = "Cb_TIPOINV";
 constexpr const char* kLoadPanel = "Frm_Carrega";  // "Aguarde, carregando"
-constexpr const char* kMenu = "MenuFuncoes";  // the list's popup menu
+constexpr const char* kMenu = "MenuFuncoes";       // the list's popup menu
 constexpr const char* kMenuInclude = "Menu_Incluir";
 constexpr const char* kMenuDelete = "Menu_Excluir";
 constexpr const char* kItemPanel = "Frm_Item";  // the item panel
@@ -63,10 +63,21 @@ reg::RegisterSetup stocktakeSetup() {
   s.file = files::INVENTN();
   s.fileName = "INVENTN.VLM";
   s.keyFocus = kPeriod;
-  s.buttons = {kInventarios, 0, 0, 0, 0, 0, kSalvar, kCancelar, kSair, kImportar,
+  s.buttons = {kInventarios,
+               0,
+               0,
+               0,
+               0,
+               0,
+               kSalvar,
+               kCancelar,
+               kSair,
+               kImportar,
                {{kImprimir, "08-Stocktake-Lis"}, {kExportar, "08-Stocktake-Exp-Excel"}}};
-  s.imports.buttons = {{kFromSheet, "08-Stocktake-Imp-Excel"}, {kFromErp, "08-Stocktake-Imp-ZEP"},
-                       {kFromSped, "08-Stocktake-Imp-Tarnel"}, {kNoImport, ""}};
+  s.imports.buttons = {{kFromSheet, "08-Stocktake-Imp-Excel"},
+                       {kFromErp, "08-Stocktake-Imp-ZEP"},
+                       {kFromSped, "08-Stocktake-Imp-Tarnel"},
+                       {kNoImport, ""}};
   return s;
 }
 
@@ -111,9 +122,9 @@ class StocktakeRegister : public reg::RegisterProgram {
   // The key of the inventory loaded (W-ANO, W-MES, W-TIPOINV): the rows' records are its own.
   // Always a fresh record, with no product or owner.
   data::InventoryRecord m_key = data::InventoryRecord::fresh(0, 0, " ", "", "");
-  int m_coluna = 0;              // W-COLUNA
-  int m_item = 0;                // W-ITEM
-  int m_alterRow = 0;            // the row the alter editor works on
+  int m_coluna = 0;    // W-COLUNA
+  int m_item = 0;      // W-ITEM
+  int m_alterRow = 0;  // the row the alter editor works on
   // The Enter that opened the alter editor is spent: it must not move the focus on from the quantity.
   bool m_swallowEnter = false;
 };
@@ -185,7 +196,7 @@ void StocktakeRegister::LERKEY() {
     return;
   }
   m_key = data::InventoryRecord::fresh(zonedValue(mesano.substr(2, 4)), zonedValue(mesano.substr(0, 2)),
-                                 form().GetText(kType).substr(0, 1), "", "");
+                                       form().GetText(kType).substr(0, 1), "", "");
 
   // The key's records, along INV-CHAVE from the first of the month and type.
   IndexedFile& inventn = dataFile();
@@ -212,8 +223,7 @@ void StocktakeRegister::LERKEY() {
       found = true;
     }
   }
-  if (!found && m_key.tipoinv() == "0" && message(kCreateQuestion, mb::kYesNoDefaultNo) == mb::kYes)
-    CRIA_INVENTARIO();
+  if (!found && m_key.tipoinv() == "0" && message(kCreateQuestion, mb::kYesNoDefaultNo) == mb::kYes) CRIA_INVENTARIO();
   openData();  // FIM-CARGA
 }
 
@@ -421,9 +431,9 @@ std::unique_ptr<forms::Program> makeRegister() { return std::make_unique<Stockta
 
 forms::ControlNames registerControls() {
   forms::ControlNames names = reg::controlsOf(stocktakeSetup());
-  names.insert(names.end(), {kList, kPeriod, kType, kLoadPanel, kMenu, kMenuInclude, kMenuDelete, kItemPanel,
-                             kProductFrame, kCode, kFindProduct, kDescription, kQuantity, kUnitValue, kOwnerFrame,
-                             kOwner, kConfirmItem, kCloseItem});
+  names.insert(names.end(),
+               {kList, kPeriod, kType, kLoadPanel, kMenu, kMenuInclude, kMenuDelete, kItemPanel, kProductFrame, kCode,
+                kFindProduct, kDescription, kQuantity, kUnitValue, kOwnerFrame, kOwner, kConfirmItem, kCloseItem});
   return names;
 }
 

@@ -1,9 +1,9 @@
 #include "modules/stocktake/spedin.h"
 
-#include "common/text/numbers.h"
-#include "common/text/text.h"
 #include "common/data/inventoryrecord.h"
 #include "common/data/productrecord.h"
+#include "common/text/numbers.h"
+#include "common/text/text.h"
 
 namespace vlm::stocktake::spedin {
 namespace {
@@ -64,10 +64,8 @@ Product product0200(std::string_view line) {
   if (!ncm.empty() && p.problem.empty()) p.ncm = zonedValue(ncm);
   if (!isBlank(rate) && p.problem.empty()) {
     std::optional<Scaled> v = parseNumber(rate);
-    if (!v || *v < 0 || *v >= 100 * kScale)
-      p.problem = "com alíquota de ICMS inválida";
-    else
-      p.rate = *v / 100;
+    if (!v || *v < 0 || *v >= 100 * kScale) p.problem = "com alíquota de ICMS inválida";
+    else p.rate = *v / 100;
   }
   p.code = std::string(rtrim(p.code));
   return p;

@@ -15,8 +15,8 @@
 
 namespace vlm::stocktake {
 
-inline constexpr const char* kValueMask = "Z.ZZZ.ZZ9,999999";   // INV-VALOUNI, 16 characters
-inline constexpr const char* kQuantityMask = "Z.ZZZ.ZZ9,999";   // INV-QUANTID, 13 characters
+inline constexpr const char* kValueMask = "Z.ZZZ.ZZ9,999999";  // INV-VALOUNI, 16 characters
+inline constexpr const char* kQuantityMask = "Z.ZZZ.ZZ9,999";  // INV-QUANTID, 13 characters
 
 // INV-VALOUNI (millionths) as the register's list and the listing show it: "        0,000000".
 std::string editValue(int64_t millionths);
@@ -28,8 +28,7 @@ int64_t valueOfEdited(std::string_view edited);
 // The three inventory types (UTF-8, as the source holds them). The register offers them as
 // "0 - Estoque ..."; the listing's and the export's items put "MM/YYYY" and two blanks first.
 inline constexpr std::array<std::string_view, 3> kInventoryTypes = {
-    "Estoque de Propriedade do Informante e em seu Poder",
-    "Estoque de Propriedade do Informante em Poder de 3º",
+    "Estoque de Propriedade do Informante e em seu Poder", "Estoque de Propriedade do Informante em Poder de 3º",
     "Estoque de Propriedade de 3º em Poder do Informante"};
 // "0 - Estoque de Propriedade do Informante e em seu Poder" (Windows-1252).
 std::string registerTypeText(int type);

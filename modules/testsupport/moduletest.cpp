@@ -14,10 +14,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "common/data/paramrecord.h"
 #include "common/forms/app.h"
 #include "common/records/paths.h"
 #include "common/text/text.h"
-#include "common/data/paramrecord.h"
 
 namespace vlm::moduletest {
 
@@ -44,8 +44,7 @@ int inChild(const std::function<int()>& body) {
     int code = 1;
     try {
       code = body();
-    } catch (...) {
-    }
+    } catch (...) {}
     std::fflush(nullptr);
     ::_exit(code);
   }

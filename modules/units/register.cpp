@@ -1,12 +1,12 @@
 // 03-Units: the units-of-measure register over UNIDATN, on the shared register machine.
 #include <memory>
 
+#include "common/data/datafiles.h"
+#include "common/data/unitrecord.h"
 #include "common/forms/forms.h"
 #include "common/items/items.h"
-#include "common/data/datafiles.h"
 #include "common/register/register.h"
 #include "common/text/text.h"
-#include "common/data/unitrecord.h"
 #include "modules/units/programs.h"
 
 namespace vlm::units {

@@ -13,12 +13,12 @@
 #include <iterator>
 #include <sstream>
 
+#include "common/data/datafiles.h"
+#include "common/data/paramrecord.h"
 #include "common/forms/app.h"
 #include "common/items/items.h"
-#include "common/data/datafiles.h"
 #include "common/records/records.h"
 #include "common/testing/script.h"
-#include "common/data/paramrecord.h"
 
 namespace vlm::shell {
 namespace {
@@ -106,7 +106,8 @@ TEST(ShellStart, WorkingDateIsWrittenOnlyWhenItChanged) {
     EXPECT_EQ(s.play().text(), startedCreatingAll() + kClosed + kOpened + kCaption + kClosed) << c.second;
     EXPECT_EQ(paramRecord(), defaultRecord(c.datasis)) << c.second;
     const bool same = std::string(c.second) == "15/03/2024";
-    EXPECT_EQ(bytesOf(dataPath(drive, "PARAMTN")) == before, same) << c.second << ": the file is written only for a new date";
+    EXPECT_EQ(bytesOf(dataPath(drive, "PARAMTN")) == before, same)
+        << c.second << ": the file is written only for a new date";
   }
 }
 
@@ -200,8 +201,9 @@ TEST(ShellMenu, EachEntryCallsItsModule) {
   for (int i = 0; i < 9; ++i) {
     s.steps("answer ok\nmenu P0" + std::to_string(i + 1));
     const std::string lib = std::string(modules[i]) + ".DLL";
-    expected += i < 8 ? "message 16 \"Programa " + std::string(modules[i]) + " não encontrado na biblioteca " + lib + " !!!\"\n"
-                      : "message 16 \"Não foi possível carregar a biblioteca " + lib + " !!!\"\n";
+    expected +=
+        i < 8 ? "message 16 \"Programa " + std::string(modules[i]) + " não encontrado na biblioteca " + lib + " !!!\"\n"
+              : "message 16 \"Não foi possível carregar a biblioteca " + lib + " !!!\"\n";
     expected += "answer 1\n";
   }
   s.steps("menu Sair\nclick Bt_Atualiza2");

@@ -120,7 +120,9 @@ struct ZepCode : FixedRecord<31> {
 
 inline FileDef PRODUTO() {
   using P = ZepProduct;
-  return {"PRODUTO", P::kLength, keyOn(P::NUMERO),
+  return {"PRODUTO",
+          P::kLength,
+          keyOn(P::NUMERO),
           {keyOn(P::PRINCIPAL, true), keyOn(P::BARRAS, true), keyOn(P::CHAVEDES, true), keyOn(P::CHAVEMAR, true)}};
 }
 inline FileDef TABENCM() { return {"TABENCM", ZepNcm::kLength, keyOn(ZepNcm::CHAVE), {}}; }

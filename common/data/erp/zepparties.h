@@ -91,7 +91,9 @@ struct ZepFornece : ZepParty<1407, 20> {
 // Both files declare the same keys: the six-character code and the three alternates.
 inline FileDef partyFile(const char* assignName, size_t length) {
   using P = ZepCliente;
-  return {assignName, length, keyOn(P::CODIGO),
+  return {assignName,
+          length,
+          keyOn(P::CODIGO),
           {keyOn(P::CHAVEALT1), keyOn(P::CHAVEALT2, true), keyOn(P::CHAVEALT3, true)}};
 }
 inline FileDef CLIENTE() { return partyFile("CLIENTE", ZepCliente::kLength); }

@@ -23,9 +23,9 @@ void note(const Event& e) {
 class TestForm : public forms::Program {
  public:
   void event(Event& e) override {
-    static const char* noted[] = {"FormOpened", "FormClosed", "GotFocus", "LostFocus", "Click", "MenuBarClick",
-                                  "MenuClick", "ComboSelect", "TimerTick", "ItemClick", "DblClick", "ToolbarClick",
-                                  "Change", "KeyDown", "KeyPress"};
+    static const char* noted[] = {"FormOpened",   "FormClosed",   "GotFocus",    "LostFocus", "Click",
+                                  "MenuBarClick", "MenuClick",    "ComboSelect", "TimerTick", "ItemClick",
+                                  "DblClick",     "ToolbarClick", "Change",      "KeyDown",   "KeyPress"};
     for (const char* n : noted)
       if (e.name == n) note(e);
     auto& f = form();
@@ -78,7 +78,8 @@ class TestForm : public forms::Program {
     } else if (e.is("Lv_Itens", "DblClick")) {
       f.SetText("Ds_RET", "duplo " + std::to_string(f.ListSelected("Lv_Itens")));
     } else if (e.is("Lv_Itens", "MouseUp")) {
-      f.SetText("Ds_RET", "solto " + std::to_string(e.button) + " em " + std::to_string(e.x) + "," + std::to_string(e.y));
+      f.SetText("Ds_RET",
+                "solto " + std::to_string(e.button) + " em " + std::to_string(e.x) + "," + std::to_string(e.y));
       if (e.button == 2 && f.ListSelected("Lv_Itens") > 0) f.PopupMenu("MenuLista", e.x, e.y);
     } else if (e.is("M_Remover", "MenuClick")) {
       if (int r = f.ListSelected("Lv_Itens")) f.ListRemoveRow("Lv_Itens", r);

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include "common/data/datafiles.h"
 #include "common/frame/frame.h"
 #include "common/frame/listing.h"
 #include "common/items/items.h"
-#include "common/data/datafiles.h"
 #include "common/print/print.h"
 #include "common/text/text.h"
 
@@ -112,7 +112,11 @@ constexpr PrintField kTime{0, 5}, kSheet{5, 4}, kLine{9, 11};
 class ListingTest : public ModuleProgram {
  public:
   explicit ListingTest(bool panel)
-      : m_listing({.reportForm = "FTESTE", .recordLength = 20, .time = kTime, .sheet = kSheet, .lastLine = 3,
+      : m_listing({.reportForm = "FTESTE",
+                   .recordLength = 20,
+                   .time = kTime,
+                   .sheet = kSheet,
+                   .lastLine = 3,
                    .panel = panel ? "Frm_Dsp" : ""}) {}
 
  protected:
@@ -163,7 +167,8 @@ extern "C" void vlm_register_programs() {
                                   [] { return std::make_unique<ListingTest>(true); });
   vlm::forms::registerFormProgram("Frame-Test-Lis-SemPainel", ":/frame-test/Frame-Test-Lis.ui",
                                   [] { return std::make_unique<ListingTest>(false); });
-  vlm::forms::registerFormProgram("Frame-Test", ":/frame-test/Frame-Test.ui", [] { return std::make_unique<FrameTest>('R'); });
+  vlm::forms::registerFormProgram("Frame-Test", ":/frame-test/Frame-Test.ui",
+                                  [] { return std::make_unique<FrameTest>('R'); });
   vlm::forms::registerFormProgram("Frame-Test-SemTab", ":/frame-test/Frame-Test.ui",
                                   [] { return std::make_unique<FrameTest>('N'); });
   vlm::forms::registerFormProgram("Frame-Test-Param", ":/frame-test/Frame-Test.ui",

@@ -45,15 +45,21 @@ inline std::string writeZip(const std::string& path, const std::vector<std::pair
 inline std::vector<std::pair<std::string, std::string>> workbookParts(std::string sheet, std::string shared = {}) {
   const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
   std::vector<std::pair<std::string, std::string>> parts = {
-      {"_rels/.rels", "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                      "<Relationship Id=\"rId1\" Type=\"" + rel + "/officeDocument\" Target=\"xl/workbook.xml\"/>"
-                      "</Relationships>"},
+      {"_rels/.rels",
+       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+       "<Relationship Id=\"rId1\" Type=\"" +
+           rel +
+           "/officeDocument\" Target=\"xl/workbook.xml\"/>"
+           "</Relationships>"},
       {"xl/workbook.xml", "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"" +
                               rel + "\"><sheets><sheet name=\"A\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
       {"xl/_rels/workbook.xml.rels",
        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-       "<Relationship Id=\"rId1\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/>" +
-           (shared.empty() ? "" : "<Relationship Id=\"rId2\" Type=\"" + rel + "/sharedStrings\" Target=\"sharedStrings.xml\"/>") +
+       "<Relationship Id=\"rId1\" Type=\"" +
+           rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/>" +
+           (shared.empty()
+                ? ""
+                : "<Relationship Id=\"rId2\" Type=\"" + rel + "/sharedStrings\" Target=\"sharedStrings.xml\"/>") +
            "</Relationships>"},
       {"xl/worksheets/sheet1.xml", std::move(sheet)},
   };
@@ -139,12 +145,12 @@ inline std::string compoundFile(std::string stream, const std::string& name = "W
   put16(head, 9);
   put16(head, 6);
   head += std::string(6, '\0');
-  put32(head, 0);                          // directory sectors (version 3)
+  put32(head, 0);  // directory sectors (version 3)
   put32(head, uint32_t(fatSectors));
   put32(head, uint32_t(dirSector));
   put32(head, 0);
   put32(head, 4096);
-  put32(head, kEnd);                       // no mini FAT
+  put32(head, kEnd);  // no mini FAT
   put32(head, 0);
   put32(head, difatSectors ? uint32_t(fatSectors) : kEnd);
   put32(head, uint32_t(difatSectors));

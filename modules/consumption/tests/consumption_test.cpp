@@ -6,26 +6,26 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <iostream>
-#include <regex>
-#include <set>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <optional>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "common/data/datafiles.h"
+#include "common/data/paramrecord.h"
+#include "common/data/postingrecord.h"
+#include "common/data/productrecord.h"
+#include "common/data/structurerecord.h"
+#include "common/records/faultvfs.h"
 #include "common/records/paths.h"
 #include "common/records/records.h"
 #include "common/testing/script.h"
 #include "common/text/text.h"
-#include "common/records/faultvfs.h"
 #include "modules/consumption/insumorecord.h"
-#include "common/data/productrecord.h"
-#include "common/data/postingrecord.h"
-#include "common/data/structurerecord.h"
-#include "common/data/paramrecord.h"
 #include "modules/testsupport/moduletest.h"
 
 namespace vlm::consumption {
@@ -92,7 +92,8 @@ void writePostings(const std::vector<Posting>& postings) {
 // The data files of a load: parameters, products, structures and postings.
 void writeData(const std::vector<Product>& products, const std::vector<Structure>& structures,
                const std::vector<Posting>& postings) {
-  writeFile(files::PARAMTN(), [](IndexedFile& f) { EXPECT_TRUE(f.WriteRecord(data::ParamRecord::defaults().raw).ok()); });
+  writeFile(files::PARAMTN(),
+            [](IndexedFile& f) { EXPECT_TRUE(f.WriteRecord(data::ParamRecord::defaults().raw).ok()); });
   writeFile(files::PRODUTN(), [&](IndexedFile& f) {
     for (const Product& p : products) {
       data::ProductRecord r = data::ProductRecord::fresh(p.code);
@@ -139,9 +140,9 @@ std::vector<std::string> messages(const Transcript& t) { return only(t, {"messag
 
 constexpr int64_t kDay = 20240315;
 constexpr int64_t kNextDay = 20240316;
-const std::vector<Product> kProducts = {{"MESA", "MESA DE JANTAR"}, {"CADEIRA", "CADEIRA ESTOFADA"},
-                                        {"TABUA", "TABUA DE PINUS"},  {"PREGO", "PREGO 17X21"},
-                                        {"COLA", "COLA BRANCA"},      {"VERNIZ", "VERNIZ MARITIMO"},
+const std::vector<Product> kProducts = {{"MESA", "MESA DE JANTAR"},      {"CADEIRA", "CADEIRA ESTOFADA"},
+                                        {"TABUA", "TABUA DE PINUS"},     {"PREGO", "PREGO 17X21"},
+                                        {"COLA", "COLA BRANCA"},         {"VERNIZ", "VERNIZ MARITIMO"},
                                         {"BANCO", "BANCO SEM ESTRUTURA"}};
 const std::vector<Structure> kStructures = {
     // PREGO twice: both slots add up; slot 4 is free, so VERNIZ in slot 5 is never reached.
@@ -181,18 +182,19 @@ class ConsumptionTest : public ::testing::Test {
 
 TEST_F(ConsumptionTest, LoadExplodesTheDaysProductionAndGenerationWritesTheSums) {
   writeData(kProducts, kStructures,
-            {{kDay, "02", "OP1", "MESA", 20000},      // 2 tables
-             {kDay, "02", "OP2", "CADEIRA", 40000},   // 4 chairs
-             {kDay, "04", "", "CADEIRA", 15000},      // 1,5 chairs by a third party
-             {kDay, "02", "OP3", "BANCO", 10000},     // no structure: skipped
-             {kDay, "02", "OP4", "SOFA", 10000},      // not registered: skipped
-             {kDay, "01", "", "MESA", 10000},         // other types of the day are passed over
+            {{kDay, "02", "OP1", "MESA", 20000},     // 2 tables
+             {kDay, "02", "OP2", "CADEIRA", 40000},  // 4 chairs
+             {kDay, "04", "", "CADEIRA", 15000},     // 1,5 chairs by a third party
+             {kDay, "02", "OP3", "BANCO", 10000},    // no structure: skipped
+             {kDay, "02", "OP4", "SOFA", 10000},     // not registered: skipped
+             {kDay, "01", "", "MESA", 10000},        // other types of the day are passed over
              {kDay, "03", "OP1", "TABUA", 10000},
              {kNextDay, "02", "OP5", "MESA", 10000},  // the next day is not read
              {20240314, "02", "OP6", "MESA", 10000}});
   leaveOtherWorkFile();
   Script s;
-  s.steps(std::string(kOpen) + "set Ed_DATAMOV 15032024\nclick Bt_OK\nlist Lv_Itens\nlist Lv_Insumos\n"
+  s.steps(std::string(kOpen) +
+          "set Ed_DATAMOV 15032024\nclick Bt_OK\nlist Lv_Itens\nlist Lv_Insumos\n"
           "state Frm_Dados\nstate Bt_OK\nstate Bt_Sair\nstate Bt_GERA\nstate Bt_VOLTAR\n"
           "answer ok\nclick Bt_GERA\nlist Lv_Itens\nlist Lv_Insumos\nshow Ed_DATAMOV\n"
           "state Frm_Dados\nstate Bt_GERA\nstate Bt_VOLTAR\n");
@@ -212,29 +214,28 @@ TEST_F(ConsumptionTest, LoadExplodesTheDaysProductionAndGenerationWritesTheSums)
                          "row Lv_Insumos 5 \"03\" \"PREGO\" \"PREGO 17X21\" \"32,0000\"",
                          "row Lv_Insumos 6 \"03\" \"TABUA\" \"TABUA DE PINUS\" \"10,0000\"",
                          "row Lv_Insumos 7 \"05\" \"TABUA\" \"TABUA DE PINUS\" \"1,8750\""}));
-  EXPECT_EQ(only(t, {"state ", "show ", "message "}),
-            (std::vector<std::string>{"state Frm_Dados visible disabled", "state Bt_OK visible disabled",
-                                      "state Bt_Sair visible disabled", "state Bt_GERA visible enabled",
-                                      "state Bt_VOLTAR visible enabled", kGenerated, "show Ed_DATAMOV \"\"",
-                                      "state Frm_Dados visible enabled", "state Bt_GERA visible disabled",
-                                      "state Bt_VOLTAR visible disabled"}));
-  EXPECT_EQ(postingsOnFile(),
-            postingsOf({{kDay, "02", "OP1", "MESA", 20000},
-                        {kDay, "02", "OP2", "CADEIRA", 40000},
-                        {kDay, "04", "", "CADEIRA", 15000},
-                        {kDay, "02", "OP3", "BANCO", 10000},
-                        {kDay, "02", "OP4", "SOFA", 10000},
-                        {kDay, "01", "", "MESA", 10000},
-                        {kDay, "03", "OP1", "TABUA", 10000},
-                        {kNextDay, "02", "OP5", "MESA", 10000},
-                        {20240314, "02", "OP6", "MESA", 10000},
-                        {kDay, "03", "", "COLA", 1333},
-                        {kDay, "05", "", "COLA", 499},
-                        {kDay, "03", "", "PARAFUSO", 160000},
-                        {kDay, "05", "", "PARAFUSO", 60000},
-                        {kDay, "03", "", "PREGO", 320000},
-                        {kDay, "03", "", "TABUA", 100000},
-                        {kDay, "05", "", "TABUA", 18750}}));
+  EXPECT_EQ(
+      only(t, {"state ", "show ", "message "}),
+      (std::vector<std::string>{
+          "state Frm_Dados visible disabled", "state Bt_OK visible disabled", "state Bt_Sair visible disabled",
+          "state Bt_GERA visible enabled", "state Bt_VOLTAR visible enabled", kGenerated, "show Ed_DATAMOV \"\"",
+          "state Frm_Dados visible enabled", "state Bt_GERA visible disabled", "state Bt_VOLTAR visible disabled"}));
+  EXPECT_EQ(postingsOnFile(), postingsOf({{kDay, "02", "OP1", "MESA", 20000},
+                                          {kDay, "02", "OP2", "CADEIRA", 40000},
+                                          {kDay, "04", "", "CADEIRA", 15000},
+                                          {kDay, "02", "OP3", "BANCO", 10000},
+                                          {kDay, "02", "OP4", "SOFA", 10000},
+                                          {kDay, "01", "", "MESA", 10000},
+                                          {kDay, "03", "OP1", "TABUA", 10000},
+                                          {kNextDay, "02", "OP5", "MESA", 10000},
+                                          {20240314, "02", "OP6", "MESA", 10000},
+                                          {kDay, "03", "", "COLA", 1333},
+                                          {kDay, "05", "", "COLA", 499},
+                                          {kDay, "03", "", "PARAFUSO", 160000},
+                                          {kDay, "05", "", "PARAFUSO", 60000},
+                                          {kDay, "03", "", "PREGO", 320000},
+                                          {kDay, "03", "", "TABUA", 100000},
+                                          {kDay, "05", "", "TABUA", 18750}}));
 }
 
 // Each posting's part is cut to four decimals on its own before it is added; the largest
@@ -300,7 +301,7 @@ TEST_F(ConsumptionTest, EveryComponentIsConsumedUpToTheLastSlot) {
 TEST_F(ConsumptionTest, BoxesAndOrderNumberChooseThePostings) {
   struct Case {
     const char* name;
-    const char* steps;  // before Continua
+    const char* steps;             // before Continua
     std::vector<std::string> ops;  // column 1 of Lv_Itens
   } cases[] = {
       {"both boxes, one order", "set Ed_NUMEROP OP1\n", {"OP1", "", "OP9"}},
@@ -345,8 +346,12 @@ TEST_F(ConsumptionTest, AFailedSelectionLoadsNothingAndKeepsTheFormSelecting) {
       {"no such day", kStructures, otherTypes, "set Ed_DATAMOV 31022024\n", "message 64 \"Data inválida !!!\"",
        "Ed_DATAMOV"},
       {"only other types that day", kStructures, otherTypes, "set Ed_DATAMOV 15032024\n", kNone, nullptr},
-      {"structure without components", {{"MESA", {}}}, {{kDay, "02", "OP1", "MESA", 10000}},
-       "set Ed_DATAMOV 15032024\n", kNone, nullptr},
+      {"structure without components",
+       {{"MESA", {}}},
+       {{kDay, "02", "OP1", "MESA", 10000}},
+       "set Ed_DATAMOV 15032024\n",
+       kNone,
+       nullptr},
   };
   for (const Case& c : cases) {
     writeData(kProducts, c.structures, c.postings);
@@ -366,9 +371,7 @@ TEST_F(ConsumptionTest, AFailedSelectionLoadsNothingAndKeepsTheFormSelecting) {
 
 TEST_F(ConsumptionTest, OrderBoxFollowsItsCheckBoxAndEnterMovesOnOrPresses) {
   writeData(kProducts, kStructures, {{kDay, "02", "OP1", "MESA", 10000}});
-  auto focusIs = [](const char* name) {
-    return [name](forms::Form& f) { EXPECT_EQ(f.GetFocus(), name); };
-  };
+  auto focusIs = [](const char* name) { return [name](forms::Form& f) { EXPECT_EQ(f.GetFocus(), name); }; };
   Script s;
   s.steps(std::string(kOpen) + "set Ed_NUMEROP OP1\nkey Ed_DATAMOV Enter\n");
   s.step(focusIs("Ed_NUMEROP"));
@@ -380,8 +383,8 @@ TEST_F(ConsumptionTest, OrderBoxFollowsItsCheckBoxAndEnterMovesOnOrPresses) {
   Transcript t = s.play();
   ASSERT_TRUE(t.ok) << t.text();
   EXPECT_EQ(only(t, {"show ", "state ", "row ", "message "}),
-            (std::vector<std::string>{"show Ed_NUMEROP \"\"", "state Frm_OP visible disabled",
-                                      "show Ed_NUMEROP \"\"", "state Frm_OP visible enabled",
+            (std::vector<std::string>{"show Ed_NUMEROP \"\"", "state Frm_OP visible disabled", "show Ed_NUMEROP \"\"",
+                                      "state Frm_OP visible enabled",
                                       "row Lv_Itens 1 \"OP1\" \"MESA\" \"MESA DE JANTAR\" \"1,0000\""}));
 }
 
@@ -389,7 +392,8 @@ TEST_F(ConsumptionTest, VoltarDropsTheLoadWithoutWriting) {
   const std::vector<Posting> day = {{kDay, "04", "", "MESA", 10000}};
   writeData(kProducts, kStructures, day);
   Script s;
-  s.steps(std::string(kOpen) + "click Chk_OP\nset Ed_DATAMOV 15032024\nclick Bt_OK\nclick Bt_VOLTAR\n"
+  s.steps(std::string(kOpen) +
+          "click Chk_OP\nset Ed_DATAMOV 15032024\nclick Bt_OK\nclick Bt_VOLTAR\n"
           "list Lv_Itens\nlist Lv_Insumos\nshow Ed_DATAMOV\nshow Chk_OP\nshow Chk_IND\nstate Frm_OP\n"
           "state Frm_Dados\nstate Bt_GERA\nstate Bt_VOLTAR\nclick Bt_Sair\n");
   Transcript t = s.play();
@@ -406,9 +410,8 @@ TEST_F(ConsumptionTest, VoltarDropsTheLoadWithoutWriting) {
 // so; one that already holds the same quantity asks nothing; a posting typed with an order number
 // has another key and is never touched.
 TEST_F(ConsumptionTest, ExistingPostingsAreReplacedOnlyWhenTheUserSaysSo) {
-  const std::vector<Posting> day = {{kDay, "02", "OP1", "MESA", 10000},
-                                    {kDay, "02", "OP2", "MESA", 10000},
-                                    {kDay, "03", "OP1", "TABUA", 50000}};
+  const std::vector<Posting> day = {
+      {kDay, "02", "OP1", "MESA", 10000}, {kDay, "02", "OP2", "MESA", 10000}, {kDay, "03", "OP1", "TABUA", 50000}};
   std::vector<Posting> onFile = day;
   onFile.push_back({kDay, "03", "", "TABUA", 20000});  // an earlier run for the whole day
   onFile.push_back({kDay, "03", "", "PREGO", 90000});
@@ -421,16 +424,15 @@ TEST_F(ConsumptionTest, ExistingPostingsAreReplacedOnlyWhenTheUserSaysSo) {
           "set Ed_DATAMOV 15032024\nclick Bt_OK\nanswer yes\nanswer ok\nclick Bt_GERA\n");
   Transcript t = s.play();
   ASSERT_TRUE(t.ok) << t.text();
-  EXPECT_EQ(messages(t),
-            (std::vector<std::string>{
-                "message 292 \"Já existe movimento 03 do insumo PREGO nesta data, quantidade 9,0000. "
-                "Substitui pela quantidade 2,0000 ?\"",
-                "message 292 \"Já existe movimento 03 do insumo TABUA nesta data, quantidade 2,0000. "
-                "Substitui pela quantidade 1,0000 ?\"",
-                "message 48 \"Movimentos gerados: 1. Não gerados: 1 (1 mantido(s) sem substituição) !!!\"",
-                "message 292 \"Já existe movimento 03 do insumo PREGO nesta data, quantidade 2,0000. "
-                "Substitui pela quantidade 4,0000 ?\"",
-                kGenerated}));
+  EXPECT_EQ(messages(t), (std::vector<std::string>{
+                             "message 292 \"Já existe movimento 03 do insumo PREGO nesta data, quantidade 9,0000. "
+                             "Substitui pela quantidade 2,0000 ?\"",
+                             "message 292 \"Já existe movimento 03 do insumo TABUA nesta data, quantidade 2,0000. "
+                             "Substitui pela quantidade 1,0000 ?\"",
+                             "message 48 \"Movimentos gerados: 1. Não gerados: 1 (1 mantido(s) sem substituição) !!!\"",
+                             "message 292 \"Já existe movimento 03 do insumo PREGO nesta data, quantidade 2,0000. "
+                             "Substitui pela quantidade 4,0000 ?\"",
+                             kGenerated}));
   std::vector<Posting> expected = day;
   expected.push_back({kDay, "03", "", "TABUA", 20000});
   expected.push_back({kDay, "03", "", "PREGO", 40000});
@@ -469,9 +471,10 @@ TEST_F(ConsumptionTest, PostingsAFullDiskLosesAreNotSaidGenerated) {
   s.call([] { faults::stopFailing(); });
   Transcript t = s.play();
   ASSERT_TRUE(t.ok) << t.text();
-  EXPECT_EQ(only(t, {"message "}),
-            (std::vector<std::string>{
-                "message 48 \"Movimentos gerados: 0. Não gerados: 2 (2 com erro 24 na gravação de MOVIMTN.VLM) !!!\""}));
+  EXPECT_EQ(
+      only(t, {"message "}),
+      (std::vector<std::string>{
+          "message 48 \"Movimentos gerados: 0. Não gerados: 2 (2 com erro 24 na gravação de MOVIMTN.VLM) !!!\""}));
   EXPECT_EQ(postingsOnFile(), postingsOf(onFile));
 }
 
@@ -491,7 +494,8 @@ TEST_F(ConsumptionTest, ALockedRecordMetByALoadAsksAndNoEndsIt) {
     writeData(kProducts, kStructures, day);
     OtherWorkstation other(c.file, c.key);
     Script s;
-    s.steps(std::string(kOpen) + "set Ed_DATAMOV 15032024\nanswer yes\nanswer no\nanswer ok\nclick Bt_OK\n"
+    s.steps(std::string(kOpen) +
+            "set Ed_DATAMOV 15032024\nanswer yes\nanswer no\nanswer ok\nclick Bt_OK\n"
             "state Frm_Dados\nstate Bt_GERA\n");
     Transcript t = s.play();
     ASSERT_TRUE(t.ok) << c.name << "\n" << t.text();
@@ -509,13 +513,15 @@ TEST_F(ConsumptionTest, ASumBeyondTheFieldIsRefusedNotCut) {
   } cases[] = {
       {"one posting", {{kDay, "02", "OP1", "MESA", 50000000000}}},
       {"two postings",
-       {{kDay, "02", "OP1", "MESA", 30000000000}, {kDay, "02", "OP2", "MESA", 20000000000},
+       {{kDay, "02", "OP1", "MESA", 30000000000},
+        {kDay, "02", "OP2", "MESA", 20000000000},
         {kDay, "04", "", "CADEIRA", 10000}}},
   };
   for (const Case& c : cases) {
     writeData(kProducts, {{"MESA", {{"PREGO", 2000000}}}, {"CADEIRA", {{"PREGO", 1000000}}}}, c.postings);
     Script s;
-    s.steps(std::string(kOpen) + "set Ed_DATAMOV 15032024\nanswer ok\nclick Bt_OK\nlist Lv_Itens\nlist Lv_Insumos\n"
+    s.steps(std::string(kOpen) +
+            "set Ed_DATAMOV 15032024\nanswer ok\nclick Bt_OK\nlist Lv_Itens\nlist Lv_Insumos\n"
             "state Frm_Dados\nstate Bt_GERA\n");
     Transcript t = s.play();
     ASSERT_TRUE(t.ok) << c.name << "\n" << t.text();
@@ -536,8 +542,7 @@ TEST_F(ConsumptionTest, AFileThatCannotBeUsedClosesTheFormAtOpening) {
     std::vector<std::string> messages;
   } cases[] = {
       {"products missing", "PRODUTN", false, false, false, {"message 16 \"Arquivo PRODUTN Inexistente !!!\""}},
-      {"postings damaged", "MOVIMTN", true, false, false,
-       {"message 16 \"Arquivo MOVIMTN Danificado !!! Erro.: 98\""}},
+      {"postings damaged", "MOVIMTN", true, false, false, {"message 16 \"Arquivo MOVIMTN Danificado !!! Erro.: 98\""}},
       {"parameters held", "", false, true, false, {"message 16 \"Arquivo de Parâmetros sendo acessado !!!\""}},
       {"parameters record absent", "", false, false, true, {}},
   };

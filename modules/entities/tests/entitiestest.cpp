@@ -2,11 +2,11 @@
 
 #include <filesystem>
 
-#include "common/items/items.h"
 #include "common/data/datafiles.h"
+#include "common/data/paramrecord.h"
+#include "common/items/items.h"
 #include "common/records/paths.h"
 #include "common/text/text.h"
-#include "common/data/paramrecord.h"
 
 namespace vlm::entities::test {
 
@@ -43,15 +43,18 @@ data::ParticipantRecord participant(const Party& p) {
 
 std::string key(char type, int64_t document) { return data::ParticipantRecord::keyOf(type, document); }
 
-void writeParticipants(const std::vector<data::ParticipantRecord>& records) { writeRecords(files::PARTITN(), raw(records)); }
+void writeParticipants(const std::vector<data::ParticipantRecord>& records) {
+  writeRecords(files::PARTITN(), raw(records));
+}
 
 std::vector<std::string> participantsOnFile() { return moduletest::recordsOnFile(files::PARTITN()); }
 std::vector<std::string> raw(const std::vector<data::ParticipantRecord>& records) { return moduletest::raw(records); }
 
-void writeZep(const std::vector<data::zep::ZepCliente>& clientes, const std::vector<data::zep::ZepFornece>& fornecedores,
-              const std::vector<std::string>& skip) {
+void writeZep(const std::vector<data::zep::ZepCliente>& clientes,
+              const std::vector<data::zep::ZepFornece>& fornecedores, const std::vector<std::string>& skip) {
   fs::create_directories(driveRoot() + "/VelmorInformatica/ZEP/Arquivos");
-  if (!moduletest::listed(skip, "CLIENTE")) writeRecords(data::zep::CLIENTE(), moduletest::raw(clientes), data::zep::kClientePath);
+  if (!moduletest::listed(skip, "CLIENTE"))
+    writeRecords(data::zep::CLIENTE(), moduletest::raw(clientes), data::zep::kClientePath);
   if (!moduletest::listed(skip, "FORNECE"))
     writeRecords(data::zep::FORNECE(), moduletest::raw(fornecedores), data::zep::kFornecePath);
 }

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "common/data/erp/zepparties.h"
+#include "common/data/participantrecord.h"
 #include "common/records/records.h"
 #include "common/testing/script.h"
 #include "modules/testsupport/moduletest.h"
-#include "common/data/participantrecord.h"
-#include "common/data/erp/zepparties.h"
 
 namespace vlm::entities::test {
 
@@ -34,9 +34,18 @@ struct Party {
   Party(char t, int64_t doc, std::string n = "", std::string end = "", std::string num = "", std::string comp = "",
         std::string bairro = "", std::string insc = "", std::string suf = "", int64_t ibgeCode = 0,
         int64_t paisCode = 0, std::string reserve = "")
-      : type(t), document(doc), name(std::move(n)), enderec(std::move(end)), nnumero(std::move(num)),
-        complem(std::move(comp)), nbairro(std::move(bairro)), inscric(std::move(insc)), codisuf(std::move(suf)),
-        ibge(ibgeCode), pais(paisCode), reserva(std::move(reserve)) {}
+      : type(t),
+        document(doc),
+        name(std::move(n)),
+        enderec(std::move(end)),
+        nnumero(std::move(num)),
+        complem(std::move(comp)),
+        nbairro(std::move(bairro)),
+        inscric(std::move(insc)),
+        codisuf(std::move(suf)),
+        ibge(ibgeCode),
+        pais(paisCode),
+        reserva(std::move(reserve)) {}
   char type;
   int64_t document;
   std::string name, enderec, nnumero, complem, nbairro, inscric, codisuf;
@@ -52,8 +61,8 @@ std::vector<std::string> raw(const std::vector<data::ParticipantRecord>& records
 using moduletest::writeRecords;
 
 // The ERP's CLIENTE and FORNECE; a file left out by `skip` is not created.
-void writeZep(const std::vector<data::zep::ZepCliente>& clientes, const std::vector<data::zep::ZepFornece>& fornecedores,
-              const std::vector<std::string>& skip = {});
+void writeZep(const std::vector<data::zep::ZepCliente>& clientes,
+              const std::vector<data::zep::ZepFornece>& fornecedores, const std::vector<std::string>& skip = {});
 
 // A workbook of one sheet with the heading row and these rows; a cell is a text, a number or empty.
 using moduletest::Cell;

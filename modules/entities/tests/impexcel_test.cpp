@@ -7,9 +7,9 @@
 #include <fstream>
 
 #include "common/data/datafiles.h"
+#include "common/records/faultvfs.h"
 #include "common/records/paths.h"
 #include "common/text/text.h"
-#include "common/records/faultvfs.h"
 #include "modules/entities/tests/entitiestest.h"
 
 namespace vlm::entities::test {
@@ -23,13 +23,14 @@ Lines rows(const Lines& lines) { return only(lines, {"row Lv_Participantes"}); }
 
 TEST(ParticipantsSheetImport, ReadsDownToTheFirstBlankColumnA) {
   EntitiesDrive d;
-  const std::string book = writeWorkbook(
-      "parts.xlsx", {{txt("F"), txt("12345678909"), txt("Beta"), txt("Rua B"), num(12)},
-                     {txt("J"), num(12345678000195), txt("Alfa")},
-                     {txt("X"), txt("abc"), txt("")},  // listed as read: nothing is tested on loading
-                     {txt(""), txt("11222333000181"), txt("Depois do fim")},
-                     {txt("J"), txt("11222333000181"), txt("Nunca lida")}});
-  Lines got = play(std::string(kOpen) + load(book) + "show Ds_NOMEARQ\nlist Lv_Participantes\nstate Bt_IMP\n"
+  const std::string book =
+      writeWorkbook("parts.xlsx", {{txt("F"), txt("12345678909"), txt("Beta"), txt("Rua B"), num(12)},
+                                   {txt("J"), num(12345678000195), txt("Alfa")},
+                                   {txt("X"), txt("abc"), txt("")},  // listed as read: nothing is tested on loading
+                                   {txt(""), txt("11222333000181"), txt("Depois do fim")},
+                                   {txt("J"), txt("11222333000181"), txt("Nunca lida")}});
+  Lines got = play(std::string(kOpen) + load(book) +
+                   "show Ds_NOMEARQ\nlist Lv_Participantes\nstate Bt_IMP\n"
                    "state Bt_VOL\nitemshow L-LINK\n");
   EXPECT_EQ(rows(got), (Lines{"row Lv_Participantes 1 \"F\" \"12345678909\" \"Beta\" \"Rua B\" \"12\" \"\" \"\" \"\" "
                               "\"\" \"\" \"\"",
@@ -47,20 +48,20 @@ TEST(ParticipantsSheetImport, ImportStoresTheRowsByteForByte) {
   writeParticipants({participant({'J', 12345678000195, "Antigo", "", "", "", "", "", "SUF", 0, 0, "RESERVA"})});
   const std::string longName(70, 'N');
   const std::string book = writeWorkbook(
-      "parts.xlsx",
-      {{txt("F"), txt("12345678909"), txt(longName), txt("Rua das Acácias"), txt("12"), txt(" Fundos"),
-        txt("Centro"), num(3550308), num(1058), txt("123456789"), txt("ISENTO")},
-       {txt("F"), num(1234567890), txt("Número sem o zero")},  // a number cell that lost its leading zero
-       {txt("j"), txt("12.345.678/0001-95"), txt("Primeira linha")},
-       {txt("J"), txt("12345678000195"), txt("Segunda linha"), txt(""), txt(""), txt(""), txt(""), txt("3550308"),
-        txt("")}});
-  Lines got = only(play(std::string(kOpen) + load(book) + "answer ok\nclick Bt_IMP\nlist Lv_Participantes\n"
-                                                         "state Bt_IMP\nstate Bt_VOL\n"),
+      "parts.xlsx", {{txt("F"), txt("12345678909"), txt(longName), txt("Rua das Acácias"), txt("12"), txt(" Fundos"),
+                      txt("Centro"), num(3550308), num(1058), txt("123456789"), txt("ISENTO")},
+                     {txt("F"), num(1234567890), txt("Número sem o zero")},  // a number cell that lost its leading zero
+                     {txt("j"), txt("12.345.678/0001-95"), txt("Primeira linha")},
+                     {txt("J"), txt("12345678000195"), txt("Segunda linha"), txt(""), txt(""), txt(""), txt(""),
+                      txt("3550308"), txt("")}});
+  Lines got = only(play(std::string(kOpen) + load(book) +
+                        "answer ok\nclick Bt_IMP\nlist Lv_Participantes\n"
+                        "state Bt_IMP\nstate Bt_VOL\n"),
                    {"message", "row", "state", "error"});
   EXPECT_EQ(got, (Lines{"message 64 \"Registros importados com sucesso !!!\"", "state Bt_IMP visible disabled",
                         "state Bt_VOL visible disabled"}));
-  Party beta{'F', 12345678909, std::string(60, 'N'), "Rua das Acácias", "12", " Fundos", "Centro", "ISENTO",
-             "123456789", 3550308, 1058};
+  Party beta{'F',      12345678909, std::string(60, 'N'), "Rua das Acácias", "12", " Fundos",
+             "Centro", "ISENTO",    "123456789",          3550308,           1058};
   Party semZero{'F', 1234567890, "Número sem o zero"};
   // The later row of one key is what remains, and the reserve is blank again.
   Party alfa{'J', 12345678000195, "Segunda linha", "", "", "", "", "", "", 3550308, 0};
@@ -70,11 +71,10 @@ TEST(ParticipantsSheetImport, ImportStoresTheRowsByteForByte) {
 TEST(ParticipantsSheetImport, RowsNotStoredStayListedAndAreCounted) {
   EntitiesDrive d;
   writeParticipants({participant({'J', 11222333000181, "Travado"})});
-  const std::string book =
-      writeWorkbook("parts.xlsx", {{txt("J"), txt("12345678000195"), txt("Novo")},
-                                   {txt("X"), txt("12345678909"), txt("Tipo errado")},
-                                   {txt("F"), txt("123456789012"), txt("CPF comprido")},
-                                   {txt("J"), txt("11222333000181"), txt("Travado")}});
+  const std::string book = writeWorkbook("parts.xlsx", {{txt("J"), txt("12345678000195"), txt("Novo")},
+                                                        {txt("X"), txt("12345678909"), txt("Tipo errado")},
+                                                        {txt("F"), txt("123456789012"), txt("CPF comprido")},
+                                                        {txt("J"), txt("11222333000181"), txt("Travado")}});
   IndexedFile other(files::PARTITN());
   testing::Script s;
   s.call([&] {
@@ -82,8 +82,9 @@ TEST(ParticipantsSheetImport, RowsNotStoredStayListedAndAreCounted) {
     data::ParticipantRecord area = participant({'J', 11222333000181});
     ASSERT_EQ(other.ReadByKey(area.raw).str(), "00");
   });
-  s.steps(std::string(kOpen) + load(book) + "answer ok\nclick Bt_IMP\nlist Lv_Participantes\nstate Bt_IMP\n"
-                                            "click Bt_VOL\nlist Lv_Participantes\nstate Bt_IMP\n");
+  s.steps(std::string(kOpen) + load(book) +
+          "answer ok\nclick Bt_IMP\nlist Lv_Participantes\nstate Bt_IMP\n"
+          "click Bt_VOL\nlist Lv_Participantes\nstate Bt_IMP\n");
   Lines got = only(play(s), {"message", "row", "state", "error"});
   other.CloseFile();
   EXPECT_EQ(got, (Lines{"message 48 \"Participantes importados: 1. Não importados: 3 (1 com tipo diferente de F e J, "
@@ -103,8 +104,8 @@ TEST(ParticipantsSheetImport, RowsNotStoredStayListedAndAreCounted) {
 TEST(ParticipantsSheetImport, RowsAFullDiskLosesAreNotImportedAndStayListed) {
   faults::installShim();
   EntitiesDrive d;
-  const std::string book =
-      writeWorkbook("parts.xlsx", {{txt("J"), txt("12345678000195"), txt("Um")}, {txt("J"), txt("11222333000181"), txt("Dois")}});
+  const std::string book = writeWorkbook(
+      "parts.xlsx", {{txt("J"), txt("12345678000195"), txt("Um")}, {txt("J"), txt("11222333000181"), txt("Dois")}});
   testing::Script s;
   s.steps(std::string(kOpen) + load(book));
   s.call([] { faults::failWritesAfter(0); });
@@ -115,11 +116,12 @@ TEST(ParticipantsSheetImport, RowsAFullDiskLosesAreNotImportedAndStayListed) {
   });
   s.steps("list Lv_Participantes\nanswer ok\nclick Bt_IMP\n");
   Lines got = only(play(s), {"message", "row", "error"});
-  EXPECT_EQ(got, (Lines{"message 48 \"Participantes importados: 0. Não importados: 2 (2 com erro 24 na gravação de "
-                        "PARTITN.VLM) !!!\"",
-                        "row Lv_Participantes 1 \"J\" \"12345678000195\" \"Um\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\"",
-                        "row Lv_Participantes 2 \"J\" \"11222333000181\" \"Dois\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\"",
-                        "message 64 \"Registros importados com sucesso !!!\""}));
+  EXPECT_EQ(got,
+            (Lines{"message 48 \"Participantes importados: 0. Não importados: 2 (2 com erro 24 na gravação de "
+                   "PARTITN.VLM) !!!\"",
+                   "row Lv_Participantes 1 \"J\" \"12345678000195\" \"Um\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\"",
+                   "row Lv_Participantes 2 \"J\" \"11222333000181\" \"Dois\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\"",
+                   "message 64 \"Registros importados com sucesso !!!\""}));
   EXPECT_EQ(participantsOnFile(),
             raw({participant({'J', 11222333000181, "Dois"}), participant({'J', 12345678000195, "Um"})}));
 }

@@ -34,12 +34,12 @@ TEST(PartyRow, KeysKeepTheDigitsRightAlignedOrAreRefused) {
       {"X", "12345678909", Refusal::Type, ""},
       {"", "12345678909", Refusal::Type, ""},
       {" F", "12345678909", Refusal::Type, ""},
-      {"F", "123456789012", Refusal::Document, ""},    // more digits than a CPF has
+      {"F", "123456789012", Refusal::Document, ""},     // more digits than a CPF has
       {"J", "123456780001950", Refusal::Document, ""},  // ... than a CNPJ
       {"F", "", Refusal::Document, ""},
       {"J", "00000000000000", Refusal::Document, ""},
-      {"J", "1,23457E+13", Refusal::Document, ""},      // a number shown in scientific notation
-      {"F", "123456789O9", Refusal::Document, ""},      // a letter among the digits
+      {"J", "1,23457E+13", Refusal::Document, ""},  // a number shown in scientific notation
+      {"F", "123456789O9", Refusal::Document, ""},  // a letter among the digits
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + "/" + c.document);

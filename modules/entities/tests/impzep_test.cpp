@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "common/data/datafiles.h"
-#include "common/text/text.h"
 #include "common/records/faultvfs.h"
+#include "common/text/text.h"
 #include "modules/entities/tests/entitiestest.h"
 
 namespace vlm::entities::test {
@@ -32,7 +32,7 @@ Party zepParty(const char* code, const char* type, const char* document, const c
   return p;
 }
 data::zep::ZepCliente cliente(const char* code, const char* type, const char* document, const char* name,
-                        const char* inativo = "N", const char* bloquei = "N") {
+                              const char* inativo = "N", const char* bloquei = "N") {
   data::zep::ZepCliente c = zepParty<data::zep::ZepCliente>(code, type, document, name);
   c.setInativo(inativo);
   c.setBloquei(bloquei);
@@ -40,7 +40,7 @@ data::zep::ZepCliente cliente(const char* code, const char* type, const char* do
   return c;
 }
 data::zep::ZepFornece fornecedor(const char* code, const char* type, const char* document, const char* name,
-                           const char* inativo = "N", const char* bloquei = "N") {
+                                 const char* inativo = "N", const char* bloquei = "N") {
   data::zep::ZepFornece f = zepParty<data::zep::ZepFornece>(code, type, document, name);
   f.setInativo(inativo);
   f.setBloquei(bloquei);
@@ -74,8 +74,9 @@ TEST(ParticipantsZepImport, ChoicesPickTheRowsListed) {
     const char* choices;
     Lines rows;
   } cases[] = {
-      {"", {row(1, "J", "12345678000195", "Cliente ativo"), row(2, "F", "12345678909", "Cliente inativo bloqueado"),
-            row(3, "F", "52998224725", "Cliente em minúsculas"), row(4, "J", "11222333000181", "Fornecedor bloqueado")}},
+      {"",
+       {row(1, "J", "12345678000195", "Cliente ativo"), row(2, "F", "12345678909", "Cliente inativo bloqueado"),
+        row(3, "F", "52998224725", "Cliente em minúsculas"), row(4, "J", "11222333000181", "Fornecedor bloqueado")}},
       {"click Rbt_FOR\n", {row(1, "J", "11222333000181", "Fornecedor bloqueado")}},
       {"click Rbt_CLI\nclick Rbt_Ativos\n", {row(1, "J", "12345678000195", "Cliente ativo")}},
       {"click Rbt_Inativos\nclick Rbt_Bloqueados\n", {row(1, "F", "12345678909", "Cliente inativo bloqueado")}},
@@ -85,7 +86,8 @@ TEST(ParticipantsZepImport, ChoicesPickTheRowsListed) {
   for (const Case& c : cases) {
     EntitiesDrive d;
     writeZep(clientes, fornecedores);
-    Lines got = play(std::string(kOpen) + c.choices + "click Bt_CARREGA\nstate Frm_Participantes\nstate Frm_Config\n"
+    Lines got = play(std::string(kOpen) + c.choices +
+                     "click Bt_CARREGA\nstate Frm_Participantes\nstate Frm_Config\n"
                      "list Lv_Participantes\n");
     EXPECT_EQ(listed(got), c.rows) << c.choices;
     EXPECT_EQ(only(got, {"state", "message", "error"}),
@@ -116,16 +118,26 @@ TEST(ParticipantsZepImport, ImportStoresEveryListedRowAndSuppliersWinOverCustome
   Lines got = only(play(std::string(kOpen) + "click Bt_CARREGA\nlist Lv_Participantes\nanswer ok\nclick CmCommand8\n"
                                              "state Frm_Participantes\nlist Lv_Participantes\n"),
                    {"row", "message", "state", "error"});
-  EXPECT_EQ(got, (Lines{"row Lv_Participantes 1 \"J\" \"12345678000195\" \"Como cliente\" \"\" \"\" \"\" \"\" "
-                        "\"0000000\" \"0000\" \"123456789\" \"\"",
-                        "row Lv_Participantes 2 \"F\" \"1234567890\" \"Fulano de Tal\" "
-                        "\"Rua das Flores, 1000\" \"00012\" \"Casa 2\" \"Jardim São Paulo\" "
-                        "\"3550308\" \"1058\" \"\" \"12345678901234567\"",
-                        "row Lv_Participantes 3 \"J\" \"12345678000195\" \"Como fornecedor\" \"\" \"\" \"\" \"\" "
-                        "\"0000000\" \"0000\" \"\" \"1122233344\"",
-                        "message 64 \"Registros importados com sucesso !!!\"", "state Frm_Participantes visible disabled"}));
-  Party fulano{'F', 1234567890, "Fulano de Tal", "Rua das Flores, 1000", "00012", "Casa 2",
-               "Jardim São Paulo", "12345678901234", "", 3550308, 1058};
+  EXPECT_EQ(got,
+            (Lines{"row Lv_Participantes 1 \"J\" \"12345678000195\" \"Como cliente\" \"\" \"\" \"\" \"\" "
+                   "\"0000000\" \"0000\" \"123456789\" \"\"",
+                   "row Lv_Participantes 2 \"F\" \"1234567890\" \"Fulano de Tal\" "
+                   "\"Rua das Flores, 1000\" \"00012\" \"Casa 2\" \"Jardim São Paulo\" "
+                   "\"3550308\" \"1058\" \"\" \"12345678901234567\"",
+                   "row Lv_Participantes 3 \"J\" \"12345678000195\" \"Como fornecedor\" \"\" \"\" \"\" \"\" "
+                   "\"0000000\" \"0000\" \"\" \"1122233344\"",
+                   "message 64 \"Registros importados com sucesso !!!\"", "state Frm_Participantes visible disabled"}));
+  Party fulano{'F',
+               1234567890,
+               "Fulano de Tal",
+               "Rua das Flores, 1000",
+               "00012",
+               "Casa 2",
+               "Jardim São Paulo",
+               "12345678901234",
+               "",
+               3550308,
+               1058};
   Party fornecedorParty{'J', 12345678000195, "Como fornecedor", "", "", "", "", "1122233344"};
   EXPECT_EQ(participantsOnFile(), raw({participant(fulano), participant(fornecedorParty)}));
 }
@@ -134,8 +146,9 @@ TEST(ParticipantsZepImport, NothingToListOrAMissingFile) {
   {
     EntitiesDrive d;
     writeZep({cliente("000001", "J", "12345678000195", "Inativo", "S")}, {});
-    Lines got = play(std::string(kOpen) + "click Rbt_Ativos\nanswer ok\nclick Bt_CARREGA\nstate Bt_CARREGA\n"
-                                          "state Frm_Participantes\n");
+    Lines got = play(std::string(kOpen) +
+                     "click Rbt_Ativos\nanswer ok\nclick Bt_CARREGA\nstate Bt_CARREGA\n"
+                     "state Frm_Participantes\n");
     EXPECT_EQ(only(got, {"message", "state", "error"}),
               (Lines{"message 48 \"Registros inexistentes !!!\"", "state Bt_CARREGA visible enabled",
                      "state Frm_Participantes visible disabled"}));
@@ -162,8 +175,9 @@ TEST(ParticipantsZepImport, LoadStoppedAtALockListsNothingAndTheNextStartsAfresh
     area.setCodigo("000002");
     ASSERT_EQ(erp.ReadByKey(area.raw).str(), "00");
   });
-  s.steps(std::string(kOpen) + "answer no\nanswer ok\nclick Bt_CARREGA\nlist Lv_Participantes\nstate Bt_CARREGA\n"
-                               "state Frm_Participantes\n");
+  s.steps(std::string(kOpen) +
+          "answer no\nanswer ok\nclick Bt_CARREGA\nlist Lv_Participantes\nstate Bt_CARREGA\n"
+          "state Frm_Participantes\n");
   s.call([&] { erp.UnlockRecord(); });
   s.steps("click Bt_CARREGA\nlist Lv_Participantes\n");
   Lines got = only(play(s), {"message", "row", "state", "error"});
@@ -187,8 +201,9 @@ TEST(ParticipantsZepImport, RowsNotStoredStayListedAndAreCounted) {
     data::ParticipantRecord area = participant({'J', 11222333000181});
     ASSERT_EQ(other.ReadByKey(area.raw).str(), "00");
   });
-  s.steps(std::string(kOpen) + "click Bt_CARREGA\nanswer ok\nclick CmCommand8\nlist Lv_Participantes\n"
-                               "state Frm_Participantes\n");
+  s.steps(std::string(kOpen) +
+          "click Bt_CARREGA\nanswer ok\nclick CmCommand8\nlist Lv_Participantes\n"
+          "state Frm_Participantes\n");
   s.call([&] { other.CloseFile(); });
   s.steps("answer ok\nclick CmCommand8\nlist Lv_Participantes\nclick CmCommand9\nstate Frm_Config\n");
   Lines got = only(play(s), {"message", "row", "state", "error"});
@@ -198,7 +213,8 @@ TEST(ParticipantsZepImport, RowsNotStoredStayListedAndAreCounted) {
                         "state Frm_Participantes visible enabled",
                         "message 48 \"Participantes importados: 1. Não importados: 1 (1 com CPF/CNPJ inválido) !!!\"",
                         row(1, "J", "", "Sem CNPJ"), "state Frm_Config visible enabled"}));
-  EXPECT_EQ(participantsOnFile(), raw({participant({'J', 11222333000181, "Travado"}), participant({'J', 12345678000195, "Novo"})}));
+  EXPECT_EQ(participantsOnFile(),
+            raw({participant({'J', 11222333000181, "Travado"}), participant({'J', 12345678000195, "Novo"})}));
 }
 
 TEST(ParticipantsZepImport, RowsAFullDiskLosesAreNotImportedAndStayListed) {

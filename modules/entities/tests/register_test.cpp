@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "common/items/items.h"
 #include "common/data/datafiles.h"
+#include "common/items/items.h"
 #include "common/records/paths.h"
 #include "modules/entities/tests/entitiestest.h"
 
@@ -15,16 +15,16 @@ namespace {
 
 const char* const kOpen = "open 05-Entities 05-Entities.DLL\n";
 
-const Party kAlfa{'J', 12345678000195, "ALFA INDÚSTRIA LTDA", "Rua A", "100", "Galpão 2", "Centro", "123456",
-                  "", 3550308, 1058};
+const Party kAlfa{
+    'J', 12345678000195, "ALFA INDÚSTRIA LTDA", "Rua A", "100", "Galpão 2", "Centro", "123456", "", 3550308, 1058};
 const Party kBeta{'F', 12345678909, "Beta da Silva"};
 const Party kGama{'J', 11222333000181, "GAMA COMÉRCIO"};
 const Party kDelta{'F', 52998224725, "Delta Souza"};
 
 Lines browseButtons() {
-  return {"button 1 \"Incluir\" enabled",  "button 2 \"Alterar\" enabled",  "button 3 \"Excluir\" enabled",
-          "button 4 \"Anterior\" enabled", "button 5 \"Próximo\" enabled",  "button 6 \"Pesquisa\" enabled",
-          "button 7 \"Importar\" enabled", "button 8 \"Salvar\" disabled",  "button 9 \"Cancelar\" disabled",
+  return {"button 1 \"Incluir\" enabled",  "button 2 \"Alterar\" enabled", "button 3 \"Excluir\" enabled",
+          "button 4 \"Anterior\" enabled", "button 5 \"Próximo\" enabled", "button 6 \"Pesquisa\" enabled",
+          "button 7 \"Importar\" enabled", "button 8 \"Salvar\" disabled", "button 9 \"Cancelar\" disabled",
           "button 10 \"Sair\" enabled"};
 }
 
@@ -36,13 +36,16 @@ TEST(ParticipantsRegister, OpensOnTheLowestKeyWithTheFramesClosed) {
     std::vector<Party> parties;
     Lines shown;
   } cases[] = {
-      {{}, {"show Rbt_JUR on", "show Cm_CNPJ \" CNPJ\"", "show Ed_DOCUMEN \"\"", "show Ed_RAZASOC \"\"",
-            "show Ed_CODIBGE \"\"", "show Ed_CODPAIS \"\""}},
+      {{},
+       {"show Rbt_JUR on", "show Cm_CNPJ \" CNPJ\"", "show Ed_DOCUMEN \"\"", "show Ed_RAZASOC \"\"",
+        "show Ed_CODIBGE \"\"", "show Ed_CODPAIS \"\""}},
       // Every natural person comes before every legal entity.
-      {{kAlfa, kBeta, kDelta}, {"show Rbt_JUR off", "show Cm_CNPJ \" CPF\"", "show Ed_DOCUMEN \"123.456.789.09\"",
-                                "show Ed_RAZASOC \"Beta da Silva\"", "show Ed_CODIBGE \"\"", "show Ed_CODPAIS \"\""}},
-      {{kAlfa, kGama}, {"show Rbt_JUR on", "show Cm_CNPJ \" CNPJ\"", "show Ed_DOCUMEN \"11.222.333/0001.81\"",
-                        "show Ed_RAZASOC \"GAMA COMÉRCIO\"", "show Ed_CODIBGE \"\"", "show Ed_CODPAIS \"\""}},
+      {{kAlfa, kBeta, kDelta},
+       {"show Rbt_JUR off", "show Cm_CNPJ \" CPF\"", "show Ed_DOCUMEN \"123.456.789.09\"",
+        "show Ed_RAZASOC \"Beta da Silva\"", "show Ed_CODIBGE \"\"", "show Ed_CODPAIS \"\""}},
+      {{kAlfa, kGama},
+       {"show Rbt_JUR on", "show Cm_CNPJ \" CNPJ\"", "show Ed_DOCUMEN \"11.222.333/0001.81\"",
+        "show Ed_RAZASOC \"GAMA COMÉRCIO\"", "show Ed_CODIBGE \"\"", "show Ed_CODPAIS \"\""}},
   };
   for (const Case& c : cases) {
     EntitiesDrive d;
@@ -50,8 +53,8 @@ TEST(ParticipantsRegister, OpensOnTheLowestKeyWithTheFramesClosed) {
     for (const Party& p : c.parties) records.push_back(participant(p));
     writeParticipants(records);
     Lines expected = c.shown;
-    for (const char* s : {"state Frm_KEY visible disabled", "state Frm_Dados visible disabled",
-                          "state Frm_Importa hidden enabled"})
+    for (const char* s :
+         {"state Frm_KEY visible disabled", "state Frm_Dados visible disabled", "state Frm_Importa hidden enabled"})
       expected.push_back(s);
     for (const std::string& b : browseButtons()) expected.push_back(b);
     EXPECT_EQ(only(play(steps), {"show", "state", "button", "message", "error"}), expected);
@@ -61,13 +64,14 @@ TEST(ParticipantsRegister, OpensOnTheLowestKeyWithTheFramesClosed) {
 TEST(ParticipantsRegister, ShowsEveryFieldOfTheParticipant) {
   EntitiesDrive d;
   writeParticipants({participant(kAlfa)});
-  Lines got = only(play(std::string(kOpen) +
-                        "show Ed_RAZASOC\nshow Ed_ENDEREC\nshow Ed_NNUMERO\nshow Ed_COMPLEM\nshow Ed_NBAIRRO\n"
-                        "show Ed_INSCRIC\nshow Ed_CODIBGE\nshow Ed_CODPAIS\nshow Ed_CODISUF\n"),
-                   {"show"});
-  EXPECT_EQ(got, (Lines{"show Ed_RAZASOC \"ALFA INDÚSTRIA LTDA\"", "show Ed_ENDEREC \"Rua A\"", "show Ed_NNUMERO \"100\"",
-                        "show Ed_COMPLEM \"Galpão 2\"", "show Ed_NBAIRRO \"Centro\"", "show Ed_INSCRIC \"123456\"",
-                        "show Ed_CODIBGE \"3550308\"", "show Ed_CODPAIS \"1058\"", "show Ed_CODISUF \"\""}));
+  Lines got = only(
+      play(std::string(kOpen) + "show Ed_RAZASOC\nshow Ed_ENDEREC\nshow Ed_NNUMERO\nshow Ed_COMPLEM\nshow Ed_NBAIRRO\n"
+                                "show Ed_INSCRIC\nshow Ed_CODIBGE\nshow Ed_CODPAIS\nshow Ed_CODISUF\n"),
+      {"show"});
+  EXPECT_EQ(got,
+            (Lines{"show Ed_RAZASOC \"ALFA INDÚSTRIA LTDA\"", "show Ed_ENDEREC \"Rua A\"", "show Ed_NNUMERO \"100\"",
+                   "show Ed_COMPLEM \"Galpão 2\"", "show Ed_NBAIRRO \"Centro\"", "show Ed_INSCRIC \"123456\"",
+                   "show Ed_CODIBGE \"3550308\"", "show Ed_CODPAIS \"1058\"", "show Ed_CODISUF \"\""}));
 }
 
 TEST(ParticipantsRegister, OpensOnTheKeyACallerHandsOver) {
@@ -99,25 +103,28 @@ TEST(ParticipantsRegister, IncludeWritesTheKeyAtOnceAndSaveCompletesIt) {
   writeParticipants({participant(kBeta)});
   const std::string alfaKey = key('J', 12345678000195);
   testing::Script s;
-  s.steps(std::string(kOpen) + "toolbar 1\nbuttons\nstate Frm_KEY\nstate Bt_KEY4\nset Ed_DOCUMEN 12345678000195\n"
+  s.steps(std::string(kOpen) +
+          "toolbar 1\nbuttons\nstate Frm_KEY\nstate Bt_KEY4\nset Ed_DOCUMEN 12345678000195\n"
           "click Bt_KEY\nbuttons\nstate Frm_KEY\nstate Frm_Dados\n");
   s.step([](forms::Form& f) { EXPECT_EQ(f.GetFocus(), "Ed_RAZASOC"); });
   s.call([&] {
     EXPECT_EQ(participantsOnFile(), raw({participant(kBeta), participant({'J', 12345678000195})}));
     EXPECT_EQ(otherReads(alfaKey), "99");  // the new participant stays with this form until saved
   });
-  s.steps("set Ed_RAZASOC ALFA INDÚSTRIA LTDA\nset Ed_ENDEREC Rua A\nset Ed_NNUMERO 100\nset Ed_COMPLEM Galpão 2\n"
-          "set Ed_NBAIRRO Centro\nset Ed_INSCRIC 123456\nset Ed_CODPAIS 1058\nset Ed_CODIBGE 3550308\n"
-          "toolbar 8\nbuttons\nstate Frm_KEY\nstate Frm_Dados\nshow Ed_RAZASOC\n");
+  s.steps(
+      "set Ed_RAZASOC ALFA INDÚSTRIA LTDA\nset Ed_ENDEREC Rua A\nset Ed_NNUMERO 100\nset Ed_COMPLEM Galpão 2\n"
+      "set Ed_NBAIRRO Centro\nset Ed_INSCRIC 123456\nset Ed_CODPAIS 1058\nset Ed_CODIBGE 3550308\n"
+      "toolbar 8\nbuttons\nstate Frm_KEY\nstate Frm_Dados\nshow Ed_RAZASOC\n");
   Lines got = only(play(s), {"button", "state", "show", "message", "error"});
-  Lines expected = {"button 1 \"Incluir\" disabled",  "button 2 \"Alterar\" disabled", "button 3 \"Excluir\" disabled",
-                    "button 4 \"Anterior\" disabled", "button 5 \"Próximo\" disabled", "button 6 \"Pesquisa\" disabled",
-                    "button 7 \"Importar\" disabled", "button 8 \"Salvar\" disabled",  "button 9 \"Cancelar\" enabled",
-                    "button 10 \"Sair\" disabled",    "state Frm_KEY visible enabled",  "state Bt_KEY4 visible disabled",
-                    "button 1 \"Incluir\" disabled",  "button 2 \"Alterar\" disabled", "button 3 \"Excluir\" disabled",
-                    "button 4 \"Anterior\" disabled", "button 5 \"Próximo\" disabled", "button 6 \"Pesquisa\" disabled",
-                    "button 7 \"Importar\" disabled", "button 8 \"Salvar\" enabled",   "button 9 \"Cancelar\" enabled",
-                    "button 10 \"Sair\" disabled",    "state Frm_KEY visible disabled", "state Frm_Dados visible enabled"};
+  Lines expected = {
+      "button 1 \"Incluir\" disabled",  "button 2 \"Alterar\" disabled",  "button 3 \"Excluir\" disabled",
+      "button 4 \"Anterior\" disabled", "button 5 \"Próximo\" disabled",  "button 6 \"Pesquisa\" disabled",
+      "button 7 \"Importar\" disabled", "button 8 \"Salvar\" disabled",   "button 9 \"Cancelar\" enabled",
+      "button 10 \"Sair\" disabled",    "state Frm_KEY visible enabled",  "state Bt_KEY4 visible disabled",
+      "button 1 \"Incluir\" disabled",  "button 2 \"Alterar\" disabled",  "button 3 \"Excluir\" disabled",
+      "button 4 \"Anterior\" disabled", "button 5 \"Próximo\" disabled",  "button 6 \"Pesquisa\" disabled",
+      "button 7 \"Importar\" disabled", "button 8 \"Salvar\" enabled",    "button 9 \"Cancelar\" enabled",
+      "button 10 \"Sair\" disabled",    "state Frm_KEY visible disabled", "state Frm_Dados visible enabled"};
   for (const std::string& b : browseButtons()) expected.push_back(b);
   for (const char* l : {"state Frm_KEY visible disabled", "state Frm_Dados visible disabled",
                         "show Ed_RAZASOC \"ALFA INDÚSTRIA LTDA\""})
@@ -153,13 +160,17 @@ TEST(ParticipantsRegister, KeyConfirmationRefusesZeroWrongAndExistingDocuments) 
       {"clear Ed_DOCUMEN\nanswer ok\nclick Bt_KEY\n", {"message 16 \"CNPJ inválido !!!\""}, false},
       {"click Rbt_FIS\nanswer ok\nclick Bt_KEY\n", {"message 16 \"CPF inválido !!!\""}, false},
       {"set Ed_DOCUMEN 12345678000199\nanswer no\nclick Bt_KEY\n",
-       {"message 292 \"CNPJ Inválido. Aceita ?\"", "answer 7"}, false},
+       {"message 292 \"CNPJ Inválido. Aceita ?\"", "answer 7"},
+       false},
       {"click Rbt_FIS\nset Ed_DOCUMEN 12345678900\nanswer no\nclick Bt_KEY\n",
-       {"message 292 \"CPF Inválido. Aceita ?\"", "answer 7"}, false},
+       {"message 292 \"CPF Inválido. Aceita ?\"", "answer 7"},
+       false},
       {"set Ed_DOCUMEN 12345678000199\nanswer yes\nclick Bt_KEY\n",
-       {"message 292 \"CNPJ Inválido. Aceita ?\"", "answer 6"}, true},
+       {"message 292 \"CNPJ Inválido. Aceita ?\"", "answer 6"},
+       true},
       {"set Ed_DOCUMEN 12345678000195\nanswer ok\nclick Bt_KEY\n",
-       {"message 16 \"Registro já existente !!!\"", "answer 1"}, false},
+       {"message 16 \"Registro já existente !!!\"", "answer 1"},
+       false},
   };
   for (const Case& c : cases) {
     EntitiesDrive d;
@@ -202,7 +213,8 @@ TEST(ParticipantsRegister, CancelledIncludeShowsTheParticipantBeforeIt) {
   for (const char* confirm : {"", "set Ed_DOCUMEN 11222333000181\nclick Bt_KEY\nset Ed_RAZASOC GAMA\n"}) {
     EntitiesDrive d;
     writeParticipants({participant(kBeta), participant(kAlfa)});
-    Lines got = only(play(std::string(kOpen) + "toolbar 5\ntoolbar 1\n" + confirm + "toolbar 9\nshow Ed_RAZASOC\n"
+    Lines got = only(play(std::string(kOpen) + "toolbar 5\ntoolbar 1\n" + confirm +
+                          "toolbar 9\nshow Ed_RAZASOC\n"
                           "buttons\n"),
                      {"show", "button 8", "button 9", "message"});
     EXPECT_EQ(got, (Lines{"show Ed_RAZASOC \"ALFA INDÚSTRIA LTDA\"", "button 8 \"Salvar\" disabled",
@@ -215,9 +227,10 @@ TEST(ParticipantsRegister, CancelledIncludeShowsTheParticipantBeforeIt) {
 TEST(ParticipantsRegister, IncludeAfterANaturalPersonTypesACnpj) {
   EntitiesDrive d;
   writeParticipants({participant(kBeta)});
-  Lines got = only(play(std::string(kOpen) + "toolbar 1\nshow Rbt_JUR\nshow Cm_CNPJ\nset Ed_DOCUMEN 11222333000181\n"
-                                             "show Ed_DOCUMEN\nclick Bt_KEY\nset Ed_RAZASOC GAMA COMÉRCIO\ntoolbar 8\n"),
-                   {"show", "message"});
+  Lines got =
+      only(play(std::string(kOpen) + "toolbar 1\nshow Rbt_JUR\nshow Cm_CNPJ\nset Ed_DOCUMEN 11222333000181\n"
+                                     "show Ed_DOCUMEN\nclick Bt_KEY\nset Ed_RAZASOC GAMA COMÉRCIO\ntoolbar 8\n"),
+           {"show", "message"});
   EXPECT_EQ(got, (Lines{"show Rbt_JUR on", "show Cm_CNPJ \" CNPJ\"", "show Ed_DOCUMEN \"11.222.333/0001.81\""}));
   EXPECT_EQ(participantsOnFile(), raw({participant(kBeta), participant(kGama)}));
 }
@@ -309,16 +322,17 @@ TEST(ParticipantsRegister, ParticipantsLockedElsewhereAskOrRefuse) {
     ASSERT_EQ(other.ReadByKey(area).str(), "00");
   });
   // Its delete is refused by the file.
-  s.steps("answer yes\nanswer ok\ntoolbar 3\nshow Ed_RAZASOC\n"
-          // Altering it asks; No leaves the register browsing, Yes tries again.
-          "answer no\ntoolbar 2\nstate Frm_Dados\n");
+  s.steps(
+      "answer yes\nanswer ok\ntoolbar 3\nshow Ed_RAZASOC\n"
+      // Altering it asks; No leaves the register browsing, Yes tries again.
+      "answer no\ntoolbar 2\nstate Frm_Dados\n");
   Lines got = only(play(s), {"message", "show", "state", "error"});
   other.CloseFile();
-  EXPECT_EQ(got, (Lines{"message 36 \"Registro sendo acessado. Tenta novamente ?\"", "show Ed_RAZASOC \"Beta da Silva\"",
-                        "message 292 \"Exclui Registro ?\"", "message 16 \"Erro 99 exclusão PARTITN.VLM\"",
-                        "show Ed_RAZASOC \"ALFA INDÚSTRIA LTDA\"",
-                        "message 36 \"Registro sendo acessado. Tenta novamente ?\"",
-                        "state Frm_Dados visible disabled"}));
+  EXPECT_EQ(got,
+            (Lines{"message 36 \"Registro sendo acessado. Tenta novamente ?\"", "show Ed_RAZASOC \"Beta da Silva\"",
+                   "message 292 \"Exclui Registro ?\"", "message 16 \"Erro 99 exclusão PARTITN.VLM\"",
+                   "show Ed_RAZASOC \"ALFA INDÚSTRIA LTDA\"",
+                   "message 36 \"Registro sendo acessado. Tenta novamente ?\"", "state Frm_Dados visible disabled"}));
   EXPECT_EQ(participantsOnFile(), raw({participant(kBeta), participant(kAlfa)}));
 }
 
@@ -357,11 +371,11 @@ TEST(ParticipantsRegister, PreviousAndNextFollowTheKey) {
   EntitiesDrive d;
   writeParticipants({participant(kAlfa), participant(kBeta), participant(kGama), participant(kDelta)});
   // Beta (F 123...), Delta (F 529...), Gama (J 112...), Alfa (J 123...).
-  Lines got = only(play(std::string(kOpen) +
-                        "toolbar 4\nshow Ed_RAZASOC\ntoolbar 5\ntoolbar 5\nshow Ed_RAZASOC\nshow Cm_CNPJ\n"
-                        "toolbar 4\nshow Ed_RAZASOC\nshow Cm_CNPJ\ntoolbar 5\ntoolbar 5\nshow Ed_RAZASOC\n"
-                        "toolbar 5\nshow Ed_RAZASOC\n"),
-                   {"show", "message"});
+  Lines got =
+      only(play(std::string(kOpen) + "toolbar 4\nshow Ed_RAZASOC\ntoolbar 5\ntoolbar 5\nshow Ed_RAZASOC\nshow Cm_CNPJ\n"
+                                     "toolbar 4\nshow Ed_RAZASOC\nshow Cm_CNPJ\ntoolbar 5\ntoolbar 5\nshow Ed_RAZASOC\n"
+                                     "toolbar 5\nshow Ed_RAZASOC\n"),
+           {"show", "message"});
   EXPECT_EQ(got, (Lines{"show Ed_RAZASOC \"Beta da Silva\"", "show Ed_RAZASOC \"GAMA COMÉRCIO\"",
                         "show Cm_CNPJ \" CNPJ\"", "show Ed_RAZASOC \"Delta Souza\"", "show Cm_CNPJ \" CPF\"",
                         "show Ed_RAZASOC \"ALFA INDÚSTRIA LTDA\"", "show Ed_RAZASOC \"ALFA INDÚSTRIA LTDA\""}));
@@ -370,11 +384,11 @@ TEST(ParticipantsRegister, PreviousAndNextFollowTheKey) {
 TEST(ParticipantsRegister, SearchShowsTheParticipantPicked) {
   EntitiesDrive d;
   writeParticipants({participant(kAlfa), participant(kBeta), participant(kGama)});
-  Lines got = only(play(std::string(kOpen) +
-                        "toolbar 6\nclick Bt_Ok\npick Lv_Consulta 3\nclick Bt_Sair\nshow Ed_RAZASOC\nbuttons\n"
-                        // Left without a pick: nothing changes.
-                        "toolbar 6\nclick Bt_Sair\nshow Ed_RAZASOC\n"),
-                   {"show", "form", "button 1 ", "button 8", "message", "error"});
+  Lines got = only(
+      play(std::string(kOpen) + "toolbar 6\nclick Bt_Ok\npick Lv_Consulta 3\nclick Bt_Sair\nshow Ed_RAZASOC\nbuttons\n"
+                                // Left without a pick: nothing changes.
+                                "toolbar 6\nclick Bt_Sair\nshow Ed_RAZASOC\n"),
+      {"show", "form", "button 1 ", "button 8", "message", "error"});
   EXPECT_EQ(got, (Lines{"form \"05-Entities\" opened", "form \"99-Pes_Participantes\" opened",
                         "form \"99-Pes_Participantes\" closed", "show Ed_RAZASOC \"ALFA INDÚSTRIA LTDA\"",
                         "button 1 \"Incluir\" enabled", "button 8 \"Salvar\" disabled",

@@ -15,21 +15,21 @@
 #include <string>
 #include <vector>
 
+#include "common/data/datafiles.h"
+#include "common/data/inventoryrecord.h"
+#include "common/data/paramrecord.h"
+#include "common/data/participantrecord.h"
+#include "common/data/postingrecord.h"
+#include "common/data/productrecord.h"
+#include "common/data/structurerecord.h"
+#include "common/data/unitrecord.h"
 #include "common/forms/driving.h"
 #include "common/print/pdf_text.h"
-#include "common/data/datafiles.h"
 #include "common/records/paths.h"
 #include "common/testing/script.h"
 #include "common/text/text.h"
-#include "common/data/participantrecord.h"
-#include "common/data/productrecord.h"
-#include "common/data/postingrecord.h"
-#include "common/data/structurerecord.h"
-#include "common/data/paramrecord.h"
 #include "modules/generator/tests/months.h"
-#include "common/data/inventoryrecord.h"
 #include "modules/testsupport/moduletest.h"
-#include "common/data/unitrecord.h"
 
 namespace vlm::generator {
 namespace {
@@ -107,10 +107,11 @@ TEST_F(GeneratorTest, PeriodPresetDefaultNameAndPeriodsRefused) {
   s.steps("show Ds_NTARNEL\n");
   Transcript t = s.play();
   ASSERT_TRUE(t.ok) << t.text();
-  EXPECT_EQ(only(t, {"show ", "message "}),
-            (Lines{"show Ed_PERIODO \"07/2025\"", "show Ds_NTARNEL \"C:\\\\VelmorInformatica\\\\TEMP\\\\TARNEL-2025-07.TXT\"",
-                   "show Ds_NTARNEL \"C:\\\\VelmorInformatica\\\\TEMP\\\\TARNEL-2025-03.TXT\"",
-                   "show Ds_NTARNEL \"C:\\\\VelmorInformatica\\\\TEMP\\\\TARNEL-2025-03.TXT\""}));
+  EXPECT_EQ(
+      only(t, {"show ", "message "}),
+      (Lines{"show Ed_PERIODO \"07/2025\"", "show Ds_NTARNEL \"C:\\\\VelmorInformatica\\\\TEMP\\\\TARNEL-2025-07.TXT\"",
+             "show Ds_NTARNEL \"C:\\\\VelmorInformatica\\\\TEMP\\\\TARNEL-2025-03.TXT\"",
+             "show Ds_NTARNEL \"C:\\\\VelmorInformatica\\\\TEMP\\\\TARNEL-2025-03.TXT\""}));
 }
 
 TEST_F(GeneratorTest, CheckBoxRules) {
@@ -118,14 +119,14 @@ TEST_F(GeneratorTest, CheckBoxRules) {
   const std::string states = "state Chk_GERA\nstate Chk_EST\nshow Chk_GERA\nshow Chk_EST\n";
   const std::string reason = "state Frm_MOT\nshow Cb_MOTINVE\nshow Chk_H\n";
   Script s;
-  s.steps(std::string(kOpen) + states + reason +
-          "click Chk_200\n" + states +                                   // enabled, not ticked
-          "click Chk_GERA\nclick Chk_EST\nclick Chk_200\n" + states +    // cleared and disabled
-          "click Chk_200\n" + states +                                   // enabled again, not ticked
-          "click Chk_H\n" + reason +                                     // reason 01 chosen
+  s.steps(std::string(kOpen) + states + reason + "click Chk_200\n" + states +  // enabled, not ticked
+          "click Chk_GERA\nclick Chk_EST\nclick Chk_200\n" + states +          // cleared and disabled
+          "click Chk_200\n" + states +                                         // enabled again, not ticked
+          "click Chk_H\n" + reason +                                           // reason 01 chosen
           "combo Cb_MOTINVE 5\nshow Cb_MOTINVE\n"
-          "click Chk_H\n" + reason +                                     // no reason, frame disabled
-          "click Chk_H\nfocus Ed_PERIODO\n" + reason);                   // the period switches block H off
+          "click Chk_H\n" +
+          reason +                                      // no reason, frame disabled
+          "click Chk_H\nfocus Ed_PERIODO\n" + reason);  // the period switches block H off
   Transcript t = s.play();
   ASSERT_TRUE(t.ok) << t.text();
   const Lines off = {"state Chk_GERA visible disabled", "state Chk_EST visible disabled", "show Chk_GERA off",
@@ -168,8 +169,7 @@ TEST_F(GeneratorTest, OpeningFailuresCloseTheForm) {
        "message 16 \"Arquivo MOVIMTN Inexistente !!!\""},
       {"PARAMTN missing", [] { std::filesystem::remove(dataFilePath("PARAMTN")); },
        "message 16 \"Arquivo PARAMTN Inexistente !!!\""},
-      {"INVENTN damaged", [] { std::ofstream(dataFilePath("INVENTN"), std::ios::binary) << "garbage"; },
-       nullptr},
+      {"INVENTN damaged", [] { std::ofstream(dataFilePath("INVENTN"), std::ios::binary) << "garbage"; }, nullptr},
   };
   for (const Case& c : cases) {
     TempDrive d{true};
@@ -179,10 +179,8 @@ TEST_F(GeneratorTest, OpeningFailuresCloseTheForm) {
     ASSERT_TRUE(t.ok) << c.name << t.text();
     Lines m = messages(t);
     ASSERT_EQ(m.size(), 1u) << c.name << t.text();
-    if (c.message)
-      EXPECT_EQ(m[0], c.message) << c.name;
-    else
-      EXPECT_EQ(m[0].rfind("message 16 \"Arquivo INVENTN Danificado !!! Erro.: ", 0), 0u) << m[0];
+    if (c.message) EXPECT_EQ(m[0], c.message) << c.name;
+    else EXPECT_EQ(m[0].rfind("message 16 \"Arquivo INVENTN Danificado !!! Erro.: ", 0), 0u) << m[0];
     EXPECT_EQ(t.lines.back(), "form \"09-Generator\" closed") << c.name;
   }
 
@@ -212,13 +210,13 @@ TEST_F(GeneratorTest, MonthWithEveryRegisterAndItsProblems) {
   Transcript t = s.play();
   ASSERT_TRUE(t.ok) << t.text();
   EXPECT_EQ(messages(t), Lines{});  // the problem frame takes the place of the end message
-  EXPECT_EQ(only(t, {"state ", "row ", "show "}),
-            (Lines{"state Frm_Erro visible enabled",
-                   "row Lv_Erro 1 \"Unidade de medida CX inexistente !!!\"",
-                   "row Lv_Erro 2 \"Proprietário 99999999999          do produto P002                 inexistente !!!\"",
-                   "row Lv_Erro 3 \"Produto P006                 inexistente !!!\"",
-                   "row Lv_Erro 4 \"Produto P006                 inexistente !!!\"",
-                   "show Frm_Dsp \"\"", "state Frm_Erro hidden enabled", "state CmFrame1 visible enabled"}));
+  EXPECT_EQ(
+      only(t, {"state ", "row ", "show "}),
+      (Lines{"state Frm_Erro visible enabled", "row Lv_Erro 1 \"Unidade de medida CX inexistente !!!\"",
+             "row Lv_Erro 2 \"Proprietário 99999999999          do produto P002                 inexistente !!!\"",
+             "row Lv_Erro 3 \"Produto P006                 inexistente !!!\"",
+             "row Lv_Erro 4 \"Produto P006                 inexistente !!!\"", "show Frm_Dsp \"\"",
+             "state Frm_Erro hidden enabled", "state CmFrame1 visible enabled"}));
 
   const Lines want = {
       "|0000|019|0|01072025|31072025|METALURGICA EXEMPLO LTDA|12345678000195||SC|123456789|4205407|||A|0|",
@@ -235,8 +233,16 @@ TEST_F(GeneratorTest, MonthWithEveryRegisterAndItsProblems) {
       "|0200|P004|CAIXA|||CX|02|48191000||48||12,00||",
       "|0200|P005|MATERIAL LIMPEZA|||UN|07|34022000||34||18,00||",
       "|0990|000014|",
-      "|B001|1|", "|B990|2|", "|C001|1|", "|C990|2|", "|D001|1|", "|D990|2|", "|E001|1|", "|E990|2|",
-      "|G001|1|", "|G990|2|",
+      "|B001|1|",
+      "|B990|2|",
+      "|C001|1|",
+      "|C990|2|",
+      "|D001|1|",
+      "|D990|2|",
+      "|E001|1|",
+      "|E990|2|",
+      "|G001|1|",
+      "|G990|2|",
       "|H001|0|",
       "|H005|31072025|21,88|01|",  // 10,05 + 8,33 + 0 + 1,00 (product missing) + 2,00 + 0 + 0,50
       "|H010|P001|UN|10,000|1,005000|10,05|0|||||",
@@ -246,7 +252,9 @@ TEST_F(GeneratorTest, MonthWithEveryRegisterAndItsProblems) {
       "|H010|P002|KG|4,000|0,000000|0,00|2|12345678909||||",
       "|H010|P002|KG|1,000|0,500000|0,50|2|99999999999||||",
       "|H990|000009|",
-      "|K001|0|", "|K010|2|", "|K100|01072025|31072025|",
+      "|K001|0|",
+      "|K010|2|",
+      "|K100|01072025|31072025|",
       "|K200|31072025|P001|10,000|0||",
       "|K200|31072025|P002|2,500|0||",
       "|K200|31072025|P001|1,000|1|11222333000181|",
@@ -259,18 +267,48 @@ TEST_F(GeneratorTest, MonthWithEveryRegisterAndItsProblems) {
       "|K250|10072025|P001|3,000|",
       "|K255|11072025|P002|1,000||",
       "|K990|000015|",
-      "|1001|0|", "|1010|N|N|S|N|N|N|N|N|N|N|N|N|N|", "|1990|3|", "|9001|0|",
-      "|9900|0000|000001|", "|9900|0001|000001|", "|9900|0150|000002|", "|9900|0190|000002|",
-      "|9900|0200|000005|", "|9900|0210|000002|", "|9900|0990|000001|",
-      "|9900|B001|000001|", "|9900|B990|000001|", "|9900|C001|000001|", "|9900|C990|000001|",
-      "|9900|D001|000001|", "|9900|D990|000001|", "|9900|E001|000001|", "|9900|E990|000001|",
-      "|9900|G001|000001|", "|9900|G990|000001|",
-      "|9900|H001|000001|", "|9900|H005|000001|", "|9900|H010|000006|", "|9900|H990|000001|",
-      "|9900|K001|000001|", "|9900|K010|000001|", "|9900|K100|000001|", "|9900|K200|000005|",
-      "|9900|K220|000001|", "|9900|K230|000002|", "|9900|K235|000001|", "|9900|K250|000001|",
-      "|9900|K255|000001|", "|9900|K990|000001|",
-      "|9900|1001|000001|", "|9900|1010|000001|", "|9900|1990|000001|", "|9900|9001|000001|",
-      "|9900|9900|000038|", "|9900|9990|000001|", "|9900|9999|000001|",
+      "|1001|0|",
+      "|1010|N|N|S|N|N|N|N|N|N|N|N|N|N|",
+      "|1990|3|",
+      "|9001|0|",
+      "|9900|0000|000001|",
+      "|9900|0001|000001|",
+      "|9900|0150|000002|",
+      "|9900|0190|000002|",
+      "|9900|0200|000005|",
+      "|9900|0210|000002|",
+      "|9900|0990|000001|",
+      "|9900|B001|000001|",
+      "|9900|B990|000001|",
+      "|9900|C001|000001|",
+      "|9900|C990|000001|",
+      "|9900|D001|000001|",
+      "|9900|D990|000001|",
+      "|9900|E001|000001|",
+      "|9900|E990|000001|",
+      "|9900|G001|000001|",
+      "|9900|G990|000001|",
+      "|9900|H001|000001|",
+      "|9900|H005|000001|",
+      "|9900|H010|000006|",
+      "|9900|H990|000001|",
+      "|9900|K001|000001|",
+      "|9900|K010|000001|",
+      "|9900|K100|000001|",
+      "|9900|K200|000005|",
+      "|9900|K220|000001|",
+      "|9900|K230|000002|",
+      "|9900|K235|000001|",
+      "|9900|K250|000001|",
+      "|9900|K255|000001|",
+      "|9900|K990|000001|",
+      "|9900|1001|000001|",
+      "|9900|1010|000001|",
+      "|9900|1990|000001|",
+      "|9900|9001|000001|",
+      "|9900|9900|000038|",
+      "|9900|9990|000001|",
+      "|9900|9999|000001|",
       "|9990|000041|",
       "|9999|000092|",
   };
@@ -278,7 +316,9 @@ TEST_F(GeneratorTest, MonthWithEveryRegisterAndItsProblems) {
   EXPECT_EQ(got, want);
   EXPECT_EQ(got.size(), 92u);  // the 9999 count
   // Windows-1252 in the file itself.
-  EXPECT_NE(fileBytes(kJulyFile).find("JO\xC3" "O DA SILVA"), std::string::npos);
+  EXPECT_NE(fileBytes(kJulyFile).find("JO\xC3"
+                                      "O DA SILVA"),
+            std::string::npos);
   EXPECT_FALSE(exists(std::string(kJulyFile) + ".part"));
 }
 
@@ -291,18 +331,34 @@ TEST_F(GeneratorTest, EmptyMonthWithoutOptions) {
   EXPECT_EQ(messages(t), Lines{kDone});
   EXPECT_EQ(only(t, {"state "}), Lines{"state Frm_Erro hidden enabled"});
   Lines want = {"|0000|019|0|01072025|31072025|" + std::string(40, 'X') + "|00000000000000||  ||0000000|||A|0|",
-                "|0001|0|", "|0990|000003|",
-                "|B001|1|", "|B990|2|", "|C001|1|", "|C990|2|", "|D001|1|", "|D990|2|", "|E001|1|", "|E990|2|",
-                "|G001|1|", "|G990|2|",
-                "|H001|1|", "|H990|000002|",
-                "|K001|0|", "|K010|2|", "|K100|01072025|31072025|", "|K990|000004|",
-                "|1001|0|", "|1010|N|N|S|N|N|N|N|N|N|N|N|N|N|", "|1990|3|", "|9001|0|"};
-  for (const char* reg : {"0000", "0001", "0990", "B001", "B990", "C001", "C990", "D001", "D990", "E001", "E990",
-                          "G001", "G990", "H001", "H990", "K001", "K010", "K100", "K990", "1001", "1010", "1990",
-                          "9001"})
+                "|0001|0|",
+                "|0990|000003|",
+                "|B001|1|",
+                "|B990|2|",
+                "|C001|1|",
+                "|C990|2|",
+                "|D001|1|",
+                "|D990|2|",
+                "|E001|1|",
+                "|E990|2|",
+                "|G001|1|",
+                "|G990|2|",
+                "|H001|1|",
+                "|H990|000002|",
+                "|K001|0|",
+                "|K010|2|",
+                "|K100|01072025|31072025|",
+                "|K990|000004|",
+                "|1001|0|",
+                "|1010|N|N|S|N|N|N|N|N|N|N|N|N|N|",
+                "|1990|3|",
+                "|9001|0|"};
+  for (const char* reg :
+       {"0000", "0001", "0990", "B001", "B990", "C001", "C990", "D001", "D990", "E001", "E990", "G001",
+        "G990", "H001", "H990", "K001", "K010", "K100", "K990", "1001", "1010", "1990", "9001"})
     want.push_back("|9900|" + std::string(reg) + "|000001|");
-  for (const char* l : {"|9900|9900|000026|", "|9900|9990|000001|", "|9900|9999|000001|", "|9990|000029|",
-                        "|9999|000051|"})
+  for (const char* l :
+       {"|9900|9900|000026|", "|9900|9990|000001|", "|9900|9999|000001|", "|9990|000029|", "|9999|000051|"})
     want.push_back(l);
   EXPECT_EQ(sped(), want);
 }
@@ -330,9 +386,8 @@ TEST_F(GeneratorTest, K200DeclaresTheStockOfItsItemTypesOnly) {
                    "|K200|31072025|T01|2,000|0||", "|K200|31072025|T02|3,000|0||", "|K200|31072025|T03|4,000|0||",
                    "|K200|31072025|T04|5,000|0||", "|K200|31072025|T05|6,000|0||", "|K200|31072025|T06|7,000|0||",
                    "|K200|31072025|T10|11,000|0||", "|K990|000012|"}));
-  EXPECT_EQ(withPrefix(got, "|9900|K"),
-            (Lines{"|9900|K001|000001|", "|9900|K010|000001|", "|9900|K100|000001|", "|9900|K200|000008|",
-                   "|9900|K990|000001|"}));
+  EXPECT_EQ(withPrefix(got, "|9900|K"), (Lines{"|9900|K001|000001|", "|9900|K010|000001|", "|9900|K100|000001|",
+                                               "|9900|K200|000008|", "|9900|K990|000001|"}));
   EXPECT_EQ(withPrefix(got, "|9999|"), Lines{"|9999|" + zoned(static_cast<int64_t>(got.size()), 6) + "|"});
 }
 
@@ -344,17 +399,17 @@ TEST_F(GeneratorTest, RowsOfOneWrittenStockKeyBecomeOneLine) {
   writeRecords(files::PARTITN(),
                {participant('J', 10095028000103, "CLIENTE BETA", "RUA A", "10", "", "", 4205407, ""),
                 participant('J', 10200000000100, "CLIENTE GAMA", "RUA C", "20", "", "", 4205407, "")});
-  writeRecords(files::INVENTN(),
-               {// Own stock, once without and once with an owner text.
-                inventory(2025, 7, "0", "P100", "", 1000, 700000),
-                inventory(2025, 7, "0", "P100", "DEPOSITO 2", 2000, 650000),
-                // One owner typed two ways, quantities zero.
-                inventory(2025, 7, "1", "P100", "10.095.028/0001-03", 0, 5000000),
-                inventory(2025, 7, "1", "P100", "10095028000103", 0, 7000000),
-                // The same, with another owner sorting between the two ways.
-                inventory(2025, 7, "2", "P200", "10.095.028/0001-03", 4000, 2000000),
-                inventory(2025, 7, "2", "P200", "10.200.000/0001-00", 1000, 3000000),
-                inventory(2025, 7, "2", "P200", "10095028000103", 500, 2000000)});
+  writeRecords(
+      files::INVENTN(),
+      {// Own stock, once without and once with an owner text.
+       inventory(2025, 7, "0", "P100", "", 1000, 700000), inventory(2025, 7, "0", "P100", "DEPOSITO 2", 2000, 650000),
+       // One owner typed two ways, quantities zero.
+       inventory(2025, 7, "1", "P100", "10.095.028/0001-03", 0, 5000000),
+       inventory(2025, 7, "1", "P100", "10095028000103", 0, 7000000),
+       // The same, with another owner sorting between the two ways.
+       inventory(2025, 7, "2", "P200", "10.095.028/0001-03", 4000, 2000000),
+       inventory(2025, 7, "2", "P200", "10.200.000/0001-00", 1000, 3000000),
+       inventory(2025, 7, "2", "P200", "10095028000103", 500, 2000000)});
   Transcript t = testing::runScript(std::string(kOpen) + "click Chk_H\nanswer ok\nclick CmCommand4\n");
   ASSERT_TRUE(t.ok) << t.text();
   EXPECT_EQ(messages(t), Lines{kDone});
@@ -364,31 +419,65 @@ TEST_F(GeneratorTest, RowsOfOneWrittenStockKeyBecomeOneLine) {
       "|0150|10095028000103|CLIENTE BETA|1058|10095028000103|||4205407||RUA A|10|||",
       "|0150|10200000000100|CLIENTE GAMA|1058|10200000000100|||4205407||RUA C|20|||",
       "|0990|000005|",
-      "|B001|1|", "|B990|2|", "|C001|1|", "|C990|2|", "|D001|1|", "|D990|2|", "|E001|1|", "|E990|2|",
-      "|G001|1|", "|G990|2|",
+      "|B001|1|",
+      "|B990|2|",
+      "|C001|1|",
+      "|C990|2|",
+      "|D001|1|",
+      "|D990|2|",
+      "|E001|1|",
+      "|E990|2|",
+      "|G001|1|",
+      "|G990|2|",
       "|H001|0|",
-      "|H005|31072025|14,00|01|",  // 0,70 + 1,30 + 0 + 0 + 8,00 + 3,00 + 1,00, as before the merge
+      "|H005|31072025|14,00|01|",                  // 0,70 + 1,30 + 0 + 0 + 8,00 + 3,00 + 1,00, as before the merge
       "|H010|P100|UN|3,000|0,666666|2,00|0|||||",  // 2,00 / 3,000 cut after the sixth decimal
       "|H010|P100|UN|0,000|0,000000|0,00|1|10095028000103||||",
       "|H010|P200|KG|4,500|2,000000|9,00|2|10095028000103||||",
       "|H010|P200|KG|1,000|3,000000|3,00|2|10200000000100||||",
       "|H990|000007|",
-      "|K001|0|", "|K010|2|", "|K100|01072025|31072025|",
+      "|K001|0|",
+      "|K010|2|",
+      "|K100|01072025|31072025|",
       "|K200|31072025|P100|3,000|0||",
       "|K200|31072025|P100|0,000|1|10095028000103|",
       "|K200|31072025|P200|4,500|2|10095028000103|",
       "|K200|31072025|P200|1,000|2|10200000000100|",
       "|K990|000008|",
-      "|1001|0|", "|1010|N|N|S|N|N|N|N|N|N|N|N|N|N|", "|1990|3|", "|9001|0|",
-      "|9900|0000|000001|", "|9900|0001|000001|", "|9900|0150|000002|", "|9900|0990|000001|",
-      "|9900|B001|000001|", "|9900|B990|000001|", "|9900|C001|000001|", "|9900|C990|000001|",
-      "|9900|D001|000001|", "|9900|D990|000001|", "|9900|E001|000001|", "|9900|E990|000001|",
-      "|9900|G001|000001|", "|9900|G990|000001|",
-      "|9900|H001|000001|", "|9900|H005|000001|", "|9900|H010|000004|", "|9900|H990|000001|",
-      "|9900|K001|000001|", "|9900|K010|000001|", "|9900|K100|000001|", "|9900|K200|000004|",
+      "|1001|0|",
+      "|1010|N|N|S|N|N|N|N|N|N|N|N|N|N|",
+      "|1990|3|",
+      "|9001|0|",
+      "|9900|0000|000001|",
+      "|9900|0001|000001|",
+      "|9900|0150|000002|",
+      "|9900|0990|000001|",
+      "|9900|B001|000001|",
+      "|9900|B990|000001|",
+      "|9900|C001|000001|",
+      "|9900|C990|000001|",
+      "|9900|D001|000001|",
+      "|9900|D990|000001|",
+      "|9900|E001|000001|",
+      "|9900|E990|000001|",
+      "|9900|G001|000001|",
+      "|9900|G990|000001|",
+      "|9900|H001|000001|",
+      "|9900|H005|000001|",
+      "|9900|H010|000004|",
+      "|9900|H990|000001|",
+      "|9900|K001|000001|",
+      "|9900|K010|000001|",
+      "|9900|K100|000001|",
+      "|9900|K200|000004|",
       "|9900|K990|000001|",
-      "|9900|1001|000001|", "|9900|1010|000001|", "|9900|1990|000001|", "|9900|9001|000001|",
-      "|9900|9900|000030|", "|9900|9990|000001|", "|9900|9999|000001|",
+      "|9900|1001|000001|",
+      "|9900|1010|000001|",
+      "|9900|1990|000001|",
+      "|9900|9001|000001|",
+      "|9900|9900|000030|",
+      "|9900|9990|000001|",
+      "|9900|9999|000001|",
       "|9990|000033|",
       "|9999|000066|",
   };
@@ -403,10 +492,9 @@ TEST_F(GeneratorTest, OnlyProductsWithAnInventoryOfThePeriod) {
   ASSERT_TRUE(t.ok) << t.text();
   // P003 has no inventory, P004 only one of June; P005's zero balance counts.
   Lines got = sped();
-  EXPECT_EQ(withPrefix(got, "|0200|"),
-            (Lines{"|0200|P001|PARAFUSO SEXTAVADO|||UN|04|73181500||73||18,00|0100100|",
-                   "|0200|P002|ACO|||KG|01|72083990||72||||",
-                   "|0200|P005|MATERIAL LIMPEZA|||UN|07|34022000||34||18,00||"}));
+  EXPECT_EQ(withPrefix(got, "|0200|"), (Lines{"|0200|P001|PARAFUSO SEXTAVADO|||UN|04|73181500||73||18,00|0100100|",
+                                              "|0200|P002|ACO|||KG|01|72083990||72||||",
+                                              "|0200|P005|MATERIAL LIMPEZA|||UN|07|34022000||34||18,00||"}));
   EXPECT_EQ(withPrefix(got, "|0210|"), Lines{});  // structures not asked for
   EXPECT_EQ(withPrefix(got, "|H0"), Lines{"|H001|1|"});
 }
@@ -468,10 +556,11 @@ TEST_F(GeneratorTest, StoppedRunLeavesThePreviousFile) {
                                     "state Frm_Erro\nlist Lv_Erro\nshow Frm_Dsp\n");
   ASSERT_TRUE(t.ok) << t.text();
   EXPECT_EQ(messages(t), (Lines{kLocked, kLocked}));  // Yes reads again; No stops without a word
-  EXPECT_EQ(only(t, {"state ", "row ", "show "}),
-            (Lines{"state Frm_Erro hidden enabled", "row Lv_Erro 1 \"Unidade de medida CX inexistente !!!\"",
-                   "row Lv_Erro 2 \"Proprietário 99999999999          do produto P002                 inexistente !!!\"",
-                   "show Frm_Dsp \"\""}));
+  EXPECT_EQ(
+      only(t, {"state ", "row ", "show "}),
+      (Lines{"state Frm_Erro hidden enabled", "row Lv_Erro 1 \"Unidade de medida CX inexistente !!!\"",
+             "row Lv_Erro 2 \"Proprietário 99999999999          do produto P002                 inexistente !!!\"",
+             "show Frm_Dsp \"\""}));
   EXPECT_EQ(fileBytes(kJulyFile), "OLD");
   EXPECT_FALSE(exists(std::string(kJulyFile) + ".part"));
 }
@@ -581,8 +670,7 @@ TEST_F(GeneratorTest, ProblemListPrintsFiftyNineRowsASheet) {
   Lines products;
   for (int i = 1; i <= 60; ++i) products.push_back(product(("P" + zoned(i, 3)).c_str(), "ITEM", "XX", "04", 0, 0));
   writeRecords(files::PRODUTN(), products);
-  Transcript t =
-      testing::runScript(std::string(kOpen) + "click Chk_200\nclick CmCommand4\nclick CmCommand7\n");
+  Transcript t = testing::runScript(std::string(kOpen) + "click Chk_200\nclick CmCommand4\nclick CmCommand7\n");
   ASSERT_TRUE(t.ok) << t.text();
   EXPECT_EQ(messages(t), Lines{});
 

@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "common/data/datafiles.h"
-#include "common/records/paths.h"
-#include "common/testing/script.h"
-#include "common/text/text.h"
+#include "common/data/inventoryrecord.h"
+#include "common/data/paramrecord.h"
 #include "common/data/participantrecord.h"
 #include "common/data/productrecord.h"
 #include "common/data/structurerecord.h"
-#include "common/data/paramrecord.h"
-#include "common/data/inventoryrecord.h"
-#include "modules/testsupport/moduletest.h"
 #include "common/data/unitrecord.h"
+#include "common/records/paths.h"
+#include "common/testing/script.h"
+#include "common/text/text.h"
+#include "modules/testsupport/moduletest.h"
 
 namespace vlm::generator {
 namespace {
@@ -78,15 +78,13 @@ void july() {
   p.setDatasis("15072025");
   writeRecords(files::PARAMTN(), {p.raw});
   writeRecords(files::UNIDATN(), {unit("KG "), unit("UN ")});
-  writeRecords(files::PRODUTN(), {product("P001", "UN", "04"), product("P002", "KG", "01"),
-                                  product("P004", "CX", "02"), product("P005", "UN", "07"),
-                                  product("P007", "UN", "04")});
+  writeRecords(files::PRODUTN(), {product("P001", "UN", "04"), product("P002", "KG", "01"), product("P004", "CX", "02"),
+                                  product("P005", "UN", "07"), product("P007", "UN", "04")});
   writeRecords(files::PARTITN(), {participant()});
   writeRecords(files::ESTRUTN(), {structure()});
   writeRecords(files::INVENTN(), {inventory("0", "P001", ""), inventory("0", "P002", ""), inventory("0", "P005", ""),
                                   inventory("0", "P006", ""), inventory("0", "P007", ""),
-                                  inventory("1", "P001", "11.222.333/0001-81"),
-                                  inventory("2", "P002", "99999999999")});
+                                  inventory("1", "P001", "11.222.333/0001-81"), inventory("2", "P002", "99999999999")});
   writeRecords(files::MOVIMTN(), {});
 }
 
@@ -101,22 +99,37 @@ TEST(GeneratorLocks, EveryStepAsksAtALockedRecordAndNoStopsTheRun) {
   struct Case {
     const char* name;
     FileDef file;
-    std::string key;     // the record another workstation holds
-    const char* boxes;   // the check boxes ticked
-    Lines listed;        // the problem rows listed before the stop (Windows-1252)
+    std::string key;    // the record another workstation holds
+    const char* boxes;  // the check boxes ticked
+    Lines listed;       // the problem rows listed before the stop (Windows-1252)
   } cases[] = {
       // The selection: products, their units, the products with stock of the period, the owners.
-      {"selection, a product", files::PRODUTN(), product("P005", "", ""), "click Chk_200\n",
+      {"selection, a product",
+       files::PRODUTN(),
+       product("P005", "", ""),
+       "click Chk_200\n",
        {cp1252("Unidade de medida CX inexistente !!!")}},
       {"selection, a unit", files::UNIDATN(), unit("UN "), "click Chk_200\n", {}},
-      {"selection, the stock of a product", files::INVENTN(), inventory("0", "P001", ""),
-       "click Chk_200\nclick Chk_GERA\n", {}},
-      {"selection, the stock held by others", files::INVENTN(), inventory("1", "P001", "11.222.333/0001-81"),
-       "click Chk_200\n", {cp1252("Unidade de medida CX inexistente !!!")}},
-      {"selection, an owner", files::PARTITN(), participant(), "click Chk_200\n",
+      {"selection, the stock of a product",
+       files::INVENTN(),
+       inventory("0", "P001", ""),
+       "click Chk_200\nclick Chk_GERA\n",
+       {}},
+      {"selection, the stock held by others",
+       files::INVENTN(),
+       inventory("1", "P001", "11.222.333/0001-81"),
+       "click Chk_200\n",
+       {cp1252("Unidade de medida CX inexistente !!!")}},
+      {"selection, an owner",
+       files::PARTITN(),
+       participant(),
+       "click Chk_200\n",
        {cp1252("Unidade de medida CX inexistente !!!")}},
       // The 0200 writer reads each item's structure.
-      {"0200, a structure", files::ESTRUTN(), structure(), "click Chk_200\nclick Chk_EST\n",
+      {"0200, a structure",
+       files::ESTRUTN(),
+       structure(),
+       "click Chk_200\nclick Chk_EST\n",
        {cp1252("Unidade de medida CX inexistente !!!"), kOwner}},
       // Block H stops before P006's row of its own, and block K never comes to list it.
       {"block H, the total", files::INVENTN(), inventory("0", "P007", ""), "click Chk_H\n", {kOwner}},
@@ -131,8 +144,9 @@ TEST(GeneratorLocks, EveryStepAsksAtALockedRecordAndNoStopsTheRun) {
     std::string area = c.key;
     ASSERT_EQ(other.ReadByKey(area).str(), "00") << c.name;
 
-    testing::Transcript t = testing::runScript(std::string("open 09-Generator 09-Generator.DLL\nset Ed_PERIODO 07/2025\n") +
-                                               c.boxes + "answer yes\nanswer no\nclick CmCommand4\nlist Lv_Erro\n");
+    testing::Transcript t =
+        testing::runScript(std::string("open 09-Generator 09-Generator.DLL\nset Ed_PERIODO 07/2025\n") + c.boxes +
+                           "answer yes\nanswer no\nclick CmCommand4\nlist Lv_Erro\n");
     ASSERT_TRUE(t.ok) << c.name << "\n" << t.text();
     EXPECT_EQ(only(t, {"message "}), (Lines{kLocked, kLocked})) << c.name;
     Lines expected;

@@ -27,12 +27,22 @@ TEST(SpedNumber, KeepsEveryDecimalAndDropsLeadingZeros) {
     int decimals;
     const char* text;
   } cases[] = {
-      {0, 2, "0,00"},          {0, 3, "0,000"},           {0, 6, "0,000000"},
-      {5, 2, "0,05"},          {500, 3, "0,500"},         {550, 2, "5,50"},
-      {1000, 2, "10,00"},      {100000, 3, "100,000"},    {1000001, 3, "1000,001"},
-      {123456, 2, "1234,56"},  {12345678900, 6, "12345,678900"}, {12345678912, 2, "123456789,12"},
-      {1, 6, "0,000001"},      {99999999999999, 2, "999999999999,99"},  // wider than 9 integer digits: whole
-      {42, 0, "42"},           {-5, 2, "0,00"},
+      {0, 2, "0,00"},
+      {0, 3, "0,000"},
+      {0, 6, "0,000000"},
+      {5, 2, "0,05"},
+      {500, 3, "0,500"},
+      {550, 2, "5,50"},
+      {1000, 2, "10,00"},
+      {100000, 3, "100,000"},
+      {1000001, 3, "1000,001"},
+      {123456, 2, "1234,56"},
+      {12345678900, 6, "12345,678900"},
+      {12345678912, 2, "123456789,12"},
+      {1, 6, "0,000001"},
+      {99999999999999, 2, "999999999999,99"},  // wider than 9 integer digits: whole
+      {42, 0, "42"},
+      {-5, 2, "0,00"},
   };
   // A line writes its number fields with the same text.
   for (const Case& c : cases) {
@@ -82,7 +92,14 @@ TEST(SpedLine, SeparatorsAndLineEndsInsideTextsBecomeBlanks) {
   EXPECT_EQ(Line("B001").field("1").bytes(), "|B001|1|\r\n");
   EXPECT_EQ(Line("0190").field("K|G").field("QUILO\r\nGRAMA").bytes(), "|0190|K G|QUILO  GRAMA|\r\n");
   // A byte that once marked the end of a line is text like any other.
-  EXPECT_EQ(Line("0200").field("A\xA8" "B").empty(2).field("UN").bytes(), "|0200|A\xA8" "B|||UN|\r\n");
+  EXPECT_EQ(Line("0200")
+                .field("A\xA8"
+                       "B")
+                .empty(2)
+                .field("UN")
+                .bytes(),
+            "|0200|A\xA8"
+            "B|||UN|\r\n");
 }
 
 TEST(OwnerKey, DigitsOfTheTypedOwnerMakeTheParticipantKey) {
@@ -91,14 +108,38 @@ TEST(OwnerKey, DigitsOfTheTypedOwnerMakeTheParticipantKey) {
     const char* key;
     const char* code;
   } cases[] = {
-      {"12.345.678/0001-95", "J12345678000195" "00000000000", "12345678000195"},
-      {"12345678000195", "J12345678000195" "00000000000", "12345678000195"},
-      {"123.456.789-09", "F00000000000000" "12345678909", "12345678909"},
-      {"1234567890123", "J12345678901230" "00000000000", "12345678901230"},  // 13 digits: a 0 in the 14th
-      {"123456789012", "J123456789012 0" "00000000000", "123456789012"},     // 12: a blank in the 13th
-      {"1234567890123456", "J12345678901234" "00000000000", "12345678901234"},  // the first 14
-      {"SEM DOCUMENTO", "F00000000000000" "          0", ""},
-      {"123", "F00000000000000" "123       0", "123"},
+      {"12.345.678/0001-95",
+       "J12345678000195"
+       "00000000000",
+       "12345678000195"},
+      {"12345678000195",
+       "J12345678000195"
+       "00000000000",
+       "12345678000195"},
+      {"123.456.789-09",
+       "F00000000000000"
+       "12345678909",
+       "12345678909"},
+      {"1234567890123",
+       "J12345678901230"
+       "00000000000",
+       "12345678901230"},  // 13 digits: a 0 in the 14th
+      {"123456789012",
+       "J123456789012 0"
+       "00000000000",
+       "123456789012"},  // 12: a blank in the 13th
+      {"1234567890123456",
+       "J12345678901234"
+       "00000000000",
+       "12345678901234"},  // the first 14
+      {"SEM DOCUMENTO",
+       "F00000000000000"
+       "          0",
+       ""},
+      {"123",
+       "F00000000000000"
+       "123       0",
+       "123"},
   };
   for (const Case& c : cases) {
     std::string key = generator::ownerKey(c.owner);
@@ -156,8 +197,8 @@ TEST(StockLines, LinesGivenWhenCompleteAreTheLinesOfTheWholeMonth) {
     return std::tie(a.tipo, a.stored, a.owner) < std::tie(b.tipo, b.stored, b.owner);
   });
   std::vector<std::string> givenK, givenH;
-  generator::K200Lines wholeK, streamK("31072025", [&](const Line& l) { givenK.emplace_back(l.bytes()); });
-  generator::H010Lines wholeH, streamH([&](const Line& l) { givenH.emplace_back(l.bytes()); });
+  generator::K200Lines wholeK, streamK("31072025", [&](const Line&l) { givenK.emplace_back(l.bytes()); });
+  generator::H010Lines wholeH, streamH([&](const Line&l) { givenH.emplace_back(l.bytes()); });
   for (const Row& r : rows) {
     std::string codItem(rtrim(r.stored));
     wholeK.add(codItem, r.tipo, r.owner, r.qtd);
@@ -207,9 +248,7 @@ class SpedFileTest : public ::testing::Test {
     return s.str();
   }
   void writeOld() { std::ofstream(m_target, std::ios::binary) << "OLD"; }
-  size_t files() const {
-    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(m_dir), {}));
-  }
+  size_t files() const { return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(m_dir), {})); }
 
   std::string m_dir, m_target;
 };

@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "common/data/datafiles.h"
+#include "common/data/inventoryrecord.h"
+#include "common/data/participantrecord.h"
+#include "common/data/productrecord.h"
+#include "common/data/structurerecord.h"
 #include "common/records/paths.h"
 #include "common/testing/script.h"
 #include "common/text/text.h"
 #include "modules/generator/spedout.h"
 #include "modules/generator/tests/months.h"
 #include "modules/generator/writer.h"
-#include "common/data/participantrecord.h"
-#include "common/data/productrecord.h"
-#include "common/data/structurerecord.h"
-#include "common/data/inventoryrecord.h"
 
 namespace vlm::generator {
 namespace {
@@ -104,12 +104,15 @@ TEST(BlockKWriterTest, MonthsAndTheirLines) {
     Lines lines;
     Lines problems;
   } cases[] = {
-      {"no data and no options", [] { emptyFiles(); }, with([](Options&) {}),
+      {"no data and no options",
+       [] { emptyFiles(); },
+       with([](Options&) {}),
        {"|0990|", "|H", "|K", "|9990|", "|9999|"},
        {"|0990|000003|", "|H001|1|", "|H990|000002|", "|K001|0|", "|K010|2|", "|K100|01072025|31072025|",
         "|K990|000004|", "|9990|000029|", "|9999|000051|"},
        {}},
-      {"block H asked for a month without inventory", [] { emptyFiles(); },
+      {"block H asked for a month without inventory",
+       [] { emptyFiles(); },
        with([](Options& o) {
          o.blockH = true;
          o.motInv = cp1252("05-Por determinação dos fiscos");
@@ -124,9 +127,9 @@ TEST(BlockKWriterTest, MonthsAndTheirLines) {
          writeRecords(files::PRODUTN(),
                       {product("P1", "ITEM", "UN", "04", 0, 0), product("P2", "ITEM", "UN", "04", 0, 0)});
          writeRecords(files::PARTITN(), {participant('J', 11222333000181, "ALFA", "", "", "", "", 0, "")});
-         writeRecords(files::INVENTN(), {inventory(2025, 7, "0", "P1", "", 1000, 1005000),
-                                         inventory(2025, 7, "0", "P2", "", 1000, 5000),
-                                         inventory(2025, 7, "1", "P2", "11.222.333/0001-81", 1000, 5000)});
+         writeRecords(files::INVENTN(),
+                      {inventory(2025, 7, "0", "P1", "", 1000, 1005000), inventory(2025, 7, "0", "P2", "", 1000, 5000),
+                       inventory(2025, 7, "1", "P2", "11.222.333/0001-81", 1000, 5000)});
        },
        with([](Options& o) { o.blockH = true; }),
        {"|H"},
@@ -138,9 +141,9 @@ TEST(BlockKWriterTest, MonthsAndTheirLines) {
        [] {
          emptyFiles();
          writeRecords(files::UNIDATN(), {unit("U  ", "UNIDADE")});
-         writeRecords(files::PRODUTN(), {product("A", "ITEM A", "U", "04", 73181500, 0),
-                                         product("B", "ITEM B", "U", "04", 73181500, 0),
-                                         product("C", "ITEM C", "U", "04", 73181500, 0)});
+         writeRecords(files::PRODUTN(),
+                      {product("A", "ITEM A", "U", "04", 73181500, 0), product("B", "ITEM B", "U", "04", 73181500, 0),
+                       product("C", "ITEM C", "U", "04", 73181500, 0)});
          data::StructureRecord a = data::StructureRecord::fresh("A");
          a.setCodiprs(2, "C");
          a.setQuantid(2, 1000000);
@@ -179,9 +182,9 @@ TEST(BlockKWriterTest, MonthsAndTheirLines) {
        [] {
          emptyFiles();
          writeRecords(files::UNIDATN(), {unit("UN ", "UNIDADE")});
-         writeRecords(files::PRODUTN(), {product("H", "JUNHO", "UN", "04", 0, 0),
-                                         product("I", "TERCEIRO", "UN", "04", 0, 0),
-                                         product("J", "SEM ESTOQUE", "UN", "04", 0, 0)});
+         writeRecords(files::PRODUTN(),
+                      {product("H", "JUNHO", "UN", "04", 0, 0), product("I", "TERCEIRO", "UN", "04", 0, 0),
+                       product("J", "SEM ESTOQUE", "UN", "04", 0, 0)});
          writeRecords(files::PARTITN(), {participant('F', 12345678909, "PESSOA", "", "", "", "", 0, "")});
          writeRecords(files::INVENTN(), {inventory(2025, 6, "0", "H", "", 1000, 0),
                                          inventory(2025, 7, "2", "I", "123.456.789-09", 0, 0)});
@@ -245,13 +248,12 @@ TEST(BlockKWriterTest, ProgressTextsOfEachStep) {
   sampleMonth();
   Generated r = generate(with([](Options& o) { o.reg0200 = o.reg0210 = o.blockH = true; }));
   EXPECT_EQ(r.outcome.end, Outcome::End::Complete);
-  EXPECT_EQ(r.progress,
-            (Lines{"Aguarde, classificando produtos ...", "Aguarde, gerando registros 0150 ...",
-                   "Aguarde, gerando registros 0190 ...", "Aguarde, gerando registros 0200/0210 ...",
-                   "Aguarde, gerando dados do inventário ...", "Aguarde, gerandos registros K200 ...",
-                   "Aguarde, gerando registros K220 ...", "Aguarde, gerando registros K230 ...",
-                   "Aguarde, gerando registros K235 ...", "Aguarde, gerando registros K250 ...",
-                   "Aguarde, gerando registros K255 ..."}));
+  EXPECT_EQ(r.progress, (Lines{"Aguarde, classificando produtos ...", "Aguarde, gerando registros 0150 ...",
+                               "Aguarde, gerando registros 0190 ...", "Aguarde, gerando registros 0200/0210 ...",
+                               "Aguarde, gerando dados do inventário ...", "Aguarde, gerandos registros K200 ...",
+                               "Aguarde, gerando registros K220 ...", "Aguarde, gerando registros K230 ...",
+                               "Aguarde, gerando registros K235 ...", "Aguarde, gerando registros K250 ...",
+                               "Aguarde, gerando registros K255 ..."}));
   // Without the options, nothing to classify and no inventory step.
   r = generate(with([](Options&) {}));
   EXPECT_EQ(r.progress[0], "Aguarde, gerando registros 0150 ...");
@@ -270,15 +272,30 @@ TEST(BlockKWriterTest, ALockedRecordStopsTheRunWhereTheUserSaysNo) {
     std::string lastLine;
     Lines problems;
   } cases[] = {
-      {"a product, in CLASSIFICA", files::PRODUTN(), data::ProductRecord::key("P001").raw,
-       with([](Options& o) { o.reg0200 = true; }), "|0001|0|", {}},
-      {"a structure, in GERA-0200", files::ESTRUTN(), data::StructureRecord::key("P001").raw,
+      {"a product, in CLASSIFICA",
+       files::PRODUTN(),
+       data::ProductRecord::key("P001").raw,
+       with([](Options& o) { o.reg0200 = true; }),
+       "|0001|0|",
+       {}},
+      {"a structure, in GERA-0200",
+       files::ESTRUTN(),
+       data::StructureRecord::key("P001").raw,
        with([](Options& o) { o.reg0200 = o.reg0210 = true; }),
-       "|0200|P001|PARAFUSO SEXTAVADO|||UN|04|73181500||73||18,00|0100100|", {unitProblem, ownerProblem}},
-      {"an inventory row, in GERA-H", files::INVENTN(), inventory(2025, 7, "0", "P001", "", 0, 0),
-       with([](Options& o) { o.blockH = true; }), "|G990|2|", {ownerProblem}},
-      {"an inventory row, in GERA-K", files::INVENTN(), inventory(2025, 7, "0", "P001", "", 0, 0),
-       with([](Options&) {}), "|K100|01072025|31072025|", {ownerProblem}},
+       "|0200|P001|PARAFUSO SEXTAVADO|||UN|04|73181500||73||18,00|0100100|",
+       {unitProblem, ownerProblem}},
+      {"an inventory row, in GERA-H",
+       files::INVENTN(),
+       inventory(2025, 7, "0", "P001", "", 0, 0),
+       with([](Options& o) { o.blockH = true; }),
+       "|G990|2|",
+       {ownerProblem}},
+      {"an inventory row, in GERA-K",
+       files::INVENTN(),
+       inventory(2025, 7, "0", "P001", "", 0, 0),
+       with([](Options&) {}),
+       "|K100|01072025|31072025|",
+       {ownerProblem}},
   };
   for (const Case& c : cases) {
     TempDrive drive{true};
@@ -302,8 +319,9 @@ TEST(BlockKWriterTest, ALockedRecordStopsTheRunWhereTheUserSaysNo) {
 TEST(BlockKWriterTest, EachPostingPassReadsThePostingsOfItsTypeAndTheKeysAtTheirEnds) {
   TempDrive drive{true};
   emptyFiles();
-  writeRecords(files::MOVIMTN(), {posting(20250710, "01", "", "A", "B", 10000), posting(20250710, "04", "", "A", "", 20000),
-                                  posting(20250710, "05", "", "A", "", 30000), posting(20250710, "05", "", "B", "", 40000)});
+  writeRecords(files::MOVIMTN(),
+               {posting(20250710, "01", "", "A", "B", 10000), posting(20250710, "04", "", "A", "", 20000),
+                posting(20250710, "05", "", "A", "", 30000), posting(20250710, "05", "", "B", "", 40000)});
   // The second "05" posting is read by the K255 pass only (a pass over every posting would have
   // met it while writing the K220 lines).
   IndexedFile other(files::MOVIMTN());

@@ -22,8 +22,8 @@ std::string row(const char* list, int n, std::vector<std::string> cells) {
   return s;
 }
 
-data::ProductRecord imported(const char* code, const char* desc, const char* un, const char* tipo, int64_t ncm, int64_t icms,
-                       const char* cest) {
+data::ProductRecord imported(const char* code, const char* desc, const char* un, const char* tipo, int64_t ncm,
+                             int64_t icms, const char* cest) {
   data::ProductRecord r = product(code, desc, un, tipo, ncm, icms, cest);
   r.setReservaN(std::string(100, '0'));
   return r;
@@ -36,19 +36,22 @@ TEST(ProductSheetImport, ListsTheFixtureSetsAsideTheLongCodeAndImports) {
                         "list Lv_Produtos\nlist Lv_Erros\nstate Frm_Erro\nshow CmStatic2\nstate Bt_IMP\n"
                         "click Bt_VOL2\nanswer ok\nclick Bt_IMP\nstate Bt_IMP\nlist Lv_Produtos\n"),
                    {"row", "state", "show", "message"});
-  EXPECT_EQ(got, (Lines{"state Bt_IMP visible disabled",
-                        row("Lv_Produtos", 1, {"P001", "Parafuso M6 inox", "UN", "7318.15.00", "18,00", "04", "0100100"}),
-                        row("Lv_Produtos", 2, {"12345", "Pão de queijo e açúcar", "KG", "1901.20.00", "07,50", "04", ""}),
-                        row("Lv_Produtos", 3, {"P004", "Descrição bem comprida que passa de quar", "CX", "8471.30.12",
-                                               "12,25", "00", "2104000"}),
-                        row("Lv_Produtos", 4, {"P005", "Acentos: ç ã é ü ñ º ª", "UN", "7318.15.00", "18,00", "07", "0100100"}),
-                        row("Lv_Produtos", 5, {"P006", "Fórmula texto", "UN", "7318.15.00", "18,00", "10", ""}),
-                        row("Lv_Erros", 1, {"000004", "CODIGO-COM-MAIS-DE-VINTE-CARACTERES", "Código longo demais",
-                                            "Código com mais de 20 caracteres"}),
-                        "state Frm_Erro visible enabled",
-                        "show CmStatic2 \"Produtos com Código Superior a 20 Dígitos que NÃO Foram Importados\"",
-                        "state Bt_IMP visible enabled", "message 64 \"Produtos importados com sucesso !!!\"",
-                        "state Bt_IMP visible disabled"}));
+  EXPECT_EQ(
+      got,
+      (Lines{"state Bt_IMP visible disabled",
+             row("Lv_Produtos", 1, {"P001", "Parafuso M6 inox", "UN", "7318.15.00", "18,00", "04", "0100100"}),
+             row("Lv_Produtos", 2, {"12345", "Pão de queijo e açúcar", "KG", "1901.20.00", "07,50", "04", ""}),
+             row("Lv_Produtos", 3,
+                 {"P004", "Descrição bem comprida que passa de quar", "CX", "8471.30.12", "12,25", "00", "2104000"}),
+             row("Lv_Produtos", 4, {"P005", "Acentos: ç ã é ü ñ º ª", "UN", "7318.15.00", "18,00", "07", "0100100"}),
+             row("Lv_Produtos", 5, {"P006", "Fórmula texto", "UN", "7318.15.00", "18,00", "10", ""}),
+             row("Lv_Erros", 1,
+                 {"000004", "CODIGO-COM-MAIS-DE-VINTE-CARACTERES", "Código longo demais",
+                  "Código com mais de 20 caracteres"}),
+             "state Frm_Erro visible enabled",
+             "show CmStatic2 \"Produtos com Código Superior a 20 Dígitos que NÃO Foram Importados\"",
+             "state Bt_IMP visible enabled", "message 64 \"Produtos importados com sucesso !!!\"",
+             "state Bt_IMP visible disabled"}));
   EXPECT_EQ(productsOnFile(),
             raw({imported("12345", "Pão de queijo e açúcar", "KG", "04", 19012000, 750, ""),
                  imported("P001", "Parafuso M6 inox", "UN", "04", 73181500, 1800, "0100100"),
@@ -63,7 +66,8 @@ TEST(ProductSheetImport, ReadsTheOldWorkbookFormatAlike) {
                    {"row", "message"});
   ASSERT_EQ(got.size(), 6u);
   EXPECT_EQ(got[0], row("Lv_Produtos", 1, {"P001", "Parafuso M6 inox", "UN", "7318.15.00", "18,00", "04", "0100100"}));
-  EXPECT_EQ(got[3], row("Lv_Produtos", 4, {"P005", "Acentos: ç ã é ü ñ º ª", "UN", "7318.15.00", "18,00", "07", "0100100"}));
+  EXPECT_EQ(got[3],
+            row("Lv_Produtos", 4, {"P005", "Acentos: ç ã é ü ñ º ª", "UN", "7318.15.00", "18,00", "07", "0100100"}));
   EXPECT_EQ(got[5].rfind("row Lv_Erros 1 \"000004\" ", 0), 0u) << got[5];
 }
 
@@ -82,13 +86,14 @@ TEST(ProductSheetImport, RefusesValuesThatDoNotFitAndTakesTextsThatSpellNumbers)
   Lines got = only(play(std::string(kOpen) + load(writeWorkbook("valores.xlsx", rows)) +
                         "list Lv_Produtos\nlist Lv_Erros\nshow CmStatic2\n"),
                    {"row", "show", "message"});
-  EXPECT_EQ(got, (Lines{row("Lv_Produtos", 1, {"T01", "Texto nos números", "UN", "7318.15.00", "18,00", "04", "0100100"}),
-                        row("Lv_Produtos", 2, {"T02", "Percentual", "UN", "7318.15.00", "18,00", "01", "0100100"}),
-                        row("Lv_Produtos", 3, {"T06", "Símbolo ? fora", "UN", "0000.00.00", "00,00", "00", ""}),
-                        row("Lv_Erros", 1, {"000004", "T03", "Alíquota alta", "% ICMS acima de 99,99"}),
-                        row("Lv_Erros", 2, {"000005", "T04", "NCM de nove", "NCM com mais de 8 dígitos"}),
-                        row("Lv_Erros", 3, {"000006", "T05", "Tipo fora", "Tipo de produto inexistente"}),
-                        "show CmStatic2 \"Produtos que NÃO Foram Importados\""}));
+  EXPECT_EQ(got,
+            (Lines{row("Lv_Produtos", 1, {"T01", "Texto nos números", "UN", "7318.15.00", "18,00", "04", "0100100"}),
+                   row("Lv_Produtos", 2, {"T02", "Percentual", "UN", "7318.15.00", "18,00", "01", "0100100"}),
+                   row("Lv_Produtos", 3, {"T06", "Símbolo ? fora", "UN", "0000.00.00", "00,00", "00", ""}),
+                   row("Lv_Erros", 1, {"000004", "T03", "Alíquota alta", "% ICMS acima de 99,99"}),
+                   row("Lv_Erros", 2, {"000005", "T04", "NCM de nove", "NCM com mais de 8 dígitos"}),
+                   row("Lv_Erros", 3, {"000006", "T05", "Tipo fora", "Tipo de produto inexistente"}),
+                   "show CmStatic2 \"Produtos que NÃO Foram Importados\""}));
 }
 
 TEST(ProductSheetImport, BadWorkbooksGiveTheirMessageAndListNothing) {
@@ -96,13 +101,17 @@ TEST(ProductSheetImport, BadWorkbooksGiveTheirMessageAndListNothing) {
     std::string (*file)();
     const char* message;
   } cases[] = {
-      {[] { return fixture("truncated.xlsx"); }, "message 48 \"Planilha danificada ou em formato não reconhecido !!!\""},
-      {[] { return fixture("not-a-workbook.xlsx"); }, "message 48 \"Planilha danificada ou em formato não reconhecido !!!\""},
+      {[] { return fixture("truncated.xlsx"); },
+       "message 48 \"Planilha danificada ou em formato não reconhecido !!!\""},
+      {[] { return fixture("not-a-workbook.xlsx"); },
+       "message 48 \"Planilha danificada ou em formato não reconhecido !!!\""},
       {[] { return std::string("sumiu.xlsx"); }, "message 48 \"Planilha não encontrada !!!\""},
       {[] { return fixture("written/encrypted.xlsx"); }, "message 48 \"Planilha protegida por senha !!!\""},
       {[] { return fixture("written/biff8-password.xls"); }, "message 48 \"Planilha protegida por senha !!!\""},
       {[] { return writeWorkbook("vazia.xlsx", {}); }, "message 48 \"Nenhum produto encontrado !!!\""},
-      {[] { return writeWorkbook("recusada.xlsx", {{txt("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), txt("longo")}}); },
+      {[] {
+         return writeWorkbook("recusada.xlsx", {{txt("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), txt("longo")}});
+       },
        "message 48 \"Nenhum produto encontrado !!!\""},
   };
   for (const Case& c : cases) {
@@ -124,7 +133,8 @@ TEST(ProductSheetImport, AWorkbookWhoseNameHasAccentsOpens) {
 TEST(ProductSheetImport, TheFirstSheetOfTheWorkbookIsRead) {
   ItemsDrive d;
   Lines got = only(play(std::string(kOpen) + load(fixture("inline-first-sheet.xlsx")) + "list Lv_Produtos\n"), {"row"});
-  EXPECT_EQ(got, Lines{row("Lv_Produtos", 1, {"PRIMEIRA", "esta é a primeira planilha", "", "0000.00.00", "00,00", "00", ""})});
+  EXPECT_EQ(got, Lines{row("Lv_Produtos", 1,
+                           {"PRIMEIRA", "esta é a primeira planilha", "", "0000.00.00", "00,00", "00", ""})});
 }
 
 TEST(ProductSheetImport, ALockedProductIsReportedAndKeptForAnotherTry) {
@@ -144,10 +154,13 @@ TEST(ProductSheetImport, ALockedProductIsReportedAndKeptForAnotherTry) {
   s.call([&] { other.CloseFile(); });
   s.steps("answer ok\nclick Bt_IMP\n");
   Lines got = only(s.play().lines, {"message", "row", "state"});
-  EXPECT_EQ(got, (Lines{"message 48 \"Produtos importados: 1. Não importados: 1 (1 sendo acessado(s) por outro usuário) !!!\"",
-                        row("Lv_Produtos", 1, {"P002", "Dois", "UN", "0000.00.00", "00,00", "00", ""}),
-                        "state Bt_IMP visible enabled", "message 64 \"Produtos importados com sucesso !!!\""}));
-  EXPECT_EQ(productsOnFile(), raw({imported("P001", "Um", "UN", "00", 0, 0, ""), imported("P002", "Dois", "UN", "00", 0, 0, "")}));
+  EXPECT_EQ(
+      got,
+      (Lines{"message 48 \"Produtos importados: 1. Não importados: 1 (1 sendo acessado(s) por outro usuário) !!!\"",
+             row("Lv_Produtos", 1, {"P002", "Dois", "UN", "0000.00.00", "00,00", "00", ""}),
+             "state Bt_IMP visible enabled", "message 64 \"Produtos importados com sucesso !!!\""}));
+  EXPECT_EQ(productsOnFile(),
+            raw({imported("P001", "Um", "UN", "00", 0, 0, ""), imported("P002", "Dois", "UN", "00", 0, 0, "")}));
 }
 
 // A disk that fills before the import's writes are on file: nothing is said stored that is not,
@@ -167,21 +180,27 @@ TEST(ProductSheetImport, WritesThatAFullDiskLosesAreNotStoredAndStayListed) {
   });
   s.steps("answer ok\nclick Bt_IMP\n");
   Lines got = only(s.play().lines, {"message", "row", "state"});
-  EXPECT_EQ(got, (Lines{"message 48 \"Produtos importados: 0. Não importados: 2 (2 com erro 24 na gravação de PRODUTN.VLM) !!!\"",
-                        row("Lv_Produtos", 1, {"P001", "Um", "UN", "0000.00.00", "00,00", "00", ""}),
-                        row("Lv_Produtos", 2, {"P002", "Dois", "UN", "0000.00.00", "00,00", "00", ""}),
-                        "state Bt_IMP visible enabled", "message 64 \"Produtos importados com sucesso !!!\""}));
-  EXPECT_EQ(productsOnFile(), raw({imported("P001", "Um", "UN", "00", 0, 0, ""), imported("P002", "Dois", "UN", "00", 0, 0, "")}));
+  EXPECT_EQ(
+      got,
+      (Lines{"message 48 \"Produtos importados: 0. Não importados: 2 (2 com erro 24 na gravação de PRODUTN.VLM) !!!\"",
+             row("Lv_Produtos", 1, {"P001", "Um", "UN", "0000.00.00", "00,00", "00", ""}),
+             row("Lv_Produtos", 2, {"P002", "Dois", "UN", "0000.00.00", "00,00", "00", ""}),
+             "state Bt_IMP visible enabled", "message 64 \"Produtos importados com sucesso !!!\""}));
+  EXPECT_EQ(productsOnFile(),
+            raw({imported("P001", "Um", "UN", "00", 0, 0, ""), imported("P002", "Dois", "UN", "00", 0, 0, "")}));
 }
 
 TEST(ProductSheetImport, PanelsAndButtonsAroundTheList) {
   ItemsDrive d;
-  Lines got = only(play(std::string(kOpen) + "click Bt_Conf\nclick Bt_Info\nstate Frm_Info\nclick Bt_VOL1\n"
-                                              "state Frm_Info\n" + load(fixture("products.xlsx")) +
+  Lines got = only(play(std::string(kOpen) +
+                        "click Bt_Conf\nclick Bt_Info\nstate Frm_Info\nclick Bt_VOL1\n"
+                        "state Frm_Info\n" +
+                        load(fixture("products.xlsx")) +
                         "click Bt_VOL\nlist Lv_Produtos\nstate Bt_IMP\nstate Bt_VOL\nstate Frm_Erro\n"),
                    {"row Lv_Produtos", "state", "message"});
-  EXPECT_EQ(got, (Lines{"state Frm_Info visible enabled", "state Frm_Info hidden enabled", "state Bt_IMP visible disabled",
-                        "state Bt_VOL visible disabled", "state Frm_Erro visible enabled"}));
+  EXPECT_EQ(got,
+            (Lines{"state Frm_Info visible enabled", "state Frm_Info hidden enabled", "state Bt_IMP visible disabled",
+                   "state Bt_VOL visible disabled", "state Frm_Erro visible enabled"}));
 }
 
 // A load that lists nothing, after a preview: the refused rows are not shown over the empty list,
@@ -193,9 +212,11 @@ TEST(ProductSheetImport, ALoadThatListsNothingKeepsTheRefusedRowsHiddenAndImport
   Lines got = only(play(std::string(kOpen) + load(good) + "state Bt_IMP\nanswer ok\n" + load(refused) +
                         "list Lv_Produtos\nlist Lv_Erros\nstate Frm_Erro\nstate Bt_IMP\nstate Bt_VOL\n"),
                    {"row", "state", "message"});
-  EXPECT_EQ(got, (Lines{"state Bt_IMP visible enabled", "message 48 \"Nenhum produto encontrado !!!\"",
-                        row("Lv_Erros", 1, {"000002", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "longo", "Código com mais de 20 caracteres"}),
-                        "state Frm_Erro hidden enabled", "state Bt_IMP visible disabled", "state Bt_VOL visible disabled"}));
+  EXPECT_EQ(
+      got,
+      (Lines{"state Bt_IMP visible enabled", "message 48 \"Nenhum produto encontrado !!!\"",
+             row("Lv_Erros", 1, {"000002", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "longo", "Código com mais de 20 caracteres"}),
+             "state Frm_Erro hidden enabled", "state Bt_IMP visible disabled", "state Bt_VOL visible disabled"}));
   EXPECT_TRUE(productsOnFile().empty());
 }
 
@@ -218,8 +239,8 @@ void importAMillionRows(int blankRow, const char* loaded, const char* closing) {
   Lines got = only(play(std::string(kOpen) + "answer ok\n" + load(file) + "state Bt_IMP\nanswer ok\nclick Bt_IMP\n"),
                    {"message", "state"});
   EXPECT_EQ(got, expected);
-  EXPECT_EQ(productsOnFile(), raw({imported("P002", "Produto", "", "00", 0, 0, ""),
-                                   imported("P003", "Produto", "", "00", 0, 0, "")}));
+  EXPECT_EQ(productsOnFile(),
+            raw({imported("P002", "Produto", "", "00", 0, 0, ""), imported("P003", "Produto", "", "00", 0, 0, "")}));
 }
 
 TEST(ProductSheetImport, RowsPastTheLastRowReadAreToldAndNeverImportedAsASuccess) {

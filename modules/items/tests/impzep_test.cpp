@@ -3,8 +3,8 @@
 // (a blank code) or could not store (a locked product), a stopped load and a missing ERP file.
 #include <gtest/gtest.h>
 
-#include "common/items/items.h"
 #include "common/data/datafiles.h"
+#include "common/items/items.h"
 #include "modules/items/tests/itemstest.h"
 
 namespace vlm::items::test {
@@ -13,8 +13,9 @@ namespace {
 using Lines = std::vector<std::string>;
 const char* kOpen = "open 02-Items-Imp-ZEP 02-Items.DLL\n";
 
-data::zep::ZepProduct erp(const char* numero, const char* descricao, const char* marca, const char* tipo, const char* ncm,
-                    const char* icms, const char* cest, const char* inativo = " ", const char* bloqueado = " ") {
+data::zep::ZepProduct erp(const char* numero, const char* descricao, const char* marca, const char* tipo,
+                          const char* ncm, const char* icms, const char* cest, const char* inativo = " ",
+                          const char* bloqueado = " ") {
   data::zep::ZepProduct p = zepProduct(numero, descricao);
   p.setPrincipal(std::string("PRI-") + numero);
   p.setBarras(std::string("789") + numero);
@@ -57,7 +58,8 @@ std::string row(int n, const char* code, const char* desc, const char* un, const
          "\" \"" + icms + "\" \"" + tipo + "\" \"" + cest + "\"";
 }
 
-data::ProductRecord imported(const char* code, const char* desc, const char* tipo, int64_t ncm, int64_t icms, const char* cest) {
+data::ProductRecord imported(const char* code, const char* desc, const char* tipo, int64_t ncm, int64_t icms,
+                             const char* cest) {
   data::ProductRecord r = product(code, desc, "UN", tipo, ncm, icms, cest);
   r.setReservaN(std::string(100, '0'));
   return r;
@@ -151,8 +153,8 @@ TEST(ProductZepImport, TableSearchFillsTheCodeAndItsDescription) {
   });
   s.steps("click CmCommand3\nshow Ed_CODICLA\nshow Dsp_CLA\n");
   Lines got = only(s.play().lines, {"show", "item"});
-  EXPECT_EQ(got, (Lines{"show Ed_CODICLA \"C01\"", "show Dsp_CLA \"Classe Um\"",
-                        "show Ed_CODICLA \"\"", "show Dsp_CLA \"\""}));
+  EXPECT_EQ(got, (Lines{"show Ed_CODICLA \"C01\"", "show Dsp_CLA \"Classe Um\"", "show Ed_CODICLA \"\"",
+                        "show Dsp_CLA \"\""}));
 }
 
 TEST(ProductZepImport, AMissingErpFileClosesTheFormAtOpening) {
@@ -180,7 +182,7 @@ TEST(ProductZepImport, ABlankCodeIsNeverStored) {
   z.produto[1].setBarras("");
   z.write();
   Lines got = only(play(std::string(kOpen) + "click Rbt_Barras\nset Ed_CODIMAR M02\nclick Bt_CARREGA\n"
-                                              "answer ok\nclick CmCommand8\nstate Frm_Config\n"),
+                                             "answer ok\nclick CmCommand8\nstate Frm_Config\n"),
                    {"message", "state"});
   EXPECT_EQ(got, (Lines{"message 48 \"Produtos importados: 1. Não importados: 1 (1 sem código) !!!\"",
                         "state Frm_Config visible enabled"}));
@@ -222,7 +224,7 @@ TEST(ProductZepImport, ALoadStoppedAtALockedErpProductListsNothing) {
   p.setNumero("000003");
   ASSERT_EQ(other.ReadByKey(p.raw).str(), "00");
   Lines got = only(play(std::string(kOpen) + "answer no\nanswer ok\nclick Bt_CARREGA\nlist Lv_Produtos\n"
-                                              "state Frm_Produtos\nstate Bt_CARREGA\n"),
+                                             "state Frm_Produtos\nstate Bt_CARREGA\n"),
                    {"message", "row", "state"});
   EXPECT_EQ(got, (Lines{"message 36 \"Registro sendo acessado. Tenta novamente ?\"",
                         "message 48 \"Carga de produtos interrompida !!!\"", "state Frm_Produtos visible disabled",

@@ -23,7 +23,7 @@ ItemsDrive::ItemsDrive() {
 }
 
 data::ProductRecord product(std::string_view code, std::string_view descric, std::string_view unidade,
-                      std::string_view tipo, int64_t ncm, int64_t icms, std::string_view cest) {
+                            std::string_view tipo, int64_t ncm, int64_t icms, std::string_view cest) {
   data::ProductRecord r = data::ProductRecord::fresh(code);
   r.setDescric(cp1252(descric));
   r.setUnidade(unidade);

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "common/data/erp/zepfiles.h"
+#include "common/data/productrecord.h"
 #include "common/records/records.h"
 #include "common/testing/script.h"
 #include "modules/testsupport/moduletest.h"
-#include "common/data/erp/zepfiles.h"
-#include "common/data/productrecord.h"
 
 namespace vlm::items::test {
 
@@ -28,7 +28,8 @@ class ItemsDrive {
 
 // A product as the register stores it (reserves blank); type, NCM and rate as stored digits.
 data::ProductRecord product(std::string_view code, std::string_view descric, std::string_view unidade = "UN",
-                      std::string_view tipo = "04", int64_t ncm = 0, int64_t icms = 0, std::string_view cest = "");
+                            std::string_view tipo = "04", int64_t ncm = 0, int64_t icms = 0,
+                            std::string_view cest = "");
 using moduletest::only;
 using moduletest::play;
 using moduletest::raw;

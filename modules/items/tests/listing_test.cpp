@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <regex>
 
-#include "common/print/pdf_text.h"
 #include "common/data/datafiles.h"
+#include "common/print/pdf_text.h"
 #include "common/records/paths.h"
 #include "common/text/text.h"
 #include "modules/items/tests/itemstest.h"
@@ -17,9 +17,7 @@ namespace {
 using Lines = std::vector<std::string>;
 const char* kOpen = "open 02-Items-Lis 02-Items.DLL\n";
 
-std::vector<print::PdfPage> printed() {
-  return print::pdfPages(localPath("C:\\VelmorInformatica\\Temp\\F020000.PDF"));
-}
+std::vector<print::PdfPage> printed() { return print::pdfPages(localPath("C:\\VelmorInformatica\\Temp\\F020000.PDF")); }
 
 // The detail lines of a page (after the two heading lines, the column titles and the rule).
 Lines details(const print::PdfPage& page) { return Lines(page.begin() + std::min<size_t>(4, page.size()), page.end()); }
@@ -32,9 +30,12 @@ std::vector<data::ProductRecord> sample() {
           product("P0051234567890123456", "Abraçadeira", "UN", "99", 39269090, 1250)};
 }
 
-const std::string kP001 = "P001               Porca sextavada                          PC 7318.16.00 18,00  04-Produto Acabado";
-const std::string kP002 = "P002               Arruela lisa                             UN 7318.22.00  7,50  01-Matéria-Prima";
-const std::string kP003 = "P003               Parafuso M6                              UN 7318.15.00  0,00  04-Produto Acabado";
+const std::string kP001 =
+    "P001               Porca sextavada                          PC 7318.16.00 18,00  04-Produto Acabado";
+const std::string kP002 =
+    "P002               Arruela lisa                             UN 7318.22.00  7,50  01-Matéria-Prima";
+const std::string kP003 =
+    "P003               Parafuso M6                              UN 7318.15.00  0,00  04-Produto Acabado";
 const std::string kP004 = "P004               Bucha de nylon                           CX 0000.00.00 12,00  55";
 const std::string kP005 = "P00512345678901234 Abraçadeira                              UN 3926.90.90 12,50  99-Outros";
 
@@ -81,15 +82,17 @@ TEST(ProductListing, PageHoldsTheHeadingAndSixtyOneDetails) {
   EXPECT_EQ(m[1], "0002");
   EXPECT_EQ(pages[0][1], "Listagem de Produtos");
   EXPECT_EQ(pages[0][2], "Código             Descrição                                Un NCM       % ICMS  Tipo");
-  EXPECT_EQ(pages[1][4], "C1062              Item                                     UN 0000.00.00  0,00  00-Mercadoria para Revenda");
+  EXPECT_EQ(
+      pages[1][4],
+      "C1062              Item                                     UN 0000.00.00  0,00  00-Mercadoria para Revenda");
 }
 
 TEST(ProductListing, OpensWithItsDefaultsAndHandsTheReportToThePrintEntry) {
   ItemsDrive d;
-  Lines got = only(play(std::string(kOpen) +
-                        "show Rbt_CODI\nshow Rbt_ALFA\nshow Cb_TIPOPRO\nset Ed_CODINI P01\nshow Ed_CODFIN\n"
-                        "itemshow L-FORMULARIOS\n"),
-                   {"show", "item"});
+  Lines got = only(
+      play(std::string(kOpen) + "show Rbt_CODI\nshow Rbt_ALFA\nshow Cb_TIPOPRO\nset Ed_CODINI P01\nshow Ed_CODFIN\n"
+                                "itemshow L-FORMULARIOS\n"),
+      {"show", "item"});
   EXPECT_EQ(got, (Lines{"show Rbt_CODI on", "show Rbt_ALFA off", "show Cb_TIPOPRO \"**-Todos os Produtos\"",
                         "show Ed_CODFIN \"P01\"",
                         "item L-FORMULARIOS \"" + pad("F020000-Listagem de Produtos", 51) +
@@ -102,8 +105,10 @@ TEST(ProductListing, EmptyResultsAndABadRangePrintNothing) {
     const char* steps;
     const char* message;
   } cases[] = {
-      {"set Ed_CODINI P002\nclear Ed_CODFIN\nanswer ok\n", "message 48 \"Código inicial superior ao código final !!!\""},
-      {"set Ed_CODINI P003\nset Ed_CODFIN P002\nanswer ok\n", "message 48 \"Código inicial superior ao código final !!!\""},
+      {"set Ed_CODINI P002\nclear Ed_CODFIN\nanswer ok\n",
+       "message 48 \"Código inicial superior ao código final !!!\""},
+      {"set Ed_CODINI P003\nset Ed_CODFIN P002\nanswer ok\n",
+       "message 48 \"Código inicial superior ao código final !!!\""},
       {"set Ed_CODINI Z\nanswer ok\n", "message 64 \"Registros inexistentes !!!\""},
       {"combo Cb_TIPOPRO 4\nanswer ok\n", "message 64 \"Registros inexistentes !!!\""},
   };

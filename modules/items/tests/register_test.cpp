@@ -6,13 +6,13 @@
 
 #include <filesystem>
 
-#include "common/forms/forms.h"
 #include "common/data/datafiles.h"
-#include "common/records/paths.h"
-#include "common/data/paramrecord.h"
-#include "modules/items/tests/itemstest.h"
-#include "common/data/structurerecord.h"
 #include "common/data/inventoryrecord.h"
+#include "common/data/paramrecord.h"
+#include "common/data/structurerecord.h"
+#include "common/forms/forms.h"
+#include "common/records/paths.h"
+#include "modules/items/tests/itemstest.h"
 
 namespace vlm::items::test {
 namespace {
@@ -52,22 +52,24 @@ TEST(ProductRegister, OpensOnTheLowestCodeOrOnTheStartKey) {
 TEST(ProductRegister, OpensEmptyOrShowsTheFirstProduct) {
   ItemsDrive d;
   Lines shows = {"show Ed_CODIPRO", "show Ed_DESCRIC", "show Cb_TIPOPRO", "show Ed_CODINCM", "show Ed_ALIQICM"};
-  std::string steps = std::string(kOpen) + "show Ed_CODIPRO\nshow Ed_DESCRIC\nshow Cb_TIPOPRO\nshow Ed_CODINCM\n"
+  std::string steps = std::string(kOpen) +
+                      "show Ed_CODIPRO\nshow Ed_DESCRIC\nshow Cb_TIPOPRO\nshow Ed_CODINCM\n"
                       "show Ed_ALIQICM\nshow Ed_CODCEST\nstate Frm_KEY\nstate Frm_Dados\nbuttons\n";
-  Lines opened = {"button 1 \"Incluir\" enabled",   "button 2 \"Alterar\" enabled", "button 3 \"Excluir\" enabled",
-                  "button 4 \"Anterior\" enabled",  "button 5 \"Próximo\" enabled", "button 6 \"Pesquisa\" enabled",
-                  "button 7 \"Imprimir\" enabled",  "button 8 \"Importar\" enabled", "button 9 \"Salvar\" disabled",
+  Lines opened = {"button 1 \"Incluir\" enabled",    "button 2 \"Alterar\" enabled",  "button 3 \"Excluir\" enabled",
+                  "button 4 \"Anterior\" enabled",   "button 5 \"Próximo\" enabled",  "button 6 \"Pesquisa\" enabled",
+                  "button 7 \"Imprimir\" enabled",   "button 8 \"Importar\" enabled", "button 9 \"Salvar\" disabled",
                   "button 10 \"Cancelar\" disabled", "button 11 \"Sair\" enabled"};
-  Lines empty = {"show Ed_CODIPRO \"\"", "show Ed_DESCRIC \"\"", "show Cb_TIPOPRO \"\"", "show Ed_CODINCM \"\"",
-                 "show Ed_ALIQICM \"\"", "show Ed_CODCEST \"\"", "state Frm_KEY visible enabled",
-                 "state Frm_Dados visible enabled"};
+  Lines empty = {"show Ed_CODIPRO \"\"",          "show Ed_DESCRIC \"\"",           "show Cb_TIPOPRO \"\"",
+                 "show Ed_CODINCM \"\"",          "show Ed_ALIQICM \"\"",           "show Ed_CODCEST \"\"",
+                 "state Frm_KEY visible enabled", "state Frm_Dados visible enabled"};
   empty.insert(empty.end(), opened.begin(), opened.end());
   EXPECT_EQ(only(play(steps), {"show", "state", "button"}), empty);
 
   writeProducts({product("P001", "Parafuso M6", "UN", "01", 73181500, 1800, "0100100")});
-  Lines first = {"show Ed_CODIPRO \"P001\"", "show Ed_DESCRIC \"Parafuso M6\"", "show Cb_TIPOPRO \"01-Matéria-Prima\"",
-                 "show Ed_CODINCM \"7318.15.00\"", "show Ed_ALIQICM \"18,00\"", "show Ed_CODCEST \"0100100\"",
-                 "state Frm_KEY visible enabled", "state Frm_Dados visible enabled"};
+  Lines first = {
+      "show Ed_CODIPRO \"P001\"",       "show Ed_DESCRIC \"Parafuso M6\"", "show Cb_TIPOPRO \"01-Matéria-Prima\"",
+      "show Ed_CODINCM \"7318.15.00\"", "show Ed_ALIQICM \"18,00\"",       "show Ed_CODCEST \"0100100\"",
+      "state Frm_KEY visible enabled",  "state Frm_Dados visible enabled"};
   first.insert(first.end(), opened.begin(), opened.end());
   EXPECT_EQ(only(play(steps), {"show", "state", "button"}), first);
 }
@@ -78,25 +80,26 @@ TEST(ProductRegister, IncludeWritesTheCodeAtOnceAndSaveCompletesIt) {
   testing::Script s;
   s.steps(std::string(kOpen) + "toolbar 1\nbuttons\nset Ed_CODIPRO P100\nclick Bt_KEY\n");
   s.call([] { EXPECT_EQ(productsOnFile(), raw({product("P001", "Arruela"), data::ProductRecord::fresh("P100")})); });
-  s.steps("buttons\nset Ed_DESCRIC Porca sextavada\nset Ed_UNIDADE PC\nset Ed_CODINCM 73181600\n"
-          "set Ed_ALIQICM 12,5\ncombo Cb_TIPOPRO 2\nset Ed_CODCEST 0100200\ntoolbar 9\nstate Frm_KEY\n"
-          "state Frm_Dados\nshow Ed_CODIPRO\n");
+  s.steps(
+      "buttons\nset Ed_DESCRIC Porca sextavada\nset Ed_UNIDADE PC\nset Ed_CODINCM 73181600\n"
+      "set Ed_ALIQICM 12,5\ncombo Cb_TIPOPRO 2\nset Ed_CODCEST 0100200\ntoolbar 9\nstate Frm_KEY\n"
+      "state Frm_Dados\nshow Ed_CODIPRO\n");
   Lines got = only(s.play().lines, {"button 1 ", "button 9 ", "button 10 ", "state", "show", "message", "error"});
-  EXPECT_EQ(got, (Lines{"button 1 \"Incluir\" disabled", "button 9 \"Salvar\" disabled", "button 10 \"Cancelar\" enabled",
-                        "button 1 \"Incluir\" disabled", "button 9 \"Salvar\" enabled", "button 10 \"Cancelar\" enabled",
-                        "state Frm_KEY visible disabled", "state Frm_Dados visible disabled",
-                        "show Ed_CODIPRO \"P100\""}));
-  EXPECT_EQ(productsOnFile(),
-            raw({product("P001", "Arruela"), product("P100", "Porca sextavada", "PC", "01", 73181600, 1250, "0100200")}));
+  EXPECT_EQ(got,
+            (Lines{"button 1 \"Incluir\" disabled", "button 9 \"Salvar\" disabled", "button 10 \"Cancelar\" enabled",
+                   "button 1 \"Incluir\" disabled", "button 9 \"Salvar\" enabled", "button 10 \"Cancelar\" enabled",
+                   "state Frm_KEY visible disabled", "state Frm_Dados visible disabled", "show Ed_CODIPRO \"P100\""}));
+  EXPECT_EQ(productsOnFile(), raw({product("P001", "Arruela"),
+                                   product("P100", "Porca sextavada", "PC", "01", 73181600, 1250, "0100200")}));
 }
 
 TEST(ProductRegister, CancelledIncludeLeavesNoTrace) {
   ItemsDrive d;
   writeProducts({product("P001", "Arruela")});
-  Lines got = only(play(std::string(kOpen) +
-                        "toolbar 1\nset Ed_CODIPRO P100\nclick Bt_KEY\nset Ed_DESCRIC Porca\ntoolbar 10\n"
-                        "show Ed_CODIPRO\nshow Ed_DESCRIC\n"),
-                   {"show", "message"});
+  Lines got =
+      only(play(std::string(kOpen) + "toolbar 1\nset Ed_CODIPRO P100\nclick Bt_KEY\nset Ed_DESCRIC Porca\ntoolbar 10\n"
+                                     "show Ed_CODIPRO\nshow Ed_DESCRIC\n"),
+           {"show", "message"});
   EXPECT_EQ(got, (Lines{"show Ed_CODIPRO \"P001\"", "show Ed_DESCRIC \"Arruela\""}));
   EXPECT_EQ(productsOnFile(), raw({product("P001", "Arruela")}));
 }
@@ -174,7 +177,8 @@ std::string structure(const char* code, const char* component) {
 TEST(ProductRegister, DeleteTakesTheProductsInventoriesAndStructureOnly) {
   ItemsDrive d;
   writeProducts({product("P001", "Arruela"), product("P002", "Porca")});
-  std::vector<std::string> inventories = {inventory(2023, 12, "0", "P001", ""), inventory(2024, 1, "1", "P001", "12345678000195"),
+  std::vector<std::string> inventories = {inventory(2023, 12, "0", "P001", ""),
+                                          inventory(2024, 1, "1", "P001", "12345678000195"),
                                           inventory(2024, 1, "0", "P002", ""), inventory(2024, 2, "2", "P001", "X")};
   writeRecords(files::INVENTN(), inventories);
   writeRecords(files::ESTRUTN(), {structure("P001", "P009"), structure("P002", "P001")});
@@ -224,8 +228,9 @@ TEST(ProductRegister, DeleteWaitingForALockedInventoryCanGiveUpWithNothingDelete
 
   Lines got = only(play(std::string(kOpen) + "answer yes\nanswer no\ntoolbar 3\nshow Ed_CODIPRO\nstate Frm_Bloq\n"),
                    {"message", "show", "state"});
-  EXPECT_EQ(got, (Lines{"message 292 \"Exclui Registro ?\"", "message 36 \"Registro sendo acessado. Tenta novamente ?\"",
-                        "show Ed_CODIPRO \"P001\"", "state Frm_Bloq hidden enabled"}));
+  EXPECT_EQ(got,
+            (Lines{"message 292 \"Exclui Registro ?\"", "message 36 \"Registro sendo acessado. Tenta novamente ?\"",
+                   "show Ed_CODIPRO \"P001\"", "state Frm_Bloq hidden enabled"}));
   other.CloseFile();
   EXPECT_EQ(productsOnFile(), raw({product("P001", "Arruela")}));
   EXPECT_EQ(recordsOnFile(files::INVENTN()), inventories);
@@ -235,12 +240,13 @@ TEST(ProductRegister, DeleteWaitingForALockedInventoryCanGiveUpWithNothingDelete
 TEST(ProductRegister, BrowsesAlongTheCodeAndTakesTheSearchChoice) {
   ItemsDrive d;
   writeProducts({product("P001", "Arruela"), product("P002", "Porca"), product("P003", "Parafuso")});
-  Lines got = only(play(std::string(kOpen) +
-                        "toolbar 4\nshow Ed_CODIPRO\ntoolbar 5\ntoolbar 5\nshow Ed_CODIPRO\ntoolbar 5\nshow Ed_CODIPRO\n"
-                        "toolbar 4\nshow Ed_CODIPRO\n"
-                        "toolbar 6\nclick Bt_Ok\ndblclick Lv_Consulta 3\nshow Ed_CODIPRO\n"
-                        "toolbar 6\nclick Bt_Sair\nshow Ed_CODIPRO\nitemshow W-PTN-KEY\n"),
-                   {"show", "message", "item"});
+  Lines got =
+      only(play(std::string(kOpen) +
+                "toolbar 4\nshow Ed_CODIPRO\ntoolbar 5\ntoolbar 5\nshow Ed_CODIPRO\ntoolbar 5\nshow Ed_CODIPRO\n"
+                "toolbar 4\nshow Ed_CODIPRO\n"
+                "toolbar 6\nclick Bt_Ok\ndblclick Lv_Consulta 3\nshow Ed_CODIPRO\n"
+                "toolbar 6\nclick Bt_Sair\nshow Ed_CODIPRO\nitemshow W-PTN-KEY\n"),
+           {"show", "message", "item"});
   EXPECT_EQ(got, (Lines{"show Ed_CODIPRO \"P001\"", "show Ed_CODIPRO \"P003\"", "show Ed_CODIPRO \"P003\"",
                         "show Ed_CODIPRO \"P002\"", "show Ed_CODIPRO \"P003\"", "show Ed_CODIPRO \"P003\"",
                         "item W-PTN-KEY \"                    \""}));
@@ -253,15 +259,15 @@ TEST(ProductRegister, ImportPanelAndListingOpenFromTheToolbar) {
                         "toolbar 8\nstate Frm_Importa\nbuttons\nclick Bt_RET\nstate Frm_Importa\nbuttons\n"
                         "toolbar 8\nclick Bt_EXCEL\nclose\nstate Frm_Importa\nstate Frm_KEY\ntoolbar 7\nclose\n"),
                    {"state", "button 1 ", "button 9 ", "button 11 ", "form"});
-  EXPECT_EQ(got, (Lines{"form \"02-Items\" opened", "state Frm_Importa visible enabled", "button 1 \"Incluir\" disabled",
-                        "button 9 \"Salvar\" disabled", "button 11 \"Sair\" disabled", "state Frm_Importa hidden enabled",
-                        "button 1 \"Incluir\" enabled", "button 9 \"Salvar\" disabled", "button 11 \"Sair\" enabled",
-                        "form \"02-Items-Imp-Excel\" opened", "form \"02-Items-Imp-Excel\" closed",
-                        "state Frm_Importa hidden enabled", "state Frm_KEY visible disabled",
-                        "form \"02-Items-Lis\" opened", "form \"99-Lib_Formprt\" opened", "form \"99-Lib_Formprt\" closed",
-                        "form \"02-Items-Lis\" closed", "form \"02-Items\" closed"}));
+  EXPECT_EQ(got,
+            (Lines{"form \"02-Items\" opened", "state Frm_Importa visible enabled", "button 1 \"Incluir\" disabled",
+                   "button 9 \"Salvar\" disabled", "button 11 \"Sair\" disabled", "state Frm_Importa hidden enabled",
+                   "button 1 \"Incluir\" enabled", "button 9 \"Salvar\" disabled", "button 11 \"Sair\" enabled",
+                   "form \"02-Items-Imp-Excel\" opened", "form \"02-Items-Imp-Excel\" closed",
+                   "state Frm_Importa hidden enabled", "state Frm_KEY visible disabled", "form \"02-Items-Lis\" opened",
+                   "form \"99-Lib_Formprt\" opened", "form \"99-Lib_Formprt\" closed", "form \"02-Items-Lis\" closed",
+                   "form \"02-Items\" closed"}));
 }
-
 
 TEST(ProductRegister, DeleteOfAProductHeldElsewhereFailsWithNothingDeleted) {
   ItemsDrive d;
@@ -295,9 +301,13 @@ TEST(ProductRegister, ProgramsCloseOnAFileThatCannotBeOpened) {
   } cases[] = {
       {"02-Items", [] { std::filesystem::remove(dataFilePath("PARAMTN")); }, "Arquivo PARAMTN Inexistente !!!"},
       {"02-Items", [] { std::filesystem::remove(dataFilePath("ESTRUTN")); }, "Arquivo ESTRUTN Inexistente !!!"},
-      {"02-Items-Lis", [] { writeRecords(FileDef{"PRODUTN", 100, {0, 20}, {}}, {}); },
+      {"02-Items-Lis",
+       [] {
+         writeRecords(FileDef{"PRODUTN", 100, {0, 20}, {}}, {});
+       },
        "Arquivo PRODUTN Danificado !!! Erro.: 39"},
-      {"02-Items-Imp-Excel", [] { std::filesystem::remove(dataFilePath("PRODUTN")); }, "Arquivo PRODUTN Inexistente !!!"},
+      {"02-Items-Imp-Excel", [] { std::filesystem::remove(dataFilePath("PRODUTN")); },
+       "Arquivo PRODUTN Inexistente !!!"},
       {"02-Items-Imp-ZEP", [] { std::filesystem::remove(dataFilePath("PRODUTN")); }, "Arquivo PRODUTN Inexistente !!!"},
   };
   for (const Case& c : cases) {
@@ -333,7 +343,6 @@ TEST(ProductRegister, ALockedParametersRecordEndsTheOpening) {
   EXPECT_EQ(got, Lines{"message 16 \"Arquivo de Parâmetros sendo acessado !!!\""});
 }
 
-
 // Right after opening both frames are on: a code confirmed there starts an include without the
 // Incluir button, and Enter presses the confirm button only while it has the focus.
 TEST(ProductRegister, EnterConfirmsOnlyOnTheButtonAndTheOpenedFormTakesANewCode) {
@@ -348,7 +357,8 @@ TEST(ProductRegister, EnterConfirmsOnlyOnTheButtonAndTheOpenedFormTakesANewCode)
     EXPECT_EQ(productsOnFile(), raw({product("P001", "Arruela"), p100}));
   });
   Lines got = only(s.play().lines, {"button 1 ", "button 9 ", "button 10 ", "message", "error"});
-  EXPECT_EQ(got, (Lines{"button 1 \"Incluir\" enabled", "button 9 \"Salvar\" enabled", "button 10 \"Cancelar\" disabled"}));
+  EXPECT_EQ(got,
+            (Lines{"button 1 \"Incluir\" enabled", "button 9 \"Salvar\" enabled", "button 10 \"Cancelar\" disabled"}));
 }
 
 }  // namespace

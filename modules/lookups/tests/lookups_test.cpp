@@ -5,21 +5,21 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "common/items/items.h"
 #include "common/data/datafiles.h"
+#include "common/data/paramrecord.h"
+#include "common/data/productrecord.h"
+#include "common/data/unitrecord.h"
+#include "common/items/items.h"
 #include "common/records/paths.h"
 #include "common/records/records.h"
 #include "common/testing/script.h"
 #include "common/text/text.h"
-#include "common/data/productrecord.h"
-#include "common/data/paramrecord.h"
 #include "modules/testsupport/moduletest.h"
-#include "common/data/unitrecord.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ const std::vector<Product> kProducts = {
 // The row the product search lists for a product of kProducts.
 std::string productRow(const std::string& code) {
   static const std::vector<std::pair<std::string, std::string>> types = {
-      {"00", "Mercadoria para Revenda"}, {"01", "Matéria-Prima"}, {"99", "Outros"},
+      {"00", "Mercadoria para Revenda"}, {"01", "Matéria-Prima"},           {"99", "Outros"},
       {"04", "Produto Acabado"},         {"  ", "Mercadoria para Revenda"}, {"11", ""}};
   for (size_t i = 0; i < kProducts.size(); ++i)
     if (kProducts[i].code == code)
@@ -153,15 +153,11 @@ TEST_F(SearchTest, ProductSearchOpensEmptyAndEnterMovesThroughTheCriteria) {
   s.steps("focus Ed_Trecho\nstate Frm_REG\nlist Lv_Consulta\nclose\n");
   Transcript t = s.play();
   EXPECT_TRUE(t.ok) << t.text();
-  EXPECT_EQ(t.lines, (Lines{"form \"99-Pes_Produtos\" opened",
-                            "state Frm_REG hidden enabled",
-                            "state Frm_Aguarde hidden enabled",
-                            "show Dsp_REG \"000006\"",
-                            "state Frm_REG visible enabled",
-                            "state Bt_Mais hidden enabled",
-                            "state Frm_Aguarde hidden enabled",
-                            "state Frm_REG hidden enabled",
-                            "form \"99-Pes_Produtos\" closed"}));
+  EXPECT_EQ(
+      t.lines,
+      (Lines{"form \"99-Pes_Produtos\" opened", "state Frm_REG hidden enabled", "state Frm_Aguarde hidden enabled",
+             "show Dsp_REG \"000006\"", "state Frm_REG visible enabled", "state Bt_Mais hidden enabled",
+             "state Frm_Aguarde hidden enabled", "state Frm_REG hidden enabled", "form \"99-Pes_Produtos\" closed"}));
 }
 
 TEST_F(SearchTest, ProductCriteriaNarrowTheList) {
@@ -174,22 +170,22 @@ TEST_F(SearchTest, ProductCriteriaNarrowTheList) {
   };
   const Case cases[] = {
       {"", "", 1, {"P001", "P002", "P003", "P004", "P005", "P006"}},
-      {"P002", "", 1, {"P002"}},                   // a typed code lists that one product
-      {"P00", "", 1, {}},                          // the beginning of codes lists nothing
-      {"Z", "", 1, {}},                            // no code at or after it
-      {"P002", "", 13, {}},                        // its product fails the type
-      {"P002", "XYZ", 1, {}},                      // ... or the snippet
-      {"", "SEXT", 1, {"P001", "P002", "P003"}},   // in the description, any case stored
-      {"", "sext", 1, {"P001", "P002", "P003"}},   // a snippet in small letters finds the same
-      {"", "\\sSEXT", 1, {"P001", "P002"}},        // a leading blank belongs to the snippet
-      {"", "SEXT\\s\\s", 1, {"P001", "P002", "P003"}},  // trailing blanks do not
-      {"", "açú", 1, {"P004"}},                    // accented letters upper-cased alike
+      {"P002", "", 1, {"P002"}},                                         // a typed code lists that one product
+      {"P00", "", 1, {}},                                                // the beginning of codes lists nothing
+      {"Z", "", 1, {}},                                                  // no code at or after it
+      {"P002", "", 13, {}},                                              // its product fails the type
+      {"P002", "XYZ", 1, {}},                                            // ... or the snippet
+      {"", "SEXT", 1, {"P001", "P002", "P003"}},                         // in the description, any case stored
+      {"", "sext", 1, {"P001", "P002", "P003"}},                         // a snippet in small letters finds the same
+      {"", "\\sSEXT", 1, {"P001", "P002"}},                              // a leading blank belongs to the snippet
+      {"", "SEXT\\s\\s", 1, {"P001", "P002", "P003"}},                   // trailing blanks do not
+      {"", "açú", 1, {"P004"}},                                          // accented letters upper-cased alike
       {"", "p00", 1, {"P001", "P002", "P003", "P004", "P005", "P006"}},  // in the code
-      {"", "7318", 1, {"P001", "P002", "P005"}},   // in the NCM digits
-      {"", "731815001", 1, {}},                    // longer than the NCM field
-      {"", "", 13, {"P003"}},                      // 99-Outros
-      {"", "", 2, {"P001", "P005"}},               // type 00, blank types among them
-      {"", "SEXT", 3, {"P002"}},                   // type and snippet together
+      {"", "7318", 1, {"P001", "P002", "P005"}},                         // in the NCM digits
+      {"", "731815001", 1, {}},                                          // longer than the NCM field
+      {"", "", 13, {"P003"}},                                            // 99-Outros
+      {"", "", 2, {"P001", "P005"}},                                     // type 00, blank types among them
+      {"", "SEXT", 3, {"P002"}},                                         // type and snippet together
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.code) + "/" + c.snippet + "/" + std::to_string(c.type));
@@ -282,9 +278,7 @@ TEST_F(SearchTest, ProductChosenComesBackInBothItems) {
   EXPECT_TRUE(t.ok) << t.text();
   const std::string opened = "form \"99-Pes_Produtos\" opened", closed = "form \"99-Pes_Produtos\" closed";
   auto key = [](const std::string& v) { return "item W-PTN-KEY \"" + pad(v, 20) + "\""; };
-  EXPECT_EQ(t.lines, (Lines{opened, closed, key("ANTERIOR"),
-                            opened, key("P002"), closed,
-                            opened, closed, key("P003"),
+  EXPECT_EQ(t.lines, (Lines{opened, closed, key("ANTERIOR"), opened, key("P002"), closed, opened, closed, key("P003"),
                             opened, key("P003"), closed, key("P004")}));
 }
 
@@ -294,9 +288,7 @@ TEST_F(SearchTest, ProductHeadingsSortAndReverse) {
   // The list folds case; "Arruela" sorts before "AÇÚCAR" as "r" comes before "ç".
   const std::vector<std::string> byDescription = {"P005", "P004", "P001", "P002", "P003", "P006"};
   std::vector<std::string> reversed(byDescription.rbegin(), byDescription.rend());
-  auto expect = [](std::vector<std::string> order) {
-    return [order](Form& f) { EXPECT_EQ(codes(f), order); };
-  };
+  auto expect = [](std::vector<std::string> order) { return [order](Form& f) { EXPECT_EQ(codes(f), order); }; };
   Script s;
   s.steps(kOpenProducts);
   s.steps("click Bt_Ok\nheading Lv_Consulta 1\n").step(expect(byCode));
@@ -324,12 +316,26 @@ TEST_F(SearchTest, LockedRecordsAskAndNoEndsTheLoad) {
   };
   const std::string question = "message 36 \"Registro sendo acessado. Tenta novamente ?\"";
   const Case cases[] = {
-      {"product: Yes reads again, No keeps the rows listed", vlm::files::PRODUTN, "P003", kOpenProducts,
-       "click Bt_Ok\n", {"yes", "no"},
+      {"product: Yes reads again, No keeps the rows listed",
+       vlm::files::PRODUTN,
+       "P003",
+       kOpenProducts,
+       "click Bt_Ok\n",
+       {"yes", "no"},
        {question, question, "row Lv_Consulta 1 " + productRow("P001"), "row Lv_Consulta 2 " + productRow("P002")}},
-      {"product: the first record locked", vlm::files::PRODUTN, "P001", kOpenProducts, "click Bt_Ok\n", {"no", "ok"},
+      {"product: the first record locked",
+       vlm::files::PRODUTN,
+       "P001",
+       kOpenProducts,
+       "click Bt_Ok\n",
+       {"no", "ok"},
        {question, "message 64 \"Produtos inexistentes !!!\""}},
-      {"unit: No ends the list before it", vlm::files::UNIDATN, "KG ", kOpenUnits, "", {"yes", "no"},
+      {"unit: No ends the list before it",
+       vlm::files::UNIDATN,
+       "KG ",
+       kOpenUnits,
+       "",
+       {"yes", "no"},
        {question, question, "row Lv_Consulta 1 \"CX\" \"CAIXA\""}},
   };
   for (const Case& c : cases) {
@@ -357,9 +363,7 @@ TEST_F(SearchTest, FailedOpeningsSayWhyAndCloseWithTheResultUntouched) {
     std::function<void(std::vector<std::unique_ptr<vlm::IndexedFile>>&)> arrange;
     std::string message;
   };
-  auto remove = [](const char* name) {
-    return [name](auto&) { std::remove(vlm::dataFilePath(name).c_str()); };
-  };
+  auto remove = [](const char* name) { return [name](auto&) { std::remove(vlm::dataFilePath(name).c_str()); }; };
   auto lockParams = [](std::vector<std::unique_ptr<vlm::IndexedFile>>& held) {
     held.push_back(std::make_unique<vlm::IndexedFile>(vlm::files::PARAMTN()));
     ASSERT_TRUE(held.back()->OpenUpdate() == "00");
@@ -426,30 +430,15 @@ TEST_F(SearchTest, UnitSearchListsEveryUnitAndTakesTheRowReached) {
   Transcript t = s.play();
   EXPECT_TRUE(t.ok) << t.text();
   const std::string opened = "form \"99-Pes_Unidades\" opened", closed = "form \"99-Pes_Unidades\" closed";
-  EXPECT_EQ(t.lines, (Lines{opened,
-                            "row Lv_Consulta 1 \"CX\" \"CAIXA\"",
-                            "row Lv_Consulta 2 \"KG\" \"QUILOGRAMA\"",
-                            "row Lv_Consulta 3 \"M\" \"METRO\"",
-                            "row Lv_Consulta 4 \"UN\" \"UNIDADE\"",
-                            key + "\"   \"",
-                            key + "\"CX \"",
-                            key + "\"CX \"",
-                            key + "\"UN \"",
-                            closed,
-                            key + "\"KG \"",
-                            opened,
-                            closed,
-                            key + "\"M  \"",
-                            opened,
-                            closed,
-                            key + "\"   \""}));
+  EXPECT_EQ(t.lines, (Lines{opened, "row Lv_Consulta 1 \"CX\" \"CAIXA\"", "row Lv_Consulta 2 \"KG\" \"QUILOGRAMA\"",
+                            "row Lv_Consulta 3 \"M\" \"METRO\"", "row Lv_Consulta 4 \"UN\" \"UNIDADE\"",
+                            key + "\"   \"", key + "\"CX \"", key + "\"CX \"", key + "\"UN \"", closed, key + "\"KG \"",
+                            opened, closed, key + "\"M  \"", opened, closed, key + "\"   \""}));
 }
 
 TEST_F(SearchTest, UnitHeadingsSortWithoutReversing) {
   units();
-  auto expect = [](std::vector<std::string> order) {
-    return [order](Form& f) { EXPECT_EQ(codes(f), order); };
-  };
+  auto expect = [](std::vector<std::string> order) { return [order](Form& f) { EXPECT_EQ(codes(f), order); }; };
   const std::vector<std::string> byDescription = {"CX", "M", "KG", "UN"};
   Script s;
   s.steps(kOpenUnits);

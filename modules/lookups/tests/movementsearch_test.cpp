@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "common/items/items.h"
 #include "common/data/datafiles.h"
+#include "common/data/paramrecord.h"
+#include "common/data/postingrecord.h"
+#include "common/data/productrecord.h"
+#include "common/items/items.h"
 #include "common/records/records.h"
 #include "common/testing/script.h"
 #include "common/text/text.h"
-#include "common/data/productrecord.h"
-#include "common/data/postingrecord.h"
-#include "common/data/paramrecord.h"
 #include "modules/testsupport/moduletest.h"
 
 namespace {
@@ -53,12 +53,19 @@ std::string row(int n, const PostingRecord& p, const char* date, const char* typ
          std::string(vlm::rtrim(p.codiprod())) + "\" \"" + desc + "\" \"" + qty + "\" \"" + p.datamovText() + "\" \"" +
          std::string(vlm::rtrim(p.chave())) + "\"";
 }
-std::string rowZero(int n) { return row(n, kZero, "00/00/0000", "01-Movimentação Interna", "Parafuso M6", "        1,0000"); }
-std::string rowA(int n) { return row(n, kA, "25/12/2023", "02-Itens Produzidos (OP´s)", "Parafuso M6", "       12,5000"); }
-std::string rowB(int n) { return row(n, kB, "31/01/2024", "01-Movimentação Interna", "*** Inexistente ***", "        0,0000"); }
+std::string rowZero(int n) {
+  return row(n, kZero, "00/00/0000", "01-Movimentação Interna", "Parafuso M6", "        1,0000");
+}
+std::string rowA(int n) {
+  return row(n, kA, "25/12/2023", "02-Itens Produzidos (OP´s)", "Parafuso M6", "       12,5000");
+}
+std::string rowB(int n) {
+  return row(n, kB, "31/01/2024", "01-Movimentação Interna", "*** Inexistente ***", "        0,0000");
+}
 std::string rowC(int n) { return row(n, kC, "31/01/2024", "03-Insumos Consumidos", "", "1.234.567,8901"); }
 std::string rowD(int n) {
-  return row(n, kD, "01/02/2024", "05-Industrialização em 3º - Insumos Consumidos", "Porca sextavada", "        0,0001");
+  return row(n, kD, "01/02/2024", "05-Industrialização em 3º - Insumos Consumidos", "Porca sextavada",
+             "        0,0001");
 }
 std::string rowX(int n) { return row(n, kX, "02/02/2024", "", "Porca sextavada", "        0,0001"); }
 
@@ -68,7 +75,8 @@ class MovementSearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     params(500);
-    vlm::moduletest::writeRecords(vlm::files::PRODUTN(), {product("P001", "Parafuso M6"), product("P002", "Porca sextavada")});
+    vlm::moduletest::writeRecords(vlm::files::PRODUTN(),
+                                  {product("P001", "Parafuso M6"), product("P002", "Porca sextavada")});
     postings({kZero, kA, kB, kC, kD, kX});
     vlm::wMtnKey() = pad("00000000", 65);
     vlm::LLink().bytes() = std::string(vlm::llink::kSize, ' ');
@@ -104,7 +112,8 @@ TEST_F(MovementSearchTest, ListsThePeriodAndTypeChosen) {
       {"set Ed_DATINI 01/12/2023\nset Ed_DATFIN 31/01/2024\ncombo Cb_MTN-TIPOMOV 2\n", {rowB(1)}},
       {"set Ed_DATINI 01/03/2024\nset Ed_DATFIN 31/03/2024\nanswer ok\n",
        {"message 64 \"Lançamentos inexistentes !!!\"", "show Dsp_REG \"000000\""}},
-      {"combo Cb_MTN-TIPOMOV 5\nanswer ok\n", {"message 64 \"Lançamentos inexistentes !!!\"", "show Dsp_REG \"000000\""}},
+      {"combo Cb_MTN-TIPOMOV 5\nanswer ok\n",
+       {"message 64 \"Lançamentos inexistentes !!!\"", "show Dsp_REG \"000000\""}},
   };
   for (const Case& c : cases) {
     Script s;
@@ -119,11 +128,11 @@ TEST_F(MovementSearchTest, ListsThePeriodAndTypeChosen) {
 
 TEST_F(MovementSearchTest, RefusesDatesThatDoNotMakeAPeriod) {
   const char* cases[] = {
-      "set Ed_DATFIN 31/01/2024\n",                             // only the end date
-      "set Ed_DATINI 31/01/2024\nclear Ed_DATFIN\n",            // the end date cleared afterwards
-      "set Ed_DATINI 01/02/2024\nset Ed_DATFIN 31/01/2024\n",   // start after end
-      "set Ed_DATINI 31/02/2024\n",                             // no such day
-      "set Ed_DATINI 01/13/2024\nset Ed_DATFIN 01/01/2025\n",   // month 13
+      "set Ed_DATFIN 31/01/2024\n",                            // only the end date
+      "set Ed_DATINI 31/01/2024\nclear Ed_DATFIN\n",           // the end date cleared afterwards
+      "set Ed_DATINI 01/02/2024\nset Ed_DATFIN 31/01/2024\n",  // start after end
+      "set Ed_DATINI 31/02/2024\n",                            // no such day
+      "set Ed_DATINI 01/13/2024\nset Ed_DATFIN 01/01/2025\n",  // month 13
   };
   for (const char* criteria : cases) {
     Script s;
@@ -139,8 +148,9 @@ TEST_F(MovementSearchTest, RefusesDatesThatDoNotMakeAPeriod) {
 
 TEST_F(MovementSearchTest, LeavesTheBoundsOfItsLoadInLLink) {
   Script s;
-  s.steps(kOpen + "show Cb_MTN-TIPOMOV\nset Ed_DATINI 05/01/2024\nshow Ed_DATFIN\nset Ed_DATFIN 06/02/2024\n"
-                  "click Bt_Ok\nclose\n");
+  s.steps(kOpen +
+          "show Cb_MTN-TIPOMOV\nset Ed_DATINI 05/01/2024\nshow Ed_DATFIN\nset Ed_DATFIN 06/02/2024\n"
+          "click Bt_Ok\nclose\n");
   const Transcript t = s.play();
   ASSERT_TRUE(t.ok) << t.text();
   EXPECT_EQ(only(t, {"show"}), (Lines{"show Cb_MTN-TIPOMOV \"00-Todos os Tipos\"", "show Ed_DATFIN \"05/01/2024\""}));
@@ -176,8 +186,9 @@ TEST_F(MovementSearchTest, HandsBackTheKeyOfTheRowTakenButNeverAZeroDate) {
   const std::string zeros = "item W-MTN-KEY \"" + pad("00000000", 65) + "\"";
   Script s;
   // A zero-dated posting: its click copies the key, yet neither a double click nor Enter closes.
-  s.steps(kOpen + "click Bt_Ok\npick Lv_Consulta 1\ndblclick Lv_Consulta 1\nkey Lv_Consulta Enter\n"
-                  "itemshow W-MTN-KEY\n");
+  s.steps(kOpen +
+          "click Bt_Ok\npick Lv_Consulta 1\ndblclick Lv_Consulta 1\nkey Lv_Consulta Enter\n"
+          "itemshow W-MTN-KEY\n");
   // A dated row clicked, then Sair: its key comes back.
   s.steps("pick Lv_Consulta 3\nclick Bt_Sair\nitemshow W-MTN-KEY\n");
   // Left without a click: the caller's preset stays.
@@ -212,7 +223,8 @@ TEST_F(MovementSearchTest, TheDateHeadingSortsOnTheStoredDate) {
   const Transcript t = s.play();
   ASSERT_TRUE(t.ok) << t.text();
   // Day first on screen, yet in date order: 01/02/2024 after 31/01/2024.
-  EXPECT_EQ(dates, (std::vector<std::string>{"25/12/2023 31/01/2024 01/02/2024 6", "01/02/2024 31/01/2024 25/12/2023 6"}));
+  EXPECT_EQ(dates,
+            (std::vector<std::string>{"25/12/2023 31/01/2024 01/02/2024 6", "01/02/2024 31/01/2024 25/12/2023 6"}));
 }
 
 }  // namespace

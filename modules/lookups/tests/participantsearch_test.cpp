@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "common/items/items.h"
 #include "common/data/datafiles.h"
+#include "common/data/paramrecord.h"
+#include "common/data/participantrecord.h"
+#include "common/items/items.h"
 #include "common/records/records.h"
 #include "common/testing/script.h"
 #include "common/text/text.h"
-#include "common/data/participantrecord.h"
-#include "common/data/paramrecord.h"
 #include "modules/testsupport/moduletest.h"
 
 namespace {
@@ -99,16 +99,16 @@ TEST_F(ParticipantSearchTest, SnippetIsSoughtInTheDigitsAndTheName) {
     Lines names;
   } cases[] = {
       {"", {"Ana Lúcia", "João 123 Silva", "COMÉRCIO 909 LTDA", "Alfa S.A./Filial", "Tipo 0000 desconhecido"}},
-      {"909", {"João 123 Silva", "COMÉRCIO 909 LTDA"}},                       // in a CPF, and in a name
+      {"909", {"João 123 Silva", "COMÉRCIO 909 LTDA"}},  // in a CPF, and in a name
       {"0001", {"COMÉRCIO 909 LTDA", "Alfa S.A./Filial"}},
       {"00000000", {}},  // the unused document's zeros are not searched, nor an unknown type's
       {"0000", {"Tipo 0000 desconhecido"}},
-      {"01234567890", {"Ana Lúcia"}},                                           // leading zeros are digits
-      {"123.456", {}},                                                          // documents hold no points
+      {"01234567890", {"Ana Lúcia"}},  // leading zeros are digits
+      {"123.456", {}},                 // documents hold no points
       {"S.A./", {"Alfa S.A./Filial"}},
       {"1122233300018", {"COMÉRCIO 909 LTDA"}},
-      {"112223330001810", {}},                                                  // longer than a CNPJ
-      {"lúcia", {"Ana Lúcia"}},                                                 // capitals or not
+      {"112223330001810", {}},   // longer than a CNPJ
+      {"lúcia", {"Ana Lúcia"}},  // capitals or not
       {"COMÉRCIO", {"COMÉRCIO 909 LTDA"}},
       {"zzz", {}},
   };
@@ -121,7 +121,8 @@ TEST_F(ParticipantSearchTest, SnippetIsSoughtInTheDigitsAndTheName) {
     s.steps("click Bt_Ok\n");
     s.step([&](vlm::forms::Form& f) {
       Lines names;
-      for (int r = 1; r <= f.ListCount("Lv_Consulta"); ++r) names.push_back(vlm::utf8(f.GetCellText("Lv_Consulta", r, 1)));
+      for (int r = 1; r <= f.ListCount("Lv_Consulta"); ++r)
+        names.push_back(vlm::utf8(f.GetCellText("Lv_Consulta", r, 1)));
       EXPECT_EQ(names, c.names);
       if (!c.names.empty() && names.back() == "Tipo 0000 desconhecido") {
         EXPECT_EQ(f.GetCellText("Lv_Consulta", int(names.size()), 2), "");
@@ -133,8 +134,9 @@ TEST_F(ParticipantSearchTest, SnippetIsSoughtInTheDigitsAndTheName) {
     Lines expected;
     if (c.names.empty()) expected.push_back("message 64 \"Registros inexistentes !!!\"");
     // A count of 0 shows an empty box.
-    expected.push_back(c.names.empty() ? "show Dsp_REG \"000000\""
-                                       : "show Dsp_REG \"" + vlm::padLeft(std::to_string(c.names.size()), 6, '0') + "\"");
+    expected.push_back(c.names.empty()
+                           ? "show Dsp_REG \"000000\""
+                           : "show Dsp_REG \"" + vlm::padLeft(std::to_string(c.names.size()), 6, '0') + "\"");
     EXPECT_EQ(only(t, {"message", "show"}), expected);
   }
 }
@@ -174,13 +176,15 @@ TEST_F(ParticipantSearchTest, AnEmptyFileOrABatchSizeLoads) {
     Script s;
     s.steps(std::string(kOpen) + "answer ok\nclick Bt_Ok\nshow Dsp_REG\nclose\n");
     Transcript t = s.play();
-    EXPECT_EQ(only(t, {"message", "show"}), (Lines{"message 64 \"Registros inexistentes !!!\"", "show Dsp_REG \"000000\""}));
+    EXPECT_EQ(only(t, {"message", "show"}),
+              (Lines{"message 64 \"Registros inexistentes !!!\"", "show Dsp_REG \"000000\""}));
   }
   params(3);
   parties(kParties);
   Script s;
-  s.steps(std::string(kOpen) + "click Bt_Ok\nshow Dsp_REG\nstate Bt_Mais\nclick Bt_Mais\nshow Dsp_REG\n"
-                               "state Bt_Mais\nclose\n");
+  s.steps(std::string(kOpen) +
+          "click Bt_Ok\nshow Dsp_REG\nstate Bt_Mais\nclick Bt_Mais\nshow Dsp_REG\n"
+          "state Bt_Mais\nclose\n");
   Transcript t = s.play();
   ASSERT_TRUE(t.ok) << t.text();
   EXPECT_EQ(only(t, {"show", "state"}), (Lines{"show Dsp_REG \"000003\"", "state Bt_Mais visible enabled",

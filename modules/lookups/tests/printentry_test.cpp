@@ -62,10 +62,10 @@ Lines expectedFile(const std::string& prtid, const std::string& prtform, const s
                    const std::string& formkind = "C", const std::string& formsize = "A4") {
   Lines l = {"* Velmor Informática Ltda", "PRTID        \"" + prtid + "\""};
   if (pdf) l.push_back("PRTDRV       \"PDFCREATOR\"");
-  for (const std::string& x : {"PRTFORM      \"" + prtform + "\"", "FORMKIND      " + formkind,
-                               "FORMSIZE      " + formsize, std::string("PRTDIALG      Y"),
-                               std::string("SETPRTDIALOG  3"), std::string("PREVIEW       3"),
-                               "FONTFACE     \"" + font + "\""})
+  for (const std::string& x :
+       {"PRTFORM      \"" + prtform + "\"", "FORMKIND      " + formkind, "FORMSIZE      " + formsize,
+        std::string("PRTDIALG      Y"), std::string("SETPRTDIALOG  3"), std::string("PREVIEW       3"),
+        "FONTFACE     \"" + font + "\""})
     l.push_back(x);
   return l;
 }
@@ -81,8 +81,8 @@ class PrintEntryTest : public ::testing::Test {
 
 TEST_F(PrintEntryTest, WritesTheSettingsLineByLine) {
   const std::string title = "F020000-Listagem de Produtos";
-  const std::string fifty = "F999999-" + std::string(42, 'T');                   // 50, no two blanks
-  const std::string fortyNine = "F999999-" + std::string(40, 'T') + "U";        // 49, then one blank
+  const std::string fifty = "F999999-" + std::string(42, 'T');            // 50, no two blanks
+  const std::string fortyNine = "F999999-" + std::string(40, 'T') + "U";  // 49, then one blank
   struct Case {
     const char* name;
     std::vector<std::pair<vlm::llink::Field, std::string>> fields;
@@ -93,23 +93,30 @@ TEST_F(PrintEntryTest, WritesTheSettingsLineByLine) {
       {"postings report: landscape asked",
        {{lform::RELATORIO, cp1252("F060000-Relatório Apontamentos")}, {lform::PRTFORM, "LA"}},
        expectedFile("F060000-Relatório Apontamentos", "LA", "Courier New")},
-      {"problem list: its own preview", {{lform::RELATORIO, "FRESUMO-Erros Bloco K"}, {lform::PREVIEW, "3"}},
+      {"problem list: its own preview",
+       {{lform::RELATORIO, "FRESUMO-Erros Bloco K"}, {lform::PREVIEW, "3"}},
        expectedFile("FRESUMO-Erros Bloco K", "PO", "Courier New")},
       {"PDF asked", {{lform::RELATORIO, title}, {lform::PDF, "S"}}, expectedFile(title, "PO", "Courier New", true)},
-      {"a zero byte is no blank", {{lform::RELATORIO, title}, {lform::PDF, std::string(1, '\0')}},
+      {"a zero byte is no blank",
+       {{lform::RELATORIO, title}, {lform::PDF, std::string(1, '\0')}},
        expectedFile(title, "PO", "Courier New", true)},
-      {"one blank and a letter is a value", {{lform::RELATORIO, title}, {lform::PRTFORM, " P"}},
+      {"one blank and a letter is a value",
+       {{lform::RELATORIO, title}, {lform::PRTFORM, " P"}},
        expectedFile(title, " P", "Courier New")},
-      {"title cut at two blanks", {{lform::RELATORIO, "F020000-Listagem  de Produtos"}},
+      {"title cut at two blanks",
+       {{lform::RELATORIO, "F020000-Listagem  de Produtos"}},
        expectedFile("F020000-Listagem", "PO", "Courier New")},
       {"blank title", {}, expectedFile("", "PO", "Courier New")},
       {"50 characters whole", {{lform::RELATORIO, fifty}}, expectedFile(fifty, "PO", "Courier New")},
-      {"49 characters and their blank", {{lform::RELATORIO, fortyNine}},
+      {"49 characters and their blank",
+       {{lform::RELATORIO, fortyNine}},
        expectedFile(fortyNine + " ", "PO", "Courier New")},
-      {"font of 20 characters", {{lform::RELATORIO, title}, {lform::FONTFACE, "Liberation Mono Bold"}},
+      {"font of 20 characters",
+       {{lform::RELATORIO, title}, {lform::FONTFACE, "Liberation Mono Bold"}},
        expectedFile(title, "PO", "Liberation Mono Bold")},
       {"font name", {{lform::RELATORIO, title}, {lform::FONTFACE, "Arial"}}, expectedFile(title, "PO", "Arial")},
-      {"kind and size at full width", {{lform::RELATORIO, title}, {lform::FORMKIND, "C  X"}, {lform::FORMSIZE, "A3"}},
+      {"kind and size at full width",
+       {{lform::RELATORIO, title}, {lform::FORMKIND, "C  X"}, {lform::FORMSIZE, "A3"}},
        expectedFile(title, "PO", "Courier New", false, "C  X", "A3")},
   };
   for (const Case& c : cases) {
@@ -139,8 +146,8 @@ TEST_F(PrintEntryTest, MakesTheWorkFolderWhenItHasGone) {
 
 TEST_F(PrintEntryTest, AListingPrintedAfterwardsUsesTheSettings) {
   vlm::registerReportForm({"F990001", {{"DET", {{vlm::PrintPiece::field(0, 0, 30)}}}}});
-  leave({{lform::RELATORIO, cp1252("F990001-Listagem de Inventário")}, {lform::PRTFORM, "LA"},
-         {lform::FORMSIZE, "A5"}});
+  leave(
+      {{lform::RELATORIO, cp1252("F990001-Listagem de Inventário")}, {lform::PRTFORM, "LA"}, {lform::FORMSIZE, "A5"}});
   runEntry();
   const Lines printed = {"Linha 1 da listagem", "Açúcar cristal  10,000", "Última linha"};
   vlm::PrintFile file(30);

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "common/items/items.h"
 #include "common/data/datafiles.h"
+#include "common/data/paramrecord.h"
+#include "common/data/productrecord.h"
+#include "common/data/structurerecord.h"
+#include "common/items/items.h"
 #include "common/records/paths.h"
 #include "common/records/records.h"
 #include "common/testing/script.h"
 #include "common/text/text.h"
-#include "common/data/productrecord.h"
-#include "common/data/structurerecord.h"
-#include "common/data/paramrecord.h"
 #include "modules/testsupport/moduletest.h"
 
 namespace {
@@ -33,7 +33,9 @@ class StructureSearchTest : public ::testing::Test {
     vlm::wEtnKey().assign(20, ' ');
     vlm::LLink().bytes().assign(vlm::llink::kSize, ' ');
     // The structure of S004 has lost its product.
-    products({{"S001", "Mesa de jantar"}, {"S002", "Cadeira estofada"}, {"S003", "Banco de praça"},
+    products({{"S001", "Mesa de jantar"},
+              {"S002", "Cadeira estofada"},
+              {"S003", "Banco de praça"},
               {"s005", "mesa de centro"}});
     structures({"S001", "S002", "S003", "S004", "s005"});
   }
@@ -72,23 +74,27 @@ TEST_F(StructureSearchTest, ListsEachStructureWithItsProductAndNarrowsBySnippet)
     const char* snippet;
     Lines rows;
   } cases[] = {
-      {"", {"row Lv_Consulta 1 \"S001\" \"Mesa de jantar\"", "row Lv_Consulta 2 \"S002\" \"Cadeira estofada\"",
-            "row Lv_Consulta 3 \"S003\" \"Banco de praça\"", "row Lv_Consulta 4 \"s005\" \"mesa de centro\""}},
+      {"",
+       {"row Lv_Consulta 1 \"S001\" \"Mesa de jantar\"", "row Lv_Consulta 2 \"S002\" \"Cadeira estofada\"",
+        "row Lv_Consulta 3 \"S003\" \"Banco de praça\"", "row Lv_Consulta 4 \"s005\" \"mesa de centro\""}},
       {"mesa", {"row Lv_Consulta 1 \"S001\" \"Mesa de jantar\"", "row Lv_Consulta 2 \"s005\" \"mesa de centro\""}},
       {"PRAÇA", {"row Lv_Consulta 1 \"S003\" \"Banco de praça\""}},
-      {"S00", {"row Lv_Consulta 1 \"S001\" \"Mesa de jantar\"", "row Lv_Consulta 2 \"S002\" \"Cadeira estofada\"",
-               "row Lv_Consulta 3 \"S003\" \"Banco de praça\"", "row Lv_Consulta 4 \"s005\" \"mesa de centro\""}},
+      {"S00",
+       {"row Lv_Consulta 1 \"S001\" \"Mesa de jantar\"", "row Lv_Consulta 2 \"S002\" \"Cadeira estofada\"",
+        "row Lv_Consulta 3 \"S003\" \"Banco de praça\"", "row Lv_Consulta 4 \"s005\" \"mesa de centro\""}},
       {"S004", {}},  // its product is gone: never listed
   };
   for (const Case& c : cases) {
     Script s;
-    s.steps(std::string(kOpen) + "state Frm_REG\n" + (*c.snippet ? std::string("set Ed_Trecho ") + c.snippet + "\n" : "") +
+    s.steps(std::string(kOpen) + "state Frm_REG\n" +
+            (*c.snippet ? std::string("set Ed_Trecho ") + c.snippet + "\n" : "") +
             (c.rows.empty() ? "answer ok\n" : "") + "click Bt_OK\nlist Lv_Consulta\nshow Dsp_REG\nstate Bt_Mais\n");
     Lines expected{"state Frm_REG hidden enabled"};
     if (c.rows.empty()) expected.push_back("message 64 \"Estruturas inexistentes !!!\"");
     expected.insert(expected.end(), c.rows.begin(), c.rows.end());
     // A zero count shows through the count's mask.
-    expected.push_back(c.rows.empty() ? "show Dsp_REG \"000000\"" : "show Dsp_REG \"00000" + std::to_string(c.rows.size()) + "\"");
+    expected.push_back(c.rows.empty() ? "show Dsp_REG \"000000\""
+                                      : "show Dsp_REG \"00000" + std::to_string(c.rows.size()) + "\"");
     expected.push_back("state Bt_Mais hidden enabled");
     EXPECT_EQ(only(s.play(), {"row", "show", "state", "message", "error"}), expected) << c.snippet;
   }
@@ -101,7 +107,7 @@ TEST_F(StructureSearchTest, ChoosingAndLeavingHandBackTheKey) {
   } cases[] = {
       {"pick Lv_Consulta 2\ndblclick Lv_Consulta 2\n", "S002"},
       {"pick Lv_Consulta 3\nkey Lv_Consulta Enter\n", "S003"},
-      {"pick Lv_Consulta 3\nclose\n", "S003"},   // a row clicked counts when the window is closed
+      {"pick Lv_Consulta 3\nclose\n", "S003"},  // a row clicked counts when the window is closed
       {"pick Lv_Consulta 3\nclick Bt_LSair\n", ""},
   };
   for (const Case& c : cases) {
@@ -117,8 +123,9 @@ TEST_F(StructureSearchTest, ChoosingAndLeavingHandBackTheKey) {
 TEST_F(StructureSearchTest, LoadsInBatchesOfTheParametersSize) {
   params(2);
   Script s;
-  s.steps(std::string(kOpen) + "click Bt_OK\nshow Dsp_REG\nstate Bt_Mais\nclick Bt_Mais\nshow Dsp_REG\n"
-                               "state Bt_Mais\nclick Bt_Mais\nshow Dsp_REG\nstate Bt_Mais\n");
+  s.steps(std::string(kOpen) +
+          "click Bt_OK\nshow Dsp_REG\nstate Bt_Mais\nclick Bt_Mais\nshow Dsp_REG\n"
+          "state Bt_Mais\nclick Bt_Mais\nshow Dsp_REG\nstate Bt_Mais\n");
   s.step([](vlm::forms::Form& f) { EXPECT_EQ(f.ListCount("Lv_Consulta"), 4); });
   EXPECT_EQ(only(s.play(), {"show", "state", "message", "error"}),
             (Lines{"show Dsp_REG \"000002\"", "state Bt_Mais visible enabled", "show Dsp_REG \"000004\"",
@@ -148,9 +155,8 @@ TEST_F(StructureSearchTest, AnUnreachableProductFileOffersRetryAndCancelClosesTh
   vlm::testing::Transcript t = s.play();
   ASSERT_TRUE(t.ok) << t.text();
   // Retry reads the same product again; Cancel closes the dialog at once with the key as it was.
-  EXPECT_EQ(only(t, {"message", "answer", "form"}),
-            (Lines{"form \"99-Pes_Estruturas\" opened", server, "answer 4", server, "answer 2",
-                   "form \"99-Pes_Estruturas\" closed"}));
+  EXPECT_EQ(only(t, {"message", "answer", "form"}), (Lines{"form \"99-Pes_Estruturas\" opened", server, "answer 4",
+                                                           server, "answer 2", "form \"99-Pes_Estruturas\" closed"}));
   EXPECT_EQ(vlm::wEtnKey(), vlm::pad("S002", 20));
 }
 

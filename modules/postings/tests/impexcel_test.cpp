@@ -16,10 +16,12 @@ namespace {
 
 const std::string kOpen = "open 06-Postings-Imp-Excel 06-Postings.DLL\n";
 
-std::string load(const std::string& workbook) { return kOpen + "file " + workbook + "\nclick Bt_Pesq\nclick Bt_Conf\n"; }
+std::string load(const std::string& workbook) {
+  return kOpen + "file " + workbook + "\nclick Bt_Pesq\nclick Bt_Conf\n";
+}
 
 data::PostingRecord imported(int64_t yyyymmdd, std::string_view type, std::string_view op, std::string_view product,
-                       std::string_view destination, int64_t quantity, int64_t datafin = 0) {
+                             std::string_view destination, int64_t quantity, int64_t datafin = 0) {
   data::PostingRecord r = posting(yyyymmdd, type, op, product, destination, quantity, datafin);
   r.setReservaN("");
   return r;
@@ -29,13 +31,13 @@ TEST(PostingsImport, LoadsUpToABlankTypeCellAndStoresEveryRow) {
   PostingsDrive d;
   // On file already, saved by the register: the import replaces it, reserves and all.
   writePostings({posting(20240305, "01", "", "P002", "P003", 990000)});
-  const std::string book = writeWorkbook(
-      "apontamentos.xlsx",
-      {{txt("02"), txt("05/03/2024"), txt("P001"), txt(""), txt("OP1"), num(12.5), txt("06/03/2024")},
-       {txt("01"), txt("05/03/2024"), txt("P002"), txt("P003"), txt(""), num(1234567.8901), txt("")},
-       {txt("02"), txt("05/03/2024"), txt("P001"), txt(""), txt("OP1"), num(3), txt("07/03/2024")},
-       {txt(""), txt("05/03/2024"), txt("P009"), txt(""), txt("OP8"), num(1), txt("")},
-       {txt("03"), txt("05/03/2024"), txt("P009"), txt(""), txt("OP9"), num(1), txt("")}});
+  const std::string book =
+      writeWorkbook("apontamentos.xlsx",
+                    {{txt("02"), txt("05/03/2024"), txt("P001"), txt(""), txt("OP1"), num(12.5), txt("06/03/2024")},
+                     {txt("01"), txt("05/03/2024"), txt("P002"), txt("P003"), txt(""), num(1234567.8901), txt("")},
+                     {txt("02"), txt("05/03/2024"), txt("P001"), txt(""), txt("OP1"), num(3), txt("07/03/2024")},
+                     {txt(""), txt("05/03/2024"), txt("P009"), txt(""), txt("OP8"), num(1), txt("")},
+                     {txt("03"), txt("05/03/2024"), txt("P009"), txt(""), txt("OP9"), num(1), txt("")}});
   const Lines got = only(play(load(book) + "list Lv_Movimentos\nclick Bt_Conf\nlist Lv_Movimentos\n"
                                            "answer ok\nclick Bt_IMP\nlist Lv_Movimentos\nstate Bt_IMP\nstate Bt_VOL\n"
                                            "show Ds_NOMEARQ\n"),
@@ -45,8 +47,9 @@ TEST(PostingsImport, LoadsUpToABlankTypeCellAndStoresEveryRow) {
                       "row Lv_Movimentos 3 \"02\" \"05/03/2024\" \"P001\" \"\" \"OP1\" \"3,0000\" \"07/03/2024\""};
   Lines expected = rows;
   expected.insert(expected.end(), rows.begin(), rows.end());  // a second Confirmar lists the sheet once
-  expected.insert(expected.end(), {"message 64 \"Movimentos importados com sucesso !!!\"", "state Bt_IMP visible disabled",
-                                   "state Bt_VOL visible disabled", "show Ds_NOMEARQ \"" + d.root() + "/apontamentos.xlsx\""});
+  expected.insert(expected.end(),
+                  {"message 64 \"Movimentos importados com sucesso !!!\"", "state Bt_IMP visible disabled",
+                   "state Bt_VOL visible disabled", "show Ds_NOMEARQ \"" + d.root() + "/apontamentos.xlsx\""});
   EXPECT_EQ(got, expected);
   // The later of two rows of one key stays; quantities are not added.
   EXPECT_EQ(postingsOnFile(), raw({imported(20240305, "01", "", "P002", "P003", 12345678901),
@@ -62,18 +65,18 @@ TEST(PostingsImport, RowsRefusedOrNotStoredAreCountedAndStayListed) {
   std::string area = held.raw;
   ASSERT_EQ(other.ReadByKey(area).str(), "00");
   const std::string book = writeWorkbook(
-      "apontamentos.xlsx",
-      {{txt("02"), txt("05/03/2024"), txt("P001"), txt(""), txt("OP1"), num(2), txt("06/03/2024")},
-       {txt("02"), txt("5/3/2024"), txt("P001"), txt(""), txt("OP2"), num(1), txt("")},
-       {txt("02"), txt("05/03/2024"), txt("P001"), txt(""), txt("OP3"), num(1), txt("2024-03-06")},
-       {txt("03"), txt("05/03/2024"), txt("P001"), txt(""), txt("OP4"), txt("abc"), txt("")},
-       {txt("03"), txt("05/03/2024"), txt("P001"), txt(""), txt("OP5"), num(-1), txt("")},
-       {txt("03"), txt("05/03/2024"), txt("P001"), txt(""), txt("OP6"), num(10000000), txt("")},
-       {txt("01"), txt("04/03/2024"), txt("P002"), txt("P003"), txt(""), num(5), txt("")}});
+      "apontamentos.xlsx", {{txt("02"), txt("05/03/2024"), txt("P001"), txt(""), txt("OP1"), num(2), txt("06/03/2024")},
+                            {txt("02"), txt("5/3/2024"), txt("P001"), txt(""), txt("OP2"), num(1), txt("")},
+                            {txt("02"), txt("05/03/2024"), txt("P001"), txt(""), txt("OP3"), num(1), txt("2024-03-06")},
+                            {txt("03"), txt("05/03/2024"), txt("P001"), txt(""), txt("OP4"), txt("abc"), txt("")},
+                            {txt("03"), txt("05/03/2024"), txt("P001"), txt(""), txt("OP5"), num(-1), txt("")},
+                            {txt("03"), txt("05/03/2024"), txt("P001"), txt(""), txt("OP6"), num(10000000), txt("")},
+                            {txt("01"), txt("04/03/2024"), txt("P002"), txt("P003"), txt(""), num(5), txt("")}});
   const Lines got = only(play(load(book) + "answer ok\nclick Bt_IMP\nstate Bt_IMP\n"), {"message", "state"});
-  EXPECT_EQ(got, (Lines{"message 48 \"Movimentos importados: 1. Não importados: 6 (1 com data inválida, 1 com data de "
-                        "finalização da OP inválida, 3 com quantidade inválida, 1 sendo acessado(s) por outro usuário) !!!\"",
-                        "state Bt_IMP visible enabled"}));
+  EXPECT_EQ(
+      got, (Lines{"message 48 \"Movimentos importados: 1. Não importados: 6 (1 com data inválida, 1 com data de "
+                  "finalização da OP inválida, 3 com quantidade inválida, 1 sendo acessado(s) por outro usuário) !!!\"",
+                  "state Bt_IMP visible enabled"}));
   other.CloseFile();
   EXPECT_EQ(postingsOnFile(), raw({held, imported(20240305, "02", "OP1", "P001", "", 20000, 6032024)}));
   // What was not stored is still listed, and the lock gone, Importar stores the row it held.
@@ -88,9 +91,9 @@ TEST(PostingsImport, RowsRefusedOrNotStoredAreCountedAndStayListed) {
 TEST(PostingsImport, PostingsAFullDiskLosesAreNotImportedAndStayListed) {
   faults::installShim();
   PostingsDrive d;
-  const std::string book =
-      writeWorkbook("apontamentos.xlsx", {{txt("02"), txt("05/03/2024"), txt("P001"), txt(""), txt("OP1"), num(2), txt("")},
-                                          {txt("02"), txt("05/03/2024"), txt("P001"), txt(""), txt("OP2"), num(1), txt("")}});
+  const std::string book = writeWorkbook(
+      "apontamentos.xlsx", {{txt("02"), txt("05/03/2024"), txt("P001"), txt(""), txt("OP1"), num(2), txt("")},
+                            {txt("02"), txt("05/03/2024"), txt("P001"), txt(""), txt("OP2"), num(1), txt("")}});
   testing::Script s;
   s.steps(load(book));
   s.call([] { faults::failWritesAfter(0); });
@@ -112,21 +115,27 @@ TEST(PostingsImport, PostingsAFullDiskLosesAreNotImportedAndStayListed) {
 TEST(PostingsImport, LoadsThatFindNothingSaySoAndVoltarDropsTheRows) {
   PostingsDrive d;
   const std::string empty = writeWorkbook("vazia.xlsx", {{txt(""), txt("05/03/2024"), txt("P001")}});
-  const std::string book = writeWorkbook("apontamentos.xlsx", {{txt("02"), txt("05/03/2024"), txt("P001"), txt(""),
-                                                                 txt("OP1"), num(2), txt("06/03/2024")}});
-  const Lines got = only(
-      play(kOpen + "click Bt_Conf\n"                                      // nothing chosen: nothing happens
-           "file -\nclick Bt_Pesq\nshow Ds_NOMEARQ\nclick Bt_Conf\n"    // dialog cancelled
-           "file sumiu.xlsx\nclick Bt_Pesq\nanswer ok\nclick Bt_Conf\n"  // not there
-           "file " + empty + "\nclick Bt_Pesq\nanswer ok\nclick Bt_Conf\nstate Bt_IMP\n"
-           "file " + book + "\nclick Bt_Pesq\nclick Bt_Conf\nstate Bt_IMP\nkey Bt_VOL Enter\nlist Lv_Movimentos\n"
-           "state Bt_IMP\nstate Bt_VOL\n"
-           "click Bt_Info\nstate Frm_Info\nclick Bt_VOL1\nstate Frm_Info\n"),
-      {"message", "state", "show", "row"});
-  EXPECT_EQ(got, (Lines{"show Ds_NOMEARQ \"\"", "message 48 \"Planilha não encontrada !!!\"",
-                        "message 48 \"Nenhum movimento encontrado !!!\"", "state Bt_IMP visible disabled",
-                        "state Bt_IMP visible enabled", "state Bt_IMP visible disabled", "state Bt_VOL visible disabled",
-                        "state Frm_Info visible enabled", "state Frm_Info hidden enabled"}));
+  const std::string book =
+      writeWorkbook("apontamentos.xlsx",
+                    {{txt("02"), txt("05/03/2024"), txt("P001"), txt(""), txt("OP1"), num(2), txt("06/03/2024")}});
+  const Lines got = only(play(kOpen +
+                              "click Bt_Conf\n"  // nothing chosen: nothing happens
+                              "file -\nclick Bt_Pesq\nshow Ds_NOMEARQ\nclick Bt_Conf\n"     // dialog cancelled
+                              "file sumiu.xlsx\nclick Bt_Pesq\nanswer ok\nclick Bt_Conf\n"  // not there
+                              "file " +
+                              empty +
+                              "\nclick Bt_Pesq\nanswer ok\nclick Bt_Conf\nstate Bt_IMP\n"
+                              "file " +
+                              book +
+                              "\nclick Bt_Pesq\nclick Bt_Conf\nstate Bt_IMP\nkey Bt_VOL Enter\nlist Lv_Movimentos\n"
+                              "state Bt_IMP\nstate Bt_VOL\n"
+                              "click Bt_Info\nstate Frm_Info\nclick Bt_VOL1\nstate Frm_Info\n"),
+                         {"message", "state", "show", "row"});
+  EXPECT_EQ(got,
+            (Lines{"show Ds_NOMEARQ \"\"", "message 48 \"Planilha não encontrada !!!\"",
+                   "message 48 \"Nenhum movimento encontrado !!!\"", "state Bt_IMP visible disabled",
+                   "state Bt_IMP visible enabled", "state Bt_IMP visible disabled", "state Bt_VOL visible disabled",
+                   "state Frm_Info visible enabled", "state Frm_Info hidden enabled"}));
   EXPECT_TRUE(postingsOnFile().empty());
 }
 

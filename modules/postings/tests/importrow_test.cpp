@@ -40,11 +40,11 @@ TEST(ImportRow, RefusesWhatWouldCorruptTheRecord) {
     Scaled quantity;
     Refusal refusal;
   } cases[] = {
-      {{"02", "", "P1", "", "OP", "1", ""}, 10000, Refusal::Date},              // blank date: a blank key part
-      {{"02", "5/3/2024", "P1", "", "OP", "1", ""}, 10000, Refusal::Date},      // not laid out DD/MM/YYYY
-      {{"02", "31/12/24", "P1", "", "OP", "1", ""}, 10000, Refusal::Date},      // two-digit year
-      {{"02", "31/02/2024", "P1", "", "OP", "1", ""}, 10000, Refusal::Date},    // no such day
-      {{"02", "45356", "P1", "", "OP", "1", ""}, 10000, Refusal::Date},         // a date serial
+      {{"02", "", "P1", "", "OP", "1", ""}, 10000, Refusal::Date},            // blank date: a blank key part
+      {{"02", "5/3/2024", "P1", "", "OP", "1", ""}, 10000, Refusal::Date},    // not laid out DD/MM/YYYY
+      {{"02", "31/12/24", "P1", "", "OP", "1", ""}, 10000, Refusal::Date},    // two-digit year
+      {{"02", "31/02/2024", "P1", "", "OP", "1", ""}, 10000, Refusal::Date},  // no such day
+      {{"02", "45356", "P1", "", "OP", "1", ""}, 10000, Refusal::Date},       // a date serial
       {{"02", "01/03/2024", "P1", "", "OP", "1", "2024-03-05"}, 10000, Refusal::EndDate},
       {{"02", "01/03/2024", "P1", "", "OP", "1", "32/01/2024"}, 10000, Refusal::EndDate},
       {{"02", "01/03/2024", "P1", "", "OP", "-1,0000", ""}, -10000, Refusal::Quantity},
@@ -55,8 +55,8 @@ TEST(ImportRow, RefusesWhatWouldCorruptTheRecord) {
       {{"02", "29/02/2024", "P1", "", "OP", "0,0001", "29-02-2024"}, 1, Refusal::None},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(postingFromCells(c.cells, c.quantity).refusal, c.refusal) << c.cells[1] << " " << c.cells[5] << " "
-                                                                         << c.cells[6];
+    EXPECT_EQ(postingFromCells(c.cells, c.quantity).refusal, c.refusal)
+        << c.cells[1] << " " << c.cells[5] << " " << c.cells[6];
 }
 
 }  // namespace

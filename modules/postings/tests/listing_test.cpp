@@ -5,8 +5,8 @@
 
 #include <regex>
 
-#include "common/print/pdf_text.h"
 #include "common/data/datafiles.h"
+#include "common/print/pdf_text.h"
 #include "common/records/paths.h"
 #include "common/text/text.h"
 #include "modules/postings/tests/postingstest.h"
@@ -16,9 +16,7 @@ namespace {
 
 const std::string kOpen = "open 06-Postings-Lis 06-Postings.DLL\n";
 
-std::vector<print::PdfPage> printed() {
-  return print::pdfPages(localPath("C:\\VelmorInformatica\\Temp\\F060000.PDF"));
-}
+std::vector<print::PdfPage> printed() { return print::pdfPages(localPath("C:\\VelmorInformatica\\Temp\\F060000.PDF")); }
 
 // The detail lines of a page: after the two heading lines, the column titles and the rule.
 Lines details(const print::PdfPage& page) { return Lines(page.begin() + std::min<size_t>(4, page.size()), page.end()); }
@@ -39,13 +37,14 @@ const data::PostingRecord kZ = posting(20240201, "04", "OP3", "P001", "", 0, 100
 const data::PostingRecord kM = posting(20240202, "02", "OP4", "P002", "", 99999999999, 3022024);
 const data::PostingRecord kX = posting(20240203, "6 ", "", "", "", 10000);  // as an import may store it
 
-const std::string kLineD =
-    line("10/06/2022", "05-Industrialização em 3º - Insumos Consumidos", "25,0000", "P003", "Arruela lisa", "", "", "OP2");
+const std::string kLineD = line("10/06/2022", "05-Industrialização em 3º - Insumos Consumidos", "25,0000", "P003",
+                                "Arruela lisa", "", "", "OP2");
 const std::string kLineA =
     line("25/12/2023", "02-Itens Produzidos (OP´s)", "1.234,5678", "P001", "Parafuso M6", "", "", "OP1");
 const std::string kLineB =
     line("31/01/2024", "01-Movimentação Interna", "1,5000", "P002", "Porca sextavada", "P003", "Arruela lisa");
-const std::string kLineC = line("31/01/2024", "03-Insumos Consumidos", "0,0001", "P999", "*** Inexistente ***", "", "", "OP7");
+const std::string kLineC =
+    line("31/01/2024", "03-Insumos Consumidos", "0,0001", "P999", "*** Inexistente ***", "", "", "OP7");
 const std::string kLineZ =
     line("01/02/2024", "04-Industrialização em 3º - Itens Produzidos", "0,0000", "P001", "Parafuso M6", "", "", "OP3");
 const std::string kLineM =
@@ -69,7 +68,9 @@ TEST(PostingsReport, PrintsThePeriodAndTypeChosen) {
       // The end date takes the start date as it is typed; postings of that day, the next ends the scan.
       {"set Ed_DATAINI 31/01/2024\n", "Todos os Tipos", "31/01/2024 a 31/01/2024", {kLineB, kLineC}},
       {"set Ed_DATAINI 01/01/2023\nset Ed_DATAFIN 31/01/2024\ncombo Cb_MTN-TIPOMOV 3\n",
-       "02-Itens Produzidos (OP´s)", "01/01/2023 a 31/01/2024", {kLineA}},
+       "02-Itens Produzidos (OP´s)",
+       "01/01/2023 a 31/01/2024",
+       {kLineA}},
       {"combo Cb_MTN-TIPOMOV 6\n", "05-Industrialização em 3º (Insumos Consum", "Todas as Datas", {kLineD}},
       {"combo Cb_MTN-TIPOMOV 5\n", "04-Industrialização em 3º (Itens Produzid", "Todas as Datas", {kLineZ}},
   };
@@ -89,7 +90,8 @@ TEST(PostingsReport, PrintsThePeriodAndTypeChosen) {
 TEST(PostingsReport, PagesHoldThirtyFiveDetailsUnderTheirHeading) {
   PostingsDrive d;
   std::vector<data::PostingRecord> many;
-  for (int i = 1; i <= 36; ++i) many.push_back(posting(20240300 + (i + 1) / 2, "03", "OP" + std::to_string(i), "P001", "", i * kScale));
+  for (int i = 1; i <= 36; ++i)
+    many.push_back(posting(20240300 + (i + 1) / 2, "03", "OP" + std::to_string(i), "P001", "", i * kScale));
   writePostings(many);
   // The second run numbers its pages from 0001 again.
   const Lines got = only(play(kOpen + "click CmCommand4\nclick CmCommand4\n"), {"message", "error"});
@@ -147,7 +149,8 @@ TEST(PostingsReport, ABadPeriodOrNothingToPrintPrintsNothing) {
   for (const Case& c : cases) {
     PostingsDrive d;
     writePostings({kA, kB, kC});
-    const Lines got = only(play(kOpen + c.steps + "answer ok\nclick CmCommand4\nstate Frm_Dsp\n"), {"message", "state"});
+    const Lines got =
+        only(play(kOpen + c.steps + "answer ok\nclick CmCommand4\nstate Frm_Dsp\n"), {"message", "state"});
     EXPECT_EQ(got, (Lines{c.message, "state Frm_Dsp hidden enabled"})) << c.steps;
     EXPECT_TRUE(printed().empty()) << c.steps;
   }

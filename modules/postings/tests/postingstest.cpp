@@ -1,8 +1,8 @@
 #include "modules/postings/tests/postingstest.h"
 
 #include "common/data/datafiles.h"
-#include "common/text/text.h"
 #include "common/data/productrecord.h"
+#include "common/text/text.h"
 
 namespace vlm::postings::test {
 
@@ -27,7 +27,7 @@ PostingsDrive::PostingsDrive() {
 }
 
 data::PostingRecord posting(int64_t yyyymmdd, std::string_view type, std::string_view op, std::string_view product,
-                      std::string_view destination, int64_t quantity, int64_t datafin) {
+                            std::string_view destination, int64_t quantity, int64_t datafin) {
   data::PostingRecord r = data::PostingRecord::fresh();
   r.setDatamov(yyyymmdd);
   r.setTipomov(type);
@@ -46,8 +46,7 @@ std::vector<std::string> raw(const std::vector<data::PostingRecord>& postings) {
 
 std::string writeWorkbook(const std::string& name, const std::vector<std::vector<SheetCell>>& rows) {
   return moduletest::writeWorkbook(
-      name, "Apontamentos", {"Tipo", "Data", "Produto (1)", "Produto (2)", "OP", "Quantidade", "Finalização OP"},
-      rows);
+      name, "Apontamentos", {"Tipo", "Data", "Produto (1)", "Produto (2)", "OP", "Quantidade", "Finalização OP"}, rows);
 }
 
 }  // namespace vlm::postings::test

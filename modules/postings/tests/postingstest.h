@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "common/data/postingrecord.h"
 #include "common/testing/script.h"
 #include "modules/testsupport/moduletest.h"
-#include "common/data/postingrecord.h"
 
 namespace vlm::postings::test {
 
@@ -29,7 +29,7 @@ class PostingsDrive {
 
 // A posting as the register stores it: date YYYYMMDD, quantity in ten-thousandths, end date DDMMYYYY.
 data::PostingRecord posting(int64_t yyyymmdd, std::string_view type, std::string_view op, std::string_view product,
-                      std::string_view destination, int64_t quantity, int64_t datafin = 0);
+                            std::string_view destination, int64_t quantity, int64_t datafin = 0);
 void writePostings(const std::vector<data::PostingRecord>& postings);
 // Every MOVIMTN record in key order, straight from the database (records locked elsewhere too).
 std::vector<std::string> postingsOnFile();

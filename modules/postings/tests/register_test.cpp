@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <functional>
 
+#include "common/data/datafiles.h"
+#include "common/data/productrecord.h"
 #include "common/forms/forms.h"
 #include "common/items/items.h"
-#include "common/data/datafiles.h"
 #include "common/records/faultvfs.h"
 #include "common/records/paths.h"
 #include "common/text/text.h"
-#include "common/data/productrecord.h"
 #include "modules/postings/tests/postingstest.h"
 
 namespace vlm::postings::test {
@@ -46,21 +46,22 @@ const data::PostingRecord kD = posting(20220610, "05", "OP2", "P003", "", 250000
 const data::PostingRecord kA = posting(20231225, "02", "OP1", "P001", "", 12345678, 5012024);
 const data::PostingRecord kB = posting(20240131, "01", "", "P002", "P003", 15000);
 const data::PostingRecord kC = posting(20240131, "03", "OP7", "P999", "", 1);
-const Lines kShowD = screen("10/06/2022", "05-Industrialização em 3º (Insumos Consumidos)", "P003", "Arruela lisa", "", "",
-                            "OP2", "25,0000", "");
+const Lines kShowD = screen("10/06/2022", "05-Industrialização em 3º (Insumos Consumidos)", "P003", "Arruela lisa", "",
+                            "", "OP2", "25,0000", "");
 const Lines kShowA = screen("25/12/2023", "02-Itens Produzidos (OP´s)", "P001", "Parafuso M6", "", "", "OP1",
                             "1.234,5678", "05/01/2024");
 const Lines kShowB = screen("31/01/2024", "01-Movimentação Interna", "P002", "Porca sextavada", "P003", "Arruela lisa",
                             "", "1,5000", "");
-const Lines kShowC = screen("31/01/2024", "03-Insumos Consumidos", "P999", "*** Inexistente ***", "", "", "OP7",
-                            "0,0001", "");
+const Lines kShowC =
+    screen("31/01/2024", "03-Insumos Consumidos", "P999", "*** Inexistente ***", "", "", "OP7", "0,0001", "");
 
 Lines buttonStates(const char* on) {
-  const char* names[] = {"Incluir",  "Excluir", "Anterior", "Próximo",  "Pesquisa",
-                         "Imprimir", "Importar", "Salvar",  "Cancelar", "Sair"};
+  const char* names[] = {"Incluir",  "Excluir",  "Anterior", "Próximo",  "Pesquisa",
+                         "Imprimir", "Importar", "Salvar",   "Cancelar", "Sair"};
   Lines out;
   for (int i = 0; i < 10; ++i)
-    out.push_back("button " + std::to_string(i + 1) + " \"" + names[i] + "\"" + (on[i] == '1' ? " enabled" : " disabled"));
+    out.push_back("button " + std::to_string(i + 1) + " \"" + names[i] + "\"" +
+                  (on[i] == '1' ? " enabled" : " disabled"));
   return out;
 }
 
@@ -72,14 +73,13 @@ class RegisterTest : public ::testing::Test {
 
 TEST_F(RegisterTest, OpensOnTheLatestPostingAndBrowsesAlongTheKey) {
   writePostings({kA, kB, kC, kD});
-  const Lines got = only(play(kOpen + kScreen +
-                              "toolbar 4\n" + kScreen +              // Próximo on the highest key: nothing
+  const Lines got = only(play(kOpen + kScreen + "toolbar 4\n" + kScreen +  // Próximo on the highest key: nothing
                               "toolbar 3\n" + kScreen + "toolbar 3\n" + kScreen + "toolbar 3\n" + kScreen +
                               "toolbar 3\n" + kScreen +  // Anterior on the lowest: nothing
                               "toolbar 4\n" + kScreen + "itemshow W-MTN-KEY\n"),
                          {"show", "message", "item"});
-  EXPECT_EQ(got, concat({kShowC, kShowC, kShowB, kShowA, kShowD, kShowD, kShowA,
-                         {"item W-MTN-KEY \"" + kA.chave() + "\""}}));
+  EXPECT_EQ(
+      got, concat({kShowC, kShowC, kShowB, kShowA, kShowD, kShowD, kShowA, {"item W-MTN-KEY \"" + kA.chave() + "\""}}));
 }
 
 TEST_F(RegisterTest, TheFramesFollowTheTypeOfThePostingShown) {
@@ -98,27 +98,36 @@ TEST_F(RegisterTest, TheFramesFollowTheTypeOfThePostingShown) {
 }
 
 TEST_F(RegisterTest, AnEmptyFileOpensClearedAndNothingMoves) {
-  const Lines got = only(play(kOpen + kScreen + "toolbar 3\ntoolbar 4\ntoolbar 2\n" + kScreen +
-                              "toolbar 1\ntoolbar 9\n" + kScreen),
-                         {"show", "message"});
+  const Lines got =
+      only(play(kOpen + kScreen + "toolbar 3\ntoolbar 4\ntoolbar 2\n" + kScreen + "toolbar 1\ntoolbar 9\n" + kScreen),
+           {"show", "message"});
   EXPECT_EQ(got, concat({kEmpty, kEmpty, kEmpty}));
 }
 
 TEST_F(RegisterTest, ToolbarAndDataFrameFollowTheState) {
   writePostings({kA});
   const std::string states = "buttons\nstate Frm_Dados\n";
-  const Lines got = only(play(kOpen + states +                                 // opened
-                              "toolbar 1\n" + states +                         // include
-                              "toolbar 9\n" + states +                         // browse
+  const Lines got = only(play(kOpen + states +                                  // opened
+                              "toolbar 1\n" + states +                          // include
+                              "toolbar 9\n" + states +                          // browse
                               "toolbar 7\n" + states + "state Frm_Importa\n" +  // import panel
-                              "click Bt_ZEP\n" + states + "state Frm_Importa\n" +
-                              "toolbar 7\nclick Bt_RET\n" + states),
+                              "click Bt_ZEP\n" + states + "state Frm_Importa\n" + "toolbar 7\nclick Bt_RET\n" + states),
                          {"button", "state"});
   const std::string enabled = "state Frm_Dados visible enabled", disabled = "state Frm_Dados visible disabled";
-  EXPECT_EQ(got, concat({buttonStates("1111111001"), {enabled}, buttonStates("0000000110"), {enabled},
-                         buttonStates("1111111001"), {disabled}, buttonStates("0000000000"), {disabled},
-                         {"state Frm_Importa visible enabled"}, buttonStates("1111111001"), {disabled},
-                         {"state Frm_Importa hidden enabled"}, buttonStates("1111111001"), {disabled}}));
+  EXPECT_EQ(got, concat({buttonStates("1111111001"),
+                         {enabled},
+                         buttonStates("0000000110"),
+                         {enabled},
+                         buttonStates("1111111001"),
+                         {disabled},
+                         buttonStates("0000000000"),
+                         {disabled},
+                         {"state Frm_Importa visible enabled"},
+                         buttonStates("1111111001"),
+                         {disabled},
+                         {"state Frm_Importa hidden enabled"},
+                         buttonStates("1111111001"),
+                         {disabled}}));
 }
 
 TEST_F(RegisterTest, TheTypeClearsAndClosesWhatItDoesNotUse) {
@@ -234,25 +243,27 @@ TEST_F(RegisterTest, ALockedProductIsShownAsSuchAndRefusedAtSave) {
 
 TEST_F(RegisterTest, SavingWritesThePostingAndClearsTheScreenForTheNext) {
   testing::Script s;
-  s.steps(kOpen + "toolbar 1\n"
+  s.steps(kOpen +
+          "toolbar 1\n"
           "set Ed_MTN-DATAMOV 25/12/2023\ncombo Cb_MTN-TIPOMOV 2\nset Ed_MTN-CODIPRO P001\nset Ed_MTN-NUMEROP OP1\n"
           "set Ed_MTN-DATAFIN 05/01/2024\nset Ed_MTN-QUANTID 1234,5678\ntoolbar 8\n" +
           kScreen + "buttons\nstate Frm_Dados\n");
   std::string focus;
   s.step([&focus](forms::Form& f) { focus = f.GetFocus(); });
   // Type 03 with an OP and no end date; type 01 with its destination; the smallest quantity.
-  s.steps("set Ed_MTN-DATAMOV 25/12/2023\ncombo Cb_MTN-TIPOMOV 3\nset Ed_MTN-CODIPRO P002\nset Ed_MTN-NUMEROP OP1\n"
-          "set Ed_MTN-QUANTID 0,0001\ntoolbar 8\n"
-          "set Ed_MTN-DATAMOV 31/01/2024\nset Ed_MTN-CODIPRO P002\nset Ed_MTN-CODIDES P003\nset Ed_MTN-QUANTID 1,5\n"
-          "toolbar 8\n");
+  s.steps(
+      "set Ed_MTN-DATAMOV 25/12/2023\ncombo Cb_MTN-TIPOMOV 3\nset Ed_MTN-CODIPRO P002\nset Ed_MTN-NUMEROP OP1\n"
+      "set Ed_MTN-QUANTID 0,0001\ntoolbar 8\n"
+      "set Ed_MTN-DATAMOV 31/01/2024\nset Ed_MTN-CODIPRO P002\nset Ed_MTN-CODIDES P003\nset Ed_MTN-QUANTID 1,5\n"
+      "toolbar 8\n");
   const testing::Transcript t = s.play();
   ASSERT_TRUE(t.ok) << t.text();
   EXPECT_EQ(only(t.lines, {"show", "message", "button", "state"}),
             concat({kEmpty, buttonStates("0000000110"), {"state Frm_Dados visible enabled"}}));
   EXPECT_EQ(focus, "Ed_MTN-DATAMOV");
-  EXPECT_EQ(postingsOnFile(), raw({posting(20231225, "02", "OP1", "P001", "", 12345678, 5012024),
-                                   posting(20231225, "03", "OP1", "P002", "", 1),
-                                   posting(20240131, "01", "", "P002", "P003", 15000)}));
+  EXPECT_EQ(postingsOnFile(),
+            raw({posting(20231225, "02", "OP1", "P001", "", 12345678, 5012024),
+                 posting(20231225, "03", "OP1", "P002", "", 1), posting(20240131, "01", "", "P002", "P003", 15000)}));
   // As the other writers read it: date year first, end date day first, reserves of the register.
   const std::string first = postingsOnFile().front();
   EXPECT_EQ(first.substr(0, 8), "20231225");
@@ -264,12 +275,14 @@ TEST_F(RegisterTest, SavingWritesThePostingAndClearsTheScreenForTheNext) {
 TEST_F(RegisterTest, TheSameKeyReplacesAndAnotherOpAddsThenCancelShowsTheLastSaved) {
   writePostings({kA});
   const std::string type02 = "set Ed_MTN-DATAMOV 25/12/2023\ncombo Cb_MTN-TIPOMOV 2\nset Ed_MTN-CODIPRO P001\n";
-  const Lines got = only(play(kOpen + "toolbar 1\n" + type02 +
-                              "set Ed_MTN-NUMEROP OP1\nset Ed_MTN-DATAFIN 07/01/2024\nset Ed_MTN-QUANTID 2\ntoolbar 8\n" +
-                              type02 + "set Ed_MTN-NUMEROP OP9\nset Ed_MTN-DATAFIN 07/01/2024\nset Ed_MTN-QUANTID 3\n"
-                                       "toolbar 8\ntoolbar 9\nbuttons\nshow Ed_MTN-NUMEROP\nshow Ed_MTN-QUANTID\n"),
-                         {"show", "message", "button"});
-  EXPECT_EQ(got, concat({buttonStates("1111111001"), {"show Ed_MTN-NUMEROP \"OP9\"", "show Ed_MTN-QUANTID \"3,0000\""}}));
+  const Lines got =
+      only(play(kOpen + "toolbar 1\n" + type02 +
+                "set Ed_MTN-NUMEROP OP1\nset Ed_MTN-DATAFIN 07/01/2024\nset Ed_MTN-QUANTID 2\ntoolbar 8\n" + type02 +
+                "set Ed_MTN-NUMEROP OP9\nset Ed_MTN-DATAFIN 07/01/2024\nset Ed_MTN-QUANTID 3\n"
+                "toolbar 8\ntoolbar 9\nbuttons\nshow Ed_MTN-NUMEROP\nshow Ed_MTN-QUANTID\n"),
+           {"show", "message", "button"});
+  EXPECT_EQ(got,
+            concat({buttonStates("1111111001"), {"show Ed_MTN-NUMEROP \"OP9\"", "show Ed_MTN-QUANTID \"3,0000\""}}));
   EXPECT_EQ(postingsOnFile(), raw({posting(20231225, "02", "OP1", "P001", "", 20000, 7012024),
                                    posting(20231225, "02", "OP9", "P001", "", 30000, 7012024)}));
 }
@@ -329,11 +342,16 @@ TEST_F(RegisterTest, ASaveTheFileRefusesIsReportedAndNothingChanges) {
 
 TEST_F(RegisterTest, DeleteAsksWithNoAsDefaultThenShowsTheLatestPosting) {
   writePostings({kA, kB, kC, kD});
-  const Lines got = only(play(kOpen + "toolbar 3\ntoolbar 3\n"                // on kA
-                                      "answer no\ntoolbar 2\n" + kScreen +    // No: nothing deleted
+  const Lines got = only(play(kOpen +
+                              "toolbar 3\ntoolbar 3\n"  // on kA
+                              "answer no\ntoolbar 2\n" +
+                              kScreen +  // No: nothing deleted
                               "answer yes\ntoolbar 2\n" + kScreen + "buttons\n"),
                          {"show", "message", "button"});
-  EXPECT_EQ(got, concat({{"message 292 \"Exclui Registro ?\""}, kShowA, {"message 292 \"Exclui Registro ?\""}, kShowC,
+  EXPECT_EQ(got, concat({{"message 292 \"Exclui Registro ?\""},
+                         kShowA,
+                         {"message 292 \"Exclui Registro ?\""},
+                         kShowC,
                          buttonStates("1111111001")}));
   EXPECT_EQ(postingsOnFile(), raw({kD, kB, kC}));
 }
@@ -350,7 +368,8 @@ TEST_F(RegisterTest, APostingThatCannotBeReadIsNamedAndTheScreenStays) {
   {  // kB's record cut short, as a damaged file leaves it
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(dataFilePath("MOVIMTN").c_str(), &db), SQLITE_OK);
-    const std::string cut = "UPDATE records SET data = substr(data, 1, 100) WHERE pk = CAST('" + kB.chave() + "' AS BLOB)";
+    const std::string cut =
+        "UPDATE records SET data = substr(data, 1, 100) WHERE pk = CAST('" + kB.chave() + "' AS BLOB)";
     ASSERT_EQ(sqlite3_exec(db, cut.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
   }
@@ -369,8 +388,7 @@ TEST_F(RegisterTest, ThePostingSearchHandsBackThePostingToShow) {
                               // A double click on a row.
                               search + "pick Lv_Consulta 3\ndblclick Lv_Consulta 3\n" + kScreen),
                          {"show", "message", "item"});
-  EXPECT_EQ(got, concat({kShowA, kShowA, {"item W-MTN-KEY \"00000000" + std::string(57, ' ') + "\""}, kShowD,
-                         kShowB}));
+  EXPECT_EQ(got, concat({kShowA, kShowA, {"item W-MTN-KEY \"00000000" + std::string(57, ' ') + "\""}, kShowD, kShowB}));
 }
 
 TEST_F(RegisterTest, APostingDeletedElsewhereAfterTheSearchIsNotShownNorDeleted) {
@@ -386,9 +404,10 @@ TEST_F(RegisterTest, APostingDeletedElsewhereAfterTheSearchIsNotShownNorDeleted)
   s.steps("answer ok\nclick Bt_Sair\n" + kScreen + "itemshow W-MTN-KEY\nanswer yes\ntoolbar 2\n");
   const testing::Transcript t = s.play();
   ASSERT_TRUE(t.ok) << t.text();
-  EXPECT_EQ(only(t.lines, {"show", "message", "item"}),
-            concat({{"message 16 \"Registro inexistente !!!\""}, kShowC, {"item W-MTN-KEY \"" + kC.chave() + "\""},
-                    {"message 292 \"Exclui Registro ?\""}}));
+  EXPECT_EQ(only(t.lines, {"show", "message", "item"}), concat({{"message 16 \"Registro inexistente !!!\""},
+                                                                kShowC,
+                                                                {"item W-MTN-KEY \"" + kC.chave() + "\""},
+                                                                {"message 292 \"Exclui Registro ?\""}}));
   // The delete removed the posting on screen, the latest one.
   EXPECT_EQ(postingsOnFile(), raw({kD, kB}));
 }
@@ -438,16 +457,18 @@ TEST_F(RegisterTest, EnterMovesOnExceptOnASearchButton) {
 
 TEST_F(RegisterTest, TheReportAndTheImportOpenAndTheRegisterGoesOn) {
   writePostings({kA});
-  const Lines got = only(play(kOpen + "toolbar 6\nclose\n" + kScreen + "toolbar 7\nclick Bt_EXCEL\nclose\n"
-                                      "state Frm_Importa\nbuttons\n"),
+  const Lines got = only(play(kOpen + "toolbar 6\nclose\n" + kScreen +
+                              "toolbar 7\nclick Bt_EXCEL\nclose\n"
+                              "state Frm_Importa\nbuttons\n"),
                          {"form", "show", "state", "button"});
-  EXPECT_EQ(got, concat({{"form \"06-Postings\" opened", "form \"06-Postings-Lis\" opened",
-                          "form \"99-Lib_Formprt\" opened", "form \"99-Lib_Formprt\" closed",
-                          "form \"06-Postings-Lis\" closed"},
-                         kShowA,
-                         {"form \"06-Postings-Imp-Excel\" opened", "form \"06-Postings-Imp-Excel\" closed",
-                          "state Frm_Importa hidden enabled"},
-                         buttonStates("1111111001"), {"form \"06-Postings\" closed"}}));
+  EXPECT_EQ(got,
+            concat({{"form \"06-Postings\" opened", "form \"06-Postings-Lis\" opened", "form \"99-Lib_Formprt\" opened",
+                     "form \"99-Lib_Formprt\" closed", "form \"06-Postings-Lis\" closed"},
+                    kShowA,
+                    {"form \"06-Postings-Imp-Excel\" opened", "form \"06-Postings-Imp-Excel\" closed",
+                     "state Frm_Importa hidden enabled"},
+                    buttonStates("1111111001"),
+                    {"form \"06-Postings\" closed"}}));
 }
 
 TEST_F(RegisterTest, OpeningFailuresCloseTheForm) {

@@ -111,9 +111,9 @@ TEST(RecipesComponents, ThePanelRefusesWhatCannotBeAComponent) {
                  "answer ok\nclick Bt_Confirma\nstate Frm_Linha\nshow Cm_FLAG\nbuttons\n");
     s.step([&](forms::Form& f) { EXPECT_EQ(f.GetFocus(), c.focus) << c.fields; });
     Lines got = only(play(s), {"message", "state", "show", "button 9", "button 10", "error"});
-    EXPECT_EQ(got, (Lines{std::string("message 48 \"") + c.message + "\"", "state Frm_Linha visible enabled",
-                          "show Cm_FLAG \"ADICIONAR\"", "button 9 \"Salvar\" disabled",
-                          "button 10 \"Cancelar\" disabled"}))
+    EXPECT_EQ(got,
+              (Lines{std::string("message 48 \"") + c.message + "\"", "state Frm_Linha visible enabled",
+                     "show Cm_FLAG \"ADICIONAR\"", "button 9 \"Salvar\" disabled", "button 10 \"Cancelar\" disabled"}))
         << c.fields;
   }
 }
@@ -124,9 +124,10 @@ TEST(RecipesComponents, TheRightClickWorksOnlyOnAListBeingEdited) {
   // Browsing (after an alter was cancelled): nothing; editing with no row selected: the panel at once,
   // where Enter leads from field to field.
   testing::Script s;
-  steps(s, "open 04-Recipes 04-Recipes.DLL\ntoolbar 2\ntoolbar 10\nrightclick Lv_Consulta\nstate Frm_Linha\n"
-           "toolbar 2\nrightclick Lv_Consulta\nstate Frm_Linha\nshow Cm_FLAG\nshow Ds_EST-INDICE\n"
-           "state Frm_Dados2\nkey Ed_EST-CODIPRS Enter\n");
+  steps(s,
+        "open 04-Recipes 04-Recipes.DLL\ntoolbar 2\ntoolbar 10\nrightclick Lv_Consulta\nstate Frm_Linha\n"
+        "toolbar 2\nrightclick Lv_Consulta\nstate Frm_Linha\nshow Cm_FLAG\nshow Ds_EST-INDICE\n"
+        "state Frm_Dados2\nkey Ed_EST-CODIPRS Enter\n");
   s.step([](forms::Form& f) { EXPECT_EQ(f.GetFocus(), "Ed_EST-QUANTID"); });
   Lines got = play(s);
   EXPECT_EQ(only(got, {"state", "show", "error"}),

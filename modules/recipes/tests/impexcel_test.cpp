@@ -28,26 +28,23 @@ std::string load(const std::string& file) { return "file " + file + "\nclick Bt_
 TEST(RecipesSheetImport, ListsTheRowsAndImportsWhatFits) {
   RecipesDrive d;
   writeStructures({structure("P100", {{"OLD", 3000000, 0}})});
-  std::string book = writeWorkbook(
-      "estruturas.xlsx",
-      {{txt("P100"), txt("C1"), num(1.5), txt("5")},
-       {txt("P200"), txt("C2"), num(2), txt("2,5")},
-       {txt("P100"), txt("C2"), num(0.0001)},
-       {txt("P100"), txt("C3"), num(-2), txt("1")},
-       {txt("P200"), txt("C9"), num(12345678), txt("1")},
-       {txt("P200"), txt("C4"), num(1), txt("150")},
-       {txt("                    X"), txt("C1"), num(1)},
-       {txt("P300"), txt(""), num(1)},
-       {txt("P100"), txt("C4"), num(1), txt("12,349")},
-       {txt("ABCDEFGHIJKLMNOPQRSTUVWXY"), txt("C1"), num(1234.5)},
-       {txt(""), txt("C1"), num(1)},
-       {txt("P999"), txt("C1"), num(1)}});
+  std::string book = writeWorkbook("estruturas.xlsx", {{txt("P100"), txt("C1"), num(1.5), txt("5")},
+                                                       {txt("P200"), txt("C2"), num(2), txt("2,5")},
+                                                       {txt("P100"), txt("C2"), num(0.0001)},
+                                                       {txt("P100"), txt("C3"), num(-2), txt("1")},
+                                                       {txt("P200"), txt("C9"), num(12345678), txt("1")},
+                                                       {txt("P200"), txt("C4"), num(1), txt("150")},
+                                                       {txt("                    X"), txt("C1"), num(1)},
+                                                       {txt("P300"), txt(""), num(1)},
+                                                       {txt("P100"), txt("C4"), num(1), txt("12,349")},
+                                                       {txt("ABCDEFGHIJKLMNOPQRSTUVWXY"), txt("C1"), num(1234.5)},
+                                                       {txt(""), txt("C1"), num(1)},
+                                                       {txt("P999"), txt("C1"), num(1)}});
   Lines got = only(play(std::string(kOpen) + "state Bt_IMP\n" + load(book) +
                         "list Lv_Produtos\nstate Bt_IMP\nshow Frm_Dsp\nanswer ok\nclick Bt_IMP\nstate Bt_IMP\n"
                         "list Lv_Produtos\n"),
                    {"row", "state", "show", "message", "error"});
-  EXPECT_EQ(got, (Lines{"state Bt_IMP visible disabled",
-                        row("Lv_Produtos", 1, {"P100", "C1", "        1,500000", "5"}),
+  EXPECT_EQ(got, (Lines{"state Bt_IMP visible disabled", row("Lv_Produtos", 1, {"P100", "C1", "        1,500000", "5"}),
                         row("Lv_Produtos", 2, {"P200", "C2", "        2,000000", "2,5"}),
                         row("Lv_Produtos", 3, {"P100", "C2", "        0,000100", ""}),
                         row("Lv_Produtos", 4, {"P100", "C3", "       -2,000000", "1"}),
@@ -57,8 +54,7 @@ TEST(RecipesSheetImport, ListsTheRowsAndImportsWhatFits) {
                         row("Lv_Produtos", 8, {"P300", "", "        1,000000", ""}),
                         row("Lv_Produtos", 9, {"P100", "C4", "        1,000000", "12,349"}),
                         row("Lv_Produtos", 10, {"ABCDEFGHIJKLMNOPQRSTUVWXY", "C1", "    1.234,500000", ""}),
-                        "state Bt_IMP visible enabled",
-                        "show Frm_Dsp \"Aguarde, carregando informações ... 000011\"",
+                        "state Bt_IMP visible enabled", "show Frm_Dsp \"Aguarde, carregando informações ... 000011\"",
                         "message 48 \"Componentes importados: 5. Não importados: 5 (2 sem código de produto ou "
                         "componente, 3 com quantidade ou perda fora do limite) !!!\"",
                         "state Bt_IMP visible disabled"}));
@@ -85,8 +81,8 @@ TEST(RecipesSheetImport, ComponentsAFullDiskLosesAreNotImportedAndStayListed) {
   };
   // Rows of three structures, mixed.
   const std::vector<std::pair<std::string, std::string>> kRows = {{"P100", "C1"}, {"P200", "C1"}, {"P100", "C2"},
-                                                                   {"P300", "C1"}, {"P200", "C2"}, {"P100", "C3"},
-                                                                   {"P300", "C2"}, {"P200", "C3"}};
+                                                                  {"P300", "C1"}, {"P200", "C2"}, {"P100", "C3"},
+                                                                  {"P300", "C2"}, {"P200", "C3"}};
   std::vector<std::vector<Cell>> sheet;
   for (size_t i = 0; i < kRows.size(); ++i) sheet.push_back({txt(kRows[i].first), txt(kRows[i].second), num(i + 1)});
   auto componentOf = [&](size_t i) { return kRows[i].second + "|" + std::to_string((i + 1) * 1000000) + "|0"; };
@@ -138,7 +134,8 @@ TEST(RecipesSheetImport, ComponentsAFullDiskLosesAreNotImportedAndStayListed) {
 // A quantity that is no number (the writer's "NAN") is no sound workbook: it is never stored as 0.
 TEST(RecipesSheetImport, AQuantityThatIsNoNumberRefusesTheWorkbook) {
   RecipesDrive d;
-  std::string book = writeWorkbook("nan.xlsx", {{txt("P100"), txt("C1"), num(1)}, {txt("P100"), txt("C2"), num(std::nan(""))}});
+  std::string book =
+      writeWorkbook("nan.xlsx", {{txt("P100"), txt("C1"), num(1)}, {txt("P100"), txt("C2"), num(std::nan(""))}});
   Lines got = only(play(std::string(kOpen) + "answer ok\n" + load(book) + "list Lv_Produtos\nstate Bt_IMP\n"),
                    {"row", "state", "message"});
   EXPECT_EQ(got, (Lines{"message 48 \"Planilha não encontrada !!!\"", "state Bt_IMP visible disabled"}));
@@ -168,9 +165,10 @@ TEST(RecipesSheetImport, WorkbooksAndChoicesThatLoadNothing) {
   // Voltar drops the preview, keeps the name, and the same workbook loads again.
   RecipesDrive d;
   std::string book = writeWorkbook("uma.xlsx", {{txt("P100"), txt("C1"), num(1), txt("0")}});
-  Lines got = only(play(std::string(kOpen) + load(book) + "click Bt_VOL\nlist Lv_Produtos\nstate Bt_IMP\n"
-                                             "click Bt_Conf\nlist Lv_Produtos\nclick Bt_Info\nstate Frm_Info\n"
-                                             "click Bt_VOL1\nstate Frm_Info\n"),
+  Lines got = only(play(std::string(kOpen) + load(book) +
+                        "click Bt_VOL\nlist Lv_Produtos\nstate Bt_IMP\n"
+                        "click Bt_Conf\nlist Lv_Produtos\nclick Bt_Info\nstate Frm_Info\n"
+                        "click Bt_VOL1\nstate Frm_Info\n"),
                    {"row", "state", "message", "error"});
   EXPECT_EQ(got, (Lines{"state Bt_IMP visible disabled", row("Lv_Produtos", 1, {"P100", "C1", "        1,000000", "0"}),
                         "state Frm_Info visible enabled", "state Frm_Info hidden enabled"}));
@@ -217,10 +215,12 @@ TEST(RecipesSheetImport, ManyComponentsAreWrittenInRunsAroundAHeldStructure) {
   s.call([&] { flushes = faults::syncs() - before; });
   Lines got = only(play(s), {"message", "row", "error"});
   Lines expected(kPerProduct, "message 36 \"Registro sendo acessado. Tenta novamente ?\"");
-  expected.push_back("message 48 \"Componentes importados: 1995. Não importados: 5 (5 em estrutura sendo acessada por "
-                     "outro usuário) !!!\"");
+  expected.push_back(
+      "message 48 \"Componentes importados: 1995. Não importados: 5 (5 em estrutura sendo acessada por "
+      "outro usuário) !!!\"");
   for (int c = 1; c <= kPerProduct; ++c)
-    expected.push_back(row("Lv_Produtos", c, {code("P", kHeld), code("C", c), std::string(8, ' ') + std::to_string(c) + ",000000", ""}));
+    expected.push_back(row("Lv_Produtos", c,
+                           {code("P", kHeld), code("C", c), std::string(8, ' ') + std::to_string(c) + ",000000", ""}));
   EXPECT_EQ(got, expected);
   EXPECT_EQ(structuresOnFile().size(), size_t(kProducts));
   for (int p : {1, kHeld - 1, kHeld + 1, kProducts}) {
@@ -338,8 +338,8 @@ TEST(RecipesSheetImport, AFullDiskInTheMiddleOfARunListsAndCountsExactlyTheRowsN
     std::vector<data::StructureRecord> after = structuresOnFile();
     ASSERT_EQ(after.size(), size_t(H::kProducts));
     for (int p = 1; p <= H::kProducts; ++p)
-      EXPECT_EQ(after[size_t(p - 1)].raw, H::structureOf(p, p == H::kHeld ? std::vector<int>{}
-                                                                        : std::vector<int>{p, 100 + p, 200 + p}))
+      EXPECT_EQ(after[size_t(p - 1)].raw,
+                H::structureOf(p, p == H::kHeld ? std::vector<int>{} : std::vector<int>{p, 100 + p, 200 + p}))
           << "another try completes " << H::code("P", p);
     firstRunKept |= told > 0 && told < H::kRows - H::kPerProduct;
   }

@@ -7,12 +7,12 @@
 #include <memory>
 
 #include "common/data/datafiles.h"
+#include "common/data/erp/zepfiles.h"
+#include "common/data/erp/zepstructure.h"
+#include "common/records/faultvfs.h"
 #include "common/records/paths.h"
 #include "common/text/text.h"
-#include "common/data/erp/zepfiles.h"
-#include "common/records/faultvfs.h"
 #include "modules/recipes/tests/recipestest.h"
-#include "common/data/erp/zepstructure.h"
 
 namespace vlm::recipes::test {
 namespace {
@@ -63,8 +63,11 @@ void writeZep(const std::vector<data::zep::ZepStructure>& structures, bool withS
 
 std::vector<data::zep::ZepStructure> sample() {
   return {zepStructure("000123", "1",
-                       {{"000200", "00000123456"}, {"000999", "00000010000"}, {"000300", "00000040000"},
-                        {"000000", "00000010000"}, {"000400", "00000010000"}}),
+                       {{"000200", "00000123456"},
+                        {"000999", "00000010000"},
+                        {"000300", "00000040000"},
+                        {"000000", "00000010000"},
+                        {"000400", "00000010000"}}),
           zepStructure("000123", "2", {{"000400", "00000010000"}}),
           zepStructure("000555", "1", {{"000200", "00000010000"}})};
 }
@@ -109,9 +112,9 @@ TEST(RecipesZepImport, ListsByTheChosenCodeAndAddsAfterWhatTheStructureHolds) {
                           "click CmCommand8\nstate Frm_Config\nstate Frm_Produtos\nlist Lv_Produtos\n"),
                      {"row", "message", "state", "error"});
     Lines expected = c.rows;
-    expected.insert(expected.end(), {"state Frm_Config visible disabled", "state Frm_Produtos visible enabled",
-                                     c.message, "state Frm_Config visible enabled",
-                                     "state Frm_Produtos visible disabled"});
+    expected.insert(expected.end(),
+                    {"state Frm_Config visible disabled", "state Frm_Produtos visible enabled", c.message,
+                     "state Frm_Config visible enabled", "state Frm_Produtos visible disabled"});
     EXPECT_EQ(got, expected) << c.option;
     EXPECT_EQ(components(c.key), c.stored) << c.option;
   }
@@ -122,7 +125,8 @@ TEST(RecipesZepImport, AFullStructureTakesWhatFitsAndTheRestIsCounted) {
   writeZep(sample());
   writeStructures({structure("000123", std::vector<Component>(97, Component{"OLD"}))});
   Lines got = only(play(std::string(kOpen) + "click Bt_CARREGA\nanswer ok\nclick CmCommand8\n"), {"message", "error"});
-  EXPECT_EQ(got, Lines{"message 48 \"Componentes importados: 2. Não importados: 1 (1 em estrutura já com 99 itens) !!!\""});
+  EXPECT_EQ(got,
+            Lines{"message 48 \"Componentes importados: 2. Não importados: 1 (1 em estrutura já com 99 itens) !!!\""});
   Lines stored = components("000123");
   ASSERT_EQ(stored.size(), 99u);
   EXPECT_EQ(stored[97], "000200|12345600|0");
@@ -143,20 +147,21 @@ TEST(RecipesZepImport, AStructureHeldElsewhereIsNotRewrittenAndStaysForAnotherTr
   std::string area = data::StructureRecord::key("000123").raw;
   ASSERT_EQ(other->ReadByKey(area).str(), "00");
   testing::Script s;
-  steps(s, std::string(kOpen) + "click Bt_CARREGA\nanswer no\nanswer no\nanswer no\nanswer ok\nclick CmCommand8\n"
-                                "list Lv_Produtos\nstate Frm_Produtos\n");
+  steps(s, std::string(kOpen) +
+               "click Bt_CARREGA\nanswer no\nanswer no\nanswer no\nanswer ok\nclick CmCommand8\n"
+               "list Lv_Produtos\nstate Frm_Produtos\n");
   s.call([other] { other->CloseFile(); });
   steps(s, "answer ok\nclick CmCommand8\nstate Frm_Produtos\n");
   Lines got = only(play(s), {"message 48", "message 64", "row", "state", "error"});
-  EXPECT_EQ(got, (Lines{"message 48 \"Componentes importados: 0. Não importados: 3 (3 em estrutura sendo acessada por "
-                        "outro usuário) !!!\"",
-                        row("Lv_Produtos", 1, {"000123", "000200", "12,345", "0,00"}),
-                        row("Lv_Produtos", 2, {"000123", "000300", "4,000", "0,00"}),
-                        row("Lv_Produtos", 3, {"000123", "000400", "1,000", "0,00"}),
-                        "state Frm_Produtos visible enabled",
-                        "message 64 \"Estruturas importadas com sucesso !!!\"",
-                        "state Frm_Produtos visible disabled"}));
-  EXPECT_EQ(components("000123"), (Lines{"OLD|1000000|0", "000200|12345600|0", "000300|4000000|0", "000400|1000000|0"}));
+  EXPECT_EQ(got,
+            (Lines{"message 48 \"Componentes importados: 0. Não importados: 3 (3 em estrutura sendo acessada por "
+                   "outro usuário) !!!\"",
+                   row("Lv_Produtos", 1, {"000123", "000200", "12,345", "0,00"}),
+                   row("Lv_Produtos", 2, {"000123", "000300", "4,000", "0,00"}),
+                   row("Lv_Produtos", 3, {"000123", "000400", "1,000", "0,00"}), "state Frm_Produtos visible enabled",
+                   "message 64 \"Estruturas importadas com sucesso !!!\"", "state Frm_Produtos visible disabled"}));
+  EXPECT_EQ(components("000123"),
+            (Lines{"OLD|1000000|0", "000200|12345600|0", "000300|4000000|0", "000400|1000000|0"}));
 }
 
 TEST(RecipesZepImport, ComponentsAFullDiskLosesAreNotImportedAndStayListed) {

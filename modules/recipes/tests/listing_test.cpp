@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <regex>
 
+#include "common/data/datafiles.h"
 #include "common/items/items.h"
 #include "common/print/pdf_text.h"
-#include "common/data/datafiles.h"
 #include "common/records/paths.h"
 #include "common/text/text.h"
 #include "modules/recipes/tests/recipestest.h"
@@ -19,9 +19,7 @@ namespace {
 
 const char* kOpen = "open 04-Recipes-Lis 04-Recipes.DLL\n";
 
-std::vector<print::PdfPage> printed() {
-  return print::pdfPages(localPath("C:\\VelmorInformatica\\Temp\\F040000.PDF"));
-}
+std::vector<print::PdfPage> printed() { return print::pdfPages(localPath("C:\\VelmorInformatica\\Temp\\F040000.PDF")); }
 
 // A printed line (UTF-8) from its pieces, each at its column.
 std::string at(std::initializer_list<std::pair<size_t, std::string>> pieces) {
@@ -40,8 +38,8 @@ std::string componentLine(const char* item, const std::string& code, const std::
                           const char* quantity, const char* loss) {
   return at({{2, item}, {5, code}, {26, descric}, {67, un}, {70, quantity}, {88, loss}});
 }
-const std::string kTitles = at({{0, "Item"}, {5, "Componente/Insumo"}, {26, "Descrição"}, {67, "Un"},
-                                {76, "Quantidade"}, {88, "Perda"}});
+const std::string kTitles =
+    at({{0, "Item"}, {5, "Componente/Insumo"}, {26, "Descrição"}, {67, "Un"}, {76, "Quantidade"}, {88, "Perda"}});
 
 void sample() {
   writeProducts({product("P100", "Mesa de jantar"), product("P200", "Tampo", "PC"), product("P300", "Perna", "PC"),
@@ -57,9 +55,8 @@ const std::vector<std::string> kP100 = {
     componentLine("01", "P200", "Tampo", "PC", "        1,000000", " 0,00"),
     componentLine("02", "P300", "Perna", "PC", "        4,000000", " 2,50"),
     componentLine("03", "P999", "*** Inexistente ***", "", "        0,012500", " 0,00")};
-const std::vector<std::string> kP300 = {
-    productLine("P300", "Perna"), kTitles,
-    componentLine("01", "P400", "Parafuso", "UN", "1.234.567,000000", " 0,00")};
+const std::vector<std::string> kP300 = {productLine("P300", "Perna"), kTitles,
+                                        componentLine("01", "P400", "Parafuso", "UN", "1.234.567,000000", " 0,00")};
 const std::vector<std::string> kP500 = {productLine("P500", "Cadeira"), kTitles,
                                         componentLine("01", "P400", "Parafuso", "UN", "        0,000000", " 5,00")};
 const std::vector<std::string> kP600 = {productLine("P600", "*** Inexistente ***"), kTitles};
@@ -84,8 +81,8 @@ TEST(RecipesListing, PrintsTheRangeInTheChosenOrder) {
   for (const Case& c : cases) {
     RecipesDrive d;
     sample();
-    Lines got = only(play(std::string(kOpen) + c.steps + "click CmCommand4\nstate Frm_Dsp\n"),
-                     {"message", "state", "error"});
+    Lines got =
+        only(play(std::string(kOpen) + c.steps + "click CmCommand4\nstate Frm_Dsp\n"), {"message", "state", "error"});
     EXPECT_EQ(got, Lines{"state Frm_Dsp hidden enabled"}) << c.steps;
     std::vector<print::PdfPage> pages = printed();
     ASSERT_EQ(pages.size(), 1u) << c.steps;
@@ -161,8 +158,8 @@ TEST(RecipesListing, AListingPastPage9999IsRefusedBeforeItPrints) {
   std::vector<std::string> structures;
   for (int i = 1; i <= 5161; ++i) structures.push_back(structure("S" + zoned(i, 5), components).raw);
   writeRecords(files::ESTRUTN(), structures);
-  Lines got = only(play(std::string(kOpen) + "answer ok\nclick CmCommand4\nstate Frm_Dsp\n"),
-                   {"message", "state", "error"});
+  Lines got =
+      only(play(std::string(kOpen) + "answer ok\nclick CmCommand4\nstate Frm_Dsp\n"), {"message", "state", "error"});
   EXPECT_EQ(got, (Lines{"message 48 \"A listagem passa de 9999 folhas: escolha uma faixa menor de códigos !!!\"",
                         "state Frm_Dsp hidden enabled"}));
   EXPECT_FALSE(std::filesystem::exists(localPath("C:\\VelmorInformatica\\Temp\\F040000.PDF")));

@@ -1,16 +1,16 @@
 #include "modules/recipes/tests/recipestest.h"
 
+#include <gtest/gtest.h>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QMouseEvent>
-#include <gtest/gtest.h>
 
 #include <sstream>
 #include <stdexcept>
 
+#include "common/data/datafiles.h"
 #include "common/forms/driving.h"
 #include "common/items/items.h"
-#include "common/data/datafiles.h"
 #include "common/text/text.h"
 
 namespace vlm::recipes::test {
@@ -92,8 +92,8 @@ void rightClick(const std::string& list) {
   QWidget* port = view->viewport();
   const QPoint at(port->width() / 2, port->height() - 4);
   static quint64 clock = 1000;
-  QMouseEvent up(QEvent::MouseButtonRelease, QPointF(at), QPointF(port->mapToGlobal(at)), Qt::RightButton,
-                 Qt::NoButton, Qt::NoModifier);
+  QMouseEvent up(QEvent::MouseButtonRelease, QPointF(at), QPointF(port->mapToGlobal(at)), Qt::RightButton, Qt::NoButton,
+                 Qt::NoModifier);
   up.setTimestamp(++clock);
   QApplication::sendEvent(port, &up);
 }

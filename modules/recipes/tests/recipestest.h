@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "common/data/productrecord.h"
+#include "common/data/structurerecord.h"
 #include "common/records/records.h"
 #include "common/testing/script.h"
 #include "modules/testsupport/moduletest.h"
-#include "common/data/productrecord.h"
-#include "common/data/structurerecord.h"
 
 namespace vlm::recipes::test {
 

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "common/items/items.h"
 #include "common/data/datafiles.h"
+#include "common/items/items.h"
 #include "common/text/text.h"
 #include "modules/recipes/tests/recipestest.h"
 
@@ -25,25 +25,34 @@ void sample() {
 TEST(RecipesRegister, OpensOnTheFirstStructureAndBrowsesInKeyOrder) {
   RecipesDrive d;
   sample();
-  Lines got = only(play(std::string(kOpen) +
-                        "buttons\nstate Frm_KEY\nshow Ed_EST-CODIPRO\nshow Ds_PRO-DESCRIC\nlist Lv_Consulta\n"
-                        "toolbar 4\nshow Ed_EST-CODIPRO\ntoolbar 5\nshow Ed_EST-CODIPRO\nlist Lv_Consulta\n"
-                        "toolbar 5\nshow Ed_EST-CODIPRO\ntoolbar 5\nshow Ed_EST-CODIPRO\ntoolbar 4\n"
-                        "show Ed_EST-CODIPRO\n"),
-                   {"show", "row", "button", "state", "message", "error"});
-  EXPECT_EQ(got, (Lines{"button 1 \"Incluir\" enabled", "button 2 \"Alterar\" enabled",
-                        "button 3 \"Excluir\" enabled", "button 4 \"Anterior\" enabled",
-                        "button 5 \"Próximo\" enabled", "button 6 \"Pesquisa\" enabled",
-                        "button 7 \"Imprimir\" enabled", "button 8 \"Importar\" enabled",
-                        "button 9 \"Salvar\" disabled", "button 10 \"Cancelar\" disabled",
-                        "button 11 \"Sair\" enabled", "state Frm_KEY visible enabled",
-                        "show Ed_EST-CODIPRO \"P100\"", "show Ds_PRO-DESCRIC \"Mesa de jantar\"",
+  Lines got = only(
+      play(std::string(kOpen) + "buttons\nstate Frm_KEY\nshow Ed_EST-CODIPRO\nshow Ds_PRO-DESCRIC\nlist Lv_Consulta\n"
+                                "toolbar 4\nshow Ed_EST-CODIPRO\ntoolbar 5\nshow Ed_EST-CODIPRO\nlist Lv_Consulta\n"
+                                "toolbar 5\nshow Ed_EST-CODIPRO\ntoolbar 5\nshow Ed_EST-CODIPRO\ntoolbar 4\n"
+                                "show Ed_EST-CODIPRO\n"),
+      {"show", "row", "button", "state", "message", "error"});
+  EXPECT_EQ(got, (Lines{"button 1 \"Incluir\" enabled",
+                        "button 2 \"Alterar\" enabled",
+                        "button 3 \"Excluir\" enabled",
+                        "button 4 \"Anterior\" enabled",
+                        "button 5 \"Próximo\" enabled",
+                        "button 6 \"Pesquisa\" enabled",
+                        "button 7 \"Imprimir\" enabled",
+                        "button 8 \"Importar\" enabled",
+                        "button 9 \"Salvar\" disabled",
+                        "button 10 \"Cancelar\" disabled",
+                        "button 11 \"Sair\" enabled",
+                        "state Frm_KEY visible enabled",
+                        "show Ed_EST-CODIPRO \"P100\"",
+                        "show Ds_PRO-DESCRIC \"Mesa de jantar\"",
                         row("Lv_Consulta", 1, {"1", "P200", "Tampo de madeira", "PC", "        1,000000", "0,00"}),
                         row("Lv_Consulta", 2, {"2", "P300", "Perna de mesa", "PC", "        4,000000", "2,50"}),
                         row("Lv_Consulta", 3, {"3", "P999", "Produto inexistente !!!", "", "        0,012500", "0,00"}),
-                        "show Ed_EST-CODIPRO \"P100\"", "show Ed_EST-CODIPRO \"P300\"",
+                        "show Ed_EST-CODIPRO \"P100\"",
+                        "show Ed_EST-CODIPRO \"P300\"",
                         row("Lv_Consulta", 1, {"1", "P400", "Parafuso", "UN", "        2,000000", "0,00"}),
-                        "show Ed_EST-CODIPRO \"P500\"", "show Ed_EST-CODIPRO \"P500\"",
+                        "show Ed_EST-CODIPRO \"P500\"",
+                        "show Ed_EST-CODIPRO \"P500\"",
                         "show Ed_EST-CODIPRO \"P300\""}));
 }
 
@@ -64,19 +73,19 @@ TEST(RecipesRegister, ConfirmingANewKeyWritesItAtOnceAndSaveCompletesIt) {
                         "set Ed_EST-CODIPRO P200\nkey Ed_EST-CODIPRO Enter\nshow Ds_PRO-DESCRIC\nkey Bt_KEY Enter\n"
                         "state Frm_KEY\nstate Frm_Dados2\nbuttons\n"),
                    {"show", "button", "state", "message", "error"});
-  EXPECT_EQ(got, (Lines{"button 1 \"Incluir\" disabled", "button 2 \"Alterar\" disabled",
-                        "button 3 \"Excluir\" disabled", "button 4 \"Anterior\" disabled",
-                        "button 5 \"Próximo\" disabled", "button 6 \"Pesquisa\" disabled",
-                        "button 7 \"Imprimir\" disabled", "button 8 \"Importar\" disabled",
-                        "button 9 \"Salvar\" disabled", "button 10 \"Cancelar\" enabled",
-                        "button 11 \"Sair\" disabled", "state Frm_KEY visible enabled",
+  EXPECT_EQ(got, (Lines{"button 1 \"Incluir\" disabled",     "button 2 \"Alterar\" disabled",
+                        "button 3 \"Excluir\" disabled",     "button 4 \"Anterior\" disabled",
+                        "button 5 \"Próximo\" disabled",     "button 6 \"Pesquisa\" disabled",
+                        "button 7 \"Imprimir\" disabled",    "button 8 \"Importar\" disabled",
+                        "button 9 \"Salvar\" disabled",      "button 10 \"Cancelar\" enabled",
+                        "button 11 \"Sair\" disabled",       "state Frm_KEY visible enabled",
                         "state Frm_Dados2 visible disabled", "show Ds_PRO-DESCRIC \"Tampo de madeira\"",
-                        "state Frm_KEY visible disabled", "state Frm_Dados2 visible enabled",
-                        "button 1 \"Incluir\" disabled", "button 2 \"Alterar\" disabled",
-                        "button 3 \"Excluir\" disabled", "button 4 \"Anterior\" disabled",
-                        "button 5 \"Próximo\" disabled", "button 6 \"Pesquisa\" disabled",
-                        "button 7 \"Imprimir\" disabled", "button 8 \"Importar\" disabled",
-                        "button 9 \"Salvar\" enabled", "button 10 \"Cancelar\" enabled",
+                        "state Frm_KEY visible disabled",    "state Frm_Dados2 visible enabled",
+                        "button 1 \"Incluir\" disabled",     "button 2 \"Alterar\" disabled",
+                        "button 3 \"Excluir\" disabled",     "button 4 \"Anterior\" disabled",
+                        "button 5 \"Próximo\" disabled",     "button 6 \"Pesquisa\" disabled",
+                        "button 7 \"Imprimir\" disabled",    "button 8 \"Importar\" disabled",
+                        "button 9 \"Salvar\" enabled",       "button 10 \"Cancelar\" enabled",
                         "button 11 \"Sair\" disabled"}));
   // Closed before saving: the key-only record stays on file.
   EXPECT_EQ(structuresOnFile().size(), 4u);
@@ -124,15 +133,16 @@ TEST(RecipesRegister, AStructureShownAfterAConfirmedKeyIsTheOneSaved) {
   } cases[] = {
       {"toolbar 4\n", "P500", {"P400|8000000|500"}},
       // The search meets the new structure, which this form holds, last: No ends its list there.
-      {"toolbar 6\nanswer no\nclick Bt_OK\npick Lv_Consulta 1\nkey Lv_Consulta Enter\n", "P100",
+      {"toolbar 6\nanswer no\nclick Bt_OK\npick Lv_Consulta 1\nkey Lv_Consulta Enter\n",
+       "P100",
        {"P200|1000000|0", "P300|4000000|250", "P999|12500|0"}},
   };
   for (const Case& c : cases) {
     RecipesDrive d;
     sample();
     std::vector<data::ProductRecord> products = {product("P100", "Mesa de jantar"), product("P200", "Tampo", "PC"),
-                                                  product("P300", "Perna", "PC"), product("P400", "Parafuso"),
-                                                  product("P500", "Cadeira"), product("P600", "Banco")};
+                                                 product("P300", "Perna", "PC"),    product("P400", "Parafuso"),
+                                                 product("P500", "Cadeira"),        product("P600", "Banco")};
     writeProducts(products);
     Lines got = only(play(std::string(kOpen) + "set Ed_EST-CODIPRO P600\nclick Bt_KEY\n" + c.show +
                           "show Ed_EST-CODIPRO\ntoolbar 9\n"),
@@ -146,16 +156,15 @@ TEST(RecipesRegister, AStructureShownAfterAConfirmedKeyIsTheOneSaved) {
 TEST(RecipesRegister, SaveWritesTheListAndBrowsingGoesOn) {
   RecipesDrive d;
   sample();
-  Lines got = only(play(std::string(kOpen) +
-                        "toolbar 1\nset Ed_EST-CODIPRO P200\nclick Bt_KEY\nanswer ok\ntoolbar 9\n"
-                        "rightclick Lv_Consulta\nset Ed_EST-CODIPRS P400\nset Ed_EST-QUANTID 0,000100\n"
-                        "click Bt_Confirma\nrightclick Lv_Consulta\nset Ed_EST-CODIPRS P999\nanswer ok\n"
-                        "set Ed_EST-QUANTID 1.234.567,5\nset Ed_EST-PERCPER 99,99\nclick Bt_Confirma\n"
-                        "toolbar 9\nbuttons\nshow Ed_EST-CODIPRO\nlist Lv_Consulta\n"),
-                   {"show Ed_", "row", "button 1 ", "button 9", "message", "error"});
+  Lines got =
+      only(play(std::string(kOpen) + "toolbar 1\nset Ed_EST-CODIPRO P200\nclick Bt_KEY\nanswer ok\ntoolbar 9\n"
+                                     "rightclick Lv_Consulta\nset Ed_EST-CODIPRS P400\nset Ed_EST-QUANTID 0,000100\n"
+                                     "click Bt_Confirma\nrightclick Lv_Consulta\nset Ed_EST-CODIPRS P999\nanswer ok\n"
+                                     "set Ed_EST-QUANTID 1.234.567,5\nset Ed_EST-PERCPER 99,99\nclick Bt_Confirma\n"
+                                     "toolbar 9\nbuttons\nshow Ed_EST-CODIPRO\nlist Lv_Consulta\n"),
+           {"show Ed_", "row", "button 1 ", "button 9", "message", "error"});
   EXPECT_EQ(got, (Lines{"message 48 \"Estrutura sem itens!!!\"", "message 64 \"Produto inexistente !!!\"",
-                        "button 1 \"Incluir\" enabled", "button 9 \"Salvar\" disabled",
-                        "show Ed_EST-CODIPRO \"P200\"",
+                        "button 1 \"Incluir\" enabled", "button 9 \"Salvar\" disabled", "show Ed_EST-CODIPRO \"P200\"",
                         row("Lv_Consulta", 1, {"1", "P400", "Parafuso", "UN", "        0,000100", "0,00"}),
                         row("Lv_Consulta", 2, {"2", "P999", "", "", "1.234.567,500000", "99,99"})}));
   EXPECT_EQ(components("P200"), (Lines{"P400|100|0", "P999|1234567500000|9999"}));
@@ -166,7 +175,8 @@ TEST(RecipesRegister, KeyConfirmationsThatAreRefused) {
     const char* code;
     Lines expected;
   } cases[] = {
-      {"P100", {"message 64 \"Registro já existente !!!\"", "show Ed_EST-CODIPRO \"P100\"", "state Frm_KEY visible enabled"}},
+      {"P100",
+       {"message 64 \"Registro já existente !!!\"", "show Ed_EST-CODIPRO \"P100\"", "state Frm_KEY visible enabled"}},
       {"X1", {"message 64 \"Produto inexistente !!!\"", "show Ed_EST-CODIPRO \"\"", "state Frm_KEY visible enabled"}},
   };
   for (const Case& c : cases) {
@@ -198,13 +208,13 @@ TEST(RecipesRegister, TheStructureMetByAConfirmationIsNotLeftLocked) {
 TEST(RecipesRegister, CancelUndoesTheIncludeAndShowsTheStructureBeforeIt) {
   RecipesDrive d;
   sample();
-  Lines got = only(play(std::string(kOpen) +
-                        "toolbar 5\ntoolbar 1\nset Ed_EST-CODIPRO P200\nclick Bt_KEY\ntoolbar 10\nbuttons\n"
-                        "show Ed_EST-CODIPRO\nstate Frm_KEY\nstate Frm_Dados2\n"),
-                   {"show", "state", "button 1 ", "button 10", "message", "error"});
-  EXPECT_EQ(got, (Lines{"button 1 \"Incluir\" enabled", "button 10 \"Cancelar\" disabled",
-                        "show Ed_EST-CODIPRO \"P300\"", "state Frm_KEY visible disabled",
-                        "state Frm_Dados2 visible enabled"}));
+  Lines got = only(
+      play(std::string(kOpen) + "toolbar 5\ntoolbar 1\nset Ed_EST-CODIPRO P200\nclick Bt_KEY\ntoolbar 10\nbuttons\n"
+                                "show Ed_EST-CODIPRO\nstate Frm_KEY\nstate Frm_Dados2\n"),
+      {"show", "state", "button 1 ", "button 10", "message", "error"});
+  EXPECT_EQ(got,
+            (Lines{"button 1 \"Incluir\" enabled", "button 10 \"Cancelar\" disabled", "show Ed_EST-CODIPRO \"P300\"",
+                   "state Frm_KEY visible disabled", "state Frm_Dados2 visible enabled"}));
   EXPECT_EQ(structuresOnFile().size(), 3u);
   // Cancelled before its key was taken: nothing to delete, and the data frame stays off.
   got = only(play(std::string(kOpen) + "toolbar 1\ntoolbar 10\nshow Ed_EST-CODIPRO\nstate Frm_Dados2\n"),
@@ -217,11 +227,11 @@ TEST(RecipesRegister, SaveChecksRefuseAndKeepTheEditState) {
   sample();
   writeStructures({structure("P100", {{"P200"}}), structure("P300", {{"P400"}, {"P500"}})});
   // A template holding the new structure's own product is written at the key, refused at save.
-  Lines got = only(play(std::string(kOpen) +
-                        "toolbar 1\nclick Bt_CarEst\nclick Bt_OK\npick Lv_Consulta 2\ndblclick Lv_Consulta 2\n"
-                        "show Ed_EST-CODIPRO\nlist Lv_Consulta\nset Ed_EST-CODIPRO P500\nclick Bt_KEY\n"
-                        "answer ok\ntoolbar 9\nbuttons\n"),
-                   {"show Ed_", "row", "button 9", "message", "error"});
+  Lines got = only(
+      play(std::string(kOpen) + "toolbar 1\nclick Bt_CarEst\nclick Bt_OK\npick Lv_Consulta 2\ndblclick Lv_Consulta 2\n"
+                                "show Ed_EST-CODIPRO\nlist Lv_Consulta\nset Ed_EST-CODIPRO P500\nclick Bt_KEY\n"
+                                "answer ok\ntoolbar 9\nbuttons\n"),
+      {"show Ed_", "row", "button 9", "message", "error"});
   EXPECT_EQ(got, (Lines{"show Ed_EST-CODIPRO \"\"",
                         row("Lv_Consulta", 1, {"1", "P400", "Parafuso", "UN", "        1,000000", "0,00"}),
                         row("Lv_Consulta", 2, {"2", "P500", "Cadeira", "UN", "        1,000000", "0,00"}),
@@ -250,23 +260,24 @@ TEST(RecipesRegister, AlterHoldsTheLockAndCancelShowsTheStoredStructure) {
     EXPECT_EQ(other.ReadByKey(area).str(), "00");
   });
   Lines got = only(s.play().lines, {"state", "row", "message", "error"});
-  EXPECT_EQ(got, (Lines{"state Frm_KEY visible disabled", "state Frm_Dados2 visible enabled",
-                        row("Lv_Consulta", 1, {"1", "P300", "Perna de mesa", "PC", "        4,000000", "2,50"}),
-                        row("Lv_Consulta", 2, {"2", "P999", "Produto inexistente !!!", "", "        0,012500", "0,00"}),
-                        row("Lv_Consulta", 1, {"1", "P200", "Tampo de madeira", "PC", "        1,000000", "0,00"}),
-                        row("Lv_Consulta", 2, {"2", "P300", "Perna de mesa", "PC", "        4,000000", "2,50"}),
-                        row("Lv_Consulta", 3, {"3", "P999", "Produto inexistente !!!", "", "        0,012500", "0,00"})}));
+  EXPECT_EQ(got,
+            (Lines{"state Frm_KEY visible disabled", "state Frm_Dados2 visible enabled",
+                   row("Lv_Consulta", 1, {"1", "P300", "Perna de mesa", "PC", "        4,000000", "2,50"}),
+                   row("Lv_Consulta", 2, {"2", "P999", "Produto inexistente !!!", "", "        0,012500", "0,00"}),
+                   row("Lv_Consulta", 1, {"1", "P200", "Tampo de madeira", "PC", "        1,000000", "0,00"}),
+                   row("Lv_Consulta", 2, {"2", "P300", "Perna de mesa", "PC", "        4,000000", "2,50"}),
+                   row("Lv_Consulta", 3, {"3", "P999", "Produto inexistente !!!", "", "        0,012500", "0,00"})}));
 }
 
 TEST(RecipesRegister, AlterSavesTheStructureReadWhateverTheKeyBoxHeld) {
   RecipesDrive d;
   sample();
   // Opened with its key frame on: a code typed over the shown one is what the alter reads.
-  Lines got = only(play(std::string(kOpen) +
-                        "set Ed_EST-CODIPRO P500\ntoolbar 2\nshow Ed_EST-CODIPRO\npick Lv_Consulta 1\n"
-                        "menu Menu_Alterar\nshow Cm_FLAG\nshow Ed_EST-CODIPRS\nshow Ed_EST-QUANTID\n"
-                        "show Ed_EST-PERCPER\nset Ed_EST-QUANTID 3\nclick Bt_Confirma\ntoolbar 9\n"),
-                   {"show", "message", "error"});
+  Lines got =
+      only(play(std::string(kOpen) + "set Ed_EST-CODIPRO P500\ntoolbar 2\nshow Ed_EST-CODIPRO\npick Lv_Consulta 1\n"
+                                     "menu Menu_Alterar\nshow Cm_FLAG\nshow Ed_EST-CODIPRS\nshow Ed_EST-QUANTID\n"
+                                     "show Ed_EST-PERCPER\nset Ed_EST-QUANTID 3\nclick Bt_Confirma\ntoolbar 9\n"),
+           {"show", "message", "error"});
   EXPECT_EQ(got, (Lines{"show Ed_EST-CODIPRO \"P500\"", "show Cm_FLAG \"ALTERAR\"", "show Ed_EST-CODIPRS \"P400\"",
                         "show Ed_EST-QUANTID \"8,000000\"", "show Ed_EST-PERCPER \"5,00\""}));
   EXPECT_EQ(components("P500"), Lines{"P400|3000000|500"});
@@ -289,9 +300,8 @@ TEST(RecipesRegister, AnAlterThatCannotReadItsStructureStaysInBrowse) {
   steps(s, "answer yes\nanswer no\ntoolbar 2\nbuttons\nrightclick Lv_Consulta\nstate Frm_Linha\n");
   Lines got = only(play(s), {"button 2", "button 9", "state", "message", "error"});
   EXPECT_EQ(got, (Lines{"message 36 \"Registro sendo acessado. Tenta novamente ?\"",
-                        "message 36 \"Registro sendo acessado. Tenta novamente ?\"",
-                        "button 2 \"Alterar\" enabled", "button 9 \"Salvar\" disabled",
-                        "state Frm_Linha hidden enabled"}));
+                        "message 36 \"Registro sendo acessado. Tenta novamente ?\"", "button 2 \"Alterar\" enabled",
+                        "button 9 \"Salvar\" disabled", "state Frm_Linha hidden enabled"}));
   other->CloseFile();
   // Deleted by another workstation since it was shown.
   testing::Script t;
@@ -348,22 +358,21 @@ TEST(RecipesRegister, TheToolbarSearchShowsTheChosenStructure) {
   EXPECT_EQ(got, (Lines{"form \"04-Recipes\" opened", "form \"99-Pes_Estruturas\" opened",
                         "form \"99-Pes_Estruturas\" closed", "show Ed_EST-CODIPRO \"P500\"",
                         "form \"99-Pes_Estruturas\" opened", "form \"99-Pes_Estruturas\" closed",
-                        "show Ed_EST-CODIPRO \"P500\"", "show Ed_EST-CODIPRO \"P500\"",
-                        "form \"04-Recipes\" closed"}));
+                        "show Ed_EST-CODIPRO \"P500\"", "show Ed_EST-CODIPRO \"P500\"", "form \"04-Recipes\" closed"}));
 }
 
 TEST(RecipesRegister, TheProductSearchesFillTheKeyAndTheComponent) {
   RecipesDrive d;
   sample();
-  Lines got = only(play(std::string(kOpen) +
-                        "toolbar 1\nclick Bt_PesqPro\nclick Bt_Ok\npick Lv_Consulta 4\ndblclick Lv_Consulta 4\n"
-                        "show Ed_EST-CODIPRO\nshow Ds_PRO-DESCRIC\nclick Bt_KEY\nrightclick Lv_Consulta\n"
-                        "click Bt_PesqBus\nclick Bt_Ok\npick Lv_Consulta 2\ndblclick Lv_Consulta 2\n"
-                        "show Ed_EST-CODIPRS\nshow Ds_PRO-DESCITE\nshow Ds_PRO-UNIDITE\n"),
-                   {"show", "message", "error"});
-  EXPECT_EQ(got, (Lines{"show Ed_EST-CODIPRO \"P400\"", "show Ds_PRO-DESCRIC \"Parafuso\"",
-                        "show Ed_EST-CODIPRS \"P200\"", "show Ds_PRO-DESCITE \"Tampo de madeira\"",
-                        "show Ds_PRO-UNIDITE \"PC\""}));
+  Lines got = only(
+      play(std::string(kOpen) + "toolbar 1\nclick Bt_PesqPro\nclick Bt_Ok\npick Lv_Consulta 4\ndblclick Lv_Consulta 4\n"
+                                "show Ed_EST-CODIPRO\nshow Ds_PRO-DESCRIC\nclick Bt_KEY\nrightclick Lv_Consulta\n"
+                                "click Bt_PesqBus\nclick Bt_Ok\npick Lv_Consulta 2\ndblclick Lv_Consulta 2\n"
+                                "show Ed_EST-CODIPRS\nshow Ds_PRO-DESCITE\nshow Ds_PRO-UNIDITE\n"),
+      {"show", "message", "error"});
+  EXPECT_EQ(got,
+            (Lines{"show Ed_EST-CODIPRO \"P400\"", "show Ds_PRO-DESCRIC \"Parafuso\"", "show Ed_EST-CODIPRS \"P200\"",
+                   "show Ds_PRO-DESCITE \"Tampo de madeira\"", "show Ds_PRO-UNIDITE \"PC\""}));
 }
 
 TEST(RecipesRegister, TheImportPanelTurnsTheToolbarOffUntilItIsLeft) {
@@ -372,22 +381,21 @@ TEST(RecipesRegister, TheImportPanelTurnsTheToolbarOffUntilItIsLeft) {
   Lines got = only(play(std::string(kOpen) + "toolbar 8\nstate Frm_Importa\nbuttons\nclick Bt_RET\n"
                                              "state Frm_Importa\nbuttons\nstate Frm_KEY\n"),
                    {"state", "button 1 ", "button 8", "button 9", "button 11", "error"});
-  EXPECT_EQ(got, (Lines{"state Frm_Importa visible enabled", "button 1 \"Incluir\" disabled",
-                        "button 8 \"Importar\" disabled", "button 9 \"Salvar\" disabled",
-                        "button 11 \"Sair\" disabled", "state Frm_Importa hidden enabled",
-                        "button 1 \"Incluir\" enabled", "button 8 \"Importar\" enabled",
-                        "button 9 \"Salvar\" disabled", "button 11 \"Sair\" enabled",
-                        "state Frm_KEY visible disabled"}));
+  EXPECT_EQ(got,
+            (Lines{"state Frm_Importa visible enabled", "button 1 \"Incluir\" disabled",
+                   "button 8 \"Importar\" disabled", "button 9 \"Salvar\" disabled", "button 11 \"Sair\" disabled",
+                   "state Frm_Importa hidden enabled", "button 1 \"Incluir\" enabled", "button 8 \"Importar\" enabled",
+                   "button 9 \"Salvar\" disabled", "button 11 \"Sair\" enabled", "state Frm_KEY visible disabled"}));
   got = only(play(std::string(kOpen) + "toolbar 8\nanswer ok\nclick Bt_ZEP\nbuttons\ntoolbar 8\nclick Bt_EXCEL\n"
                                        "close\nstate Frm_Importa\ntoolbar 7\nclose\n"),
              {"form", "message", "button 8", "state", "error"});
-  EXPECT_EQ(got, (Lines{"form \"04-Recipes\" opened", "form \"04-Recipes-Imp-ZEP\" opened",
-                        "message 16 \"Arquivo PRODUTO Inexistente !!!\"", "form \"04-Recipes-Imp-ZEP\" closed",
-                        "button 8 \"Importar\" enabled", "form \"04-Recipes-Imp-Excel\" opened",
-                        "form \"04-Recipes-Imp-Excel\" closed", "state Frm_Importa hidden enabled",
-                        "form \"04-Recipes-Lis\" opened", "form \"99-Lib_Formprt\" opened",
-                        "form \"99-Lib_Formprt\" closed", "form \"04-Recipes-Lis\" closed",
-                        "form \"04-Recipes\" closed"}));
+  EXPECT_EQ(got,
+            (Lines{"form \"04-Recipes\" opened", "form \"04-Recipes-Imp-ZEP\" opened",
+                   "message 16 \"Arquivo PRODUTO Inexistente !!!\"", "form \"04-Recipes-Imp-ZEP\" closed",
+                   "button 8 \"Importar\" enabled", "form \"04-Recipes-Imp-Excel\" opened",
+                   "form \"04-Recipes-Imp-Excel\" closed", "state Frm_Importa hidden enabled",
+                   "form \"04-Recipes-Lis\" opened", "form \"99-Lib_Formprt\" opened", "form \"99-Lib_Formprt\" closed",
+                   "form \"04-Recipes-Lis\" closed", "form \"04-Recipes\" closed"}));
 }
 
 }  // namespace

@@ -4,18 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "common/forms/forms.h"
 #include "common/data/datafiles.h"
+#include "common/data/paramrecord.h"
+#include "common/forms/forms.h"
 #include "common/records/faultvfs.h"
 #include "common/testing/script.h"
 #include "common/text/text.h"
-#include "common/data/paramrecord.h"
 
 namespace vlm::settings {
 namespace {
@@ -71,7 +71,8 @@ std::vector<std::string> buttonLines(const char* on) {
   const char* names[] = {"Alterar", "Salvar", "Cancelar", "", "Sair"};
   std::vector<std::string> out;
   for (int i : {0, 1, 2, 4})
-    out.push_back("button " + std::to_string(i + 1) + " \"" + names[i] + "\"" + (on[i] == '1' ? " enabled" : " disabled"));
+    out.push_back("button " + std::to_string(i + 1) + " \"" + names[i] + "\"" +
+                  (on[i] == '1' ? " enabled" : " disabled"));
   return out;
 }
 
@@ -103,8 +104,9 @@ TEST_F(SettingsTest, OpensOnRecordOneWithAlterarAndSairOnly) {
     EXPECT_EQ(f.Value("Rbt_A"), 0);
   });
   // Cancelar refills the boxes from the record and closes them.
-  s.steps("toolbar 1\nbuttons\nset Ed_RAZASOC OUTRA\nclick Rbt_0\ntoolbar 3\nbuttons\nstate Ed_RAZASOC\n"
-          "state Frm_Dados\n");
+  s.steps(
+      "toolbar 1\nbuttons\nset Ed_RAZASOC OUTRA\nclick Rbt_0\ntoolbar 3\nbuttons\nstate Ed_RAZASOC\n"
+      "state Frm_Dados\n");
   s.step([](forms::Form& f) {
     EXPECT_EQ(f.GetText("Ed_RAZASOC"), "VELMOR IND LTDA");
     EXPECT_EQ(f.Value("Rbt_1"), -1);
@@ -137,7 +139,8 @@ TEST_F(SettingsTest, SaveChecksEachBoxInTurnAndFocusesIt) {
       {"set Ed_REGPESQ 500", "Quantidade de Registros nas Pesquisas inválida !!!", "Ed_REGPESQ"},
   };
   Script s;
-  s.steps(std::string(kOpen) + "toolbar 1\nclear Ed_RAZASOC\nclear Ed_NUMCNPJ\nclear Ed_INSCRIC\n"
+  s.steps(std::string(kOpen) +
+          "toolbar 1\nclear Ed_RAZASOC\nclear Ed_NUMCNPJ\nclear Ed_INSCRIC\n"
           "clear Ed_NESTADO\nclear Ed_CODIBGE\nclear Ed_REGPESQ\n");
   for (const Check& c : checks) {
     s.steps("focus Rbt_A\nanswer ok\ntoolbar 2\n");
@@ -191,8 +194,8 @@ TEST_F(SettingsTest, AWrongCnpjCheckDigitIsSavedOnlyWhenAccepted) {
     data::ParamRecord r = sample();
     writeParams(&r);
     Script s;
-    s.steps(std::string(kOpen) + "toolbar 1\n" + kValidInput + "set Ed_NUMCNPJ 11222333000182\nanswer " +
-            c.answer + "\ntoolbar 2\nbuttons\n");
+    s.steps(std::string(kOpen) + "toolbar 1\n" + kValidInput + "set Ed_NUMCNPJ 11222333000182\nanswer " + c.answer +
+            "\ntoolbar 2\nbuttons\n");
     Transcript t = s.play();
     ASSERT_TRUE(t.ok) << t.text();
     std::vector<std::string> expected = {"message 292 \"CNPJ Inválido. Aceita ?\""};
@@ -272,7 +275,8 @@ TEST_F(SettingsTest, AParametersFileThatCannotBeUsedClosesTheForm) {
     const char* text;
   } cases[] = {
       {"missing", [&] { std::filesystem::remove(path); }, "Arquivo PARAMTN Inexistente !!!"},
-      {"damaged", [&] { std::ofstream(path) << "garbage, not a data file"; }, "Arquivo PARAMTN Danificado !!! Erro.: 98"},
+      {"damaged", [&] { std::ofstream(path) << "garbage, not a data file"; },
+       "Arquivo PARAMTN Danificado !!! Erro.: 98"},
       {"record 1 locked",
        [&] {
          data::ParamRecord r = sample();

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <regex>
 
-#include "common/print/pdf_text.h"
 #include "common/data/datafiles.h"
+#include "common/print/pdf_text.h"
 #include "common/records/paths.h"
 #include "common/text/text.h"
 #include "modules/stocktake/csvlines.h"
@@ -37,7 +37,7 @@ std::vector<data::ProductRecord> sample() {
 std::vector<data::InventoryRecord> stock() {
   return {inventory(2024, 2, "0", "P003", "", 1000, 0),
           inventory(2024, 3, "0", "P001", "", 500, 0),
-          inventory(2024, 3, "0", "P002", "", 0, 0),  // zero: no booked-stock line
+          inventory(2024, 3, "0", "P002", "", 0, 0),     // zero: no booked-stock line
           inventory(2024, 3, "0", "P009", "", 1000, 0),  // no such product
           inventory(2024, 3, "1", "P001", "12345678000190", 1234500, 0),
           inventory(2025, 1, "2", "P002", "98765432000110", 1000, 0)};
@@ -72,8 +72,8 @@ TEST(InventoryExport, AnEmptyFileOrAGivenUpLockClosesTheForm) {
     std::unique_ptr<Holder> other;
     if (locked) other = std::make_unique<Holder>(files::INVENTN(), inventory(2024, 3, "0", "P001", "", 0, 0).chave());
     Lines got = play(std::string(locked ? "answer no\n" : "") + "answer ok\n" + kOpen);
-    Lines expected = {"form \"08-Stocktake-Exp-Excel\" opened", "message 48 \"Inventários inexistentes !!!\"", "answer 1",
-                      "form \"08-Stocktake-Exp-Excel\" closed"};
+    Lines expected = {"form \"08-Stocktake-Exp-Excel\" opened", "message 48 \"Inventários inexistentes !!!\"",
+                      "answer 1", "form \"08-Stocktake-Exp-Excel\" closed"};
     if (locked)
       expected.insert(expected.begin() + 1, {"message 36 \"Registro sendo acessado. Tenta novamente ?\"", "answer 7"});
     EXPECT_EQ(got, expected);
@@ -87,20 +87,23 @@ TEST(InventoryExport, WritesEveryProductAndThePeriodsBalances) {
   Lines got = play(std::string(kOpen) + "combo Cb_TIPOINV 2\nanswer ok\nclick Bt_Excel\nstate Frm_Erro\n");
   EXPECT_EQ(only(got, {"message", "state"}), (Lines{kDone, "state Frm_Erro hidden enabled"}));
   EXPECT_EQ(productFile(), lines(sample()));
-  EXPECT_EQ(stockFile(), "TIPO;MES_ANO;COD_ITEM;QTDE;TP_ESTOQUE;CNPJ_PARTICIP\r\n"
-                         "2;03/2024;P001;0,500;0;\r\n"
-                         "2;03/2024;P009;1,000;0;\r\n"
-                         "2;03/2024;P001;1234,500;1;12345678000190\r\n");
+  EXPECT_EQ(stockFile(),
+            "TIPO;MES_ANO;COD_ITEM;QTDE;TP_ESTOQUE;CNPJ_PARTICIP\r\n"
+            "2;03/2024;P001;0,500;0;\r\n"
+            "2;03/2024;P009;1,000;0;\r\n"
+            "2;03/2024;P001;1234,500;1;12345678000190\r\n");
 }
 
 TEST(InventoryExport, OnlyProductsWithInventoryListsTheMissingOnesAndPrintsThem) {
   StockDrive d;
   writeProducts(sample());
   writeInventories(stock());
-  Lines got = play(std::string(kOpen) + "combo Cb_TIPOINV 2\nclick Chk_PRO\nclick Bt_Excel\nstate Frm_Erro\n"
+  Lines got = play(std::string(kOpen) +
+                   "combo Cb_TIPOINV 2\nclick Chk_PRO\nclick Bt_Excel\nstate Frm_Erro\n"
                    "list Lv_Erro\nclick CmCommand8\nclick CmCommand7\nstate Frm_Erro\n");
-  EXPECT_EQ(only(got, {"message", "state", "row"}),
-            (Lines{"state Frm_Erro visible enabled", row("Lv_Erro", 1, {"P009", "", ""}), "state Frm_Erro hidden enabled"}));
+  EXPECT_EQ(
+      only(got, {"message", "state", "row"}),
+      (Lines{"state Frm_Erro visible enabled", row("Lv_Erro", 1, {"P009", "", ""}), "state Frm_Erro hidden enabled"}));
   // One line per balance of the period, missing products left out.
   std::vector<data::ProductRecord> p = sample();
   EXPECT_EQ(productFile(), lines({p[0], p[1], p[0]}));
@@ -141,9 +144,10 @@ TEST(InventoryExport, AnExportWithoutProductLinesRemovesTheStaleBookedStockFile)
   writeInventories(stock());  // PRODUTN empty
   writeTextFile("VelmorInformatica/Temp/ESTOQUE_ESCRITURADO_2024_03.CSV", {"TIPO;MES_ANO", "2;03/2024;OLD;1,000;0;"});
   Lines got = play(std::string(kOpen) + "combo Cb_TIPOINV 2\nanswer ok\nclick Bt_Excel\n");
-  EXPECT_EQ(only(got, {"message"}),
-            Lines{"message 48 \"Nenhum produto exportado: arquivo de estoque escriturado não gerado; o arquivo anterior "
-                  "ESTOQUE_ESCRITURADO_2024_03.CSV foi excluído !!!\""});
+  EXPECT_EQ(
+      only(got, {"message"}),
+      Lines{"message 48 \"Nenhum produto exportado: arquivo de estoque escriturado não gerado; o arquivo anterior "
+            "ESTOQUE_ESCRITURADO_2024_03.CSV foi excluído !!!\""});
   EXPECT_EQ(productFile(), csv::productHeader());
   EXPECT_FALSE(stockFileExists());
 }

@@ -12,8 +12,8 @@
 #include <set>
 
 #include "common/data/datafiles.h"
-#include "common/text/text.h"
 #include "common/records/faultvfs.h"
+#include "common/text/text.h"
 #include "modules/stocktake/tests/stocktaketest.h"
 
 namespace vlm::stocktake::test {
@@ -22,7 +22,8 @@ namespace {
 const char* kOpen = "open 08-Stocktake-Imp-Excel 08-Stocktake.DLL\n";
 std::string load(const std::string& file) { return "file " + file + "\nclick Bt_Pesq\nclick Bt_Conf\n"; }
 
-data::InventoryRecord record(int64_t mes, const char* tipo, const char* code, const char* owner, int64_t qty, int64_t value) {
+data::InventoryRecord record(int64_t mes, const char* tipo, const char* code, const char* owner, int64_t qty,
+                             int64_t value) {
   data::InventoryRecord r = inventory(2024, mes, tipo, code, owner, qty, value);
   r.setReservaN(std::string(100, '0'));
   return r;
@@ -37,44 +38,46 @@ TEST(SheetImport, ListsTheRowsSetsAsideLongCodesAndAsksBeforeReplacing) {
   data::InventoryRecord stored = inventory(2024, 3, "0", "P001", "", 99000, 0);
   writeInventories({stored, inventory(2024, 3, "0", "P002", "", 1000, 0)});
   std::string book = writeWorkbook(
-      "inv.xlsx", {{num(3), num(2024), txt("P001"), txt("Parafuso"), num(1234.5678), num(12.34567), num(0), txt("")},
-                   {txt("03"), txt("2024"), txt("P002"), txt("Porca"), txt("10"), num(1), txt("0"), txt("")},
-                   {txt("3"), txt("2024"), txt("P0031234567890123456789"), txt("Código longo"), num(1), num(0),
-                    num(0), txt("")},
-                   {num(12), num(2024), txt("P004"), txt("Terceiros"), num(0.5), num(0), num(2),
-                    txt("12345678000190")},
-                   {},  // the data end here
-                   {num(3), num(2024), txt("P999"), txt("Depois do fim"), num(1), num(0), num(0), txt("")}});
-  Lines got = play(std::string(kOpen) + "state Frm_Erro\n" + load(book) + "list Lv_Produtos\nlist Lv_Erros\n"
+      "inv.xlsx",
+      {{num(3), num(2024), txt("P001"), txt("Parafuso"), num(1234.5678), num(12.34567), num(0), txt("")},
+       {txt("03"), txt("2024"), txt("P002"), txt("Porca"), txt("10"), num(1), txt("0"), txt("")},
+       {txt("3"), txt("2024"), txt("P0031234567890123456789"), txt("Código longo"), num(1), num(0), num(0), txt("")},
+       {num(12), num(2024), txt("P004"), txt("Terceiros"), num(0.5), num(0), num(2), txt("12345678000190")},
+       {},  // the data end here
+       {num(3), num(2024), txt("P999"), txt("Depois do fim"), num(1), num(0), num(0), txt("")}});
+  Lines got = play(std::string(kOpen) + "state Frm_Erro\n" + load(book) +
+                   "list Lv_Produtos\nlist Lv_Erros\n"
                    "state Frm_Erro\nshow CmStatic1\nclick Bt_VOL2\nstate Frm_Erro\n"
                    "answer no\nanswer yes\nanswer ok\nclick Bt_IMP\nlist Lv_Produtos\nstate Bt_IMP\n");
   EXPECT_EQ(only(got, {"row", "state", "show", "message"}),
             (Lines{"state Frm_Erro hidden enabled",
                    row("Lv_Produtos", 1, {"3", "2024", "P001", "Parafuso", "1234,5678", "       12,345700", "0", ""}),
                    row("Lv_Produtos", 2, {"03", "2024", "P002", "Porca", "10", "        1,000000", "0", ""}),
-                   row("Lv_Produtos", 3, {"12", "2024", "P004", "Terceiros", "0,5", "        0,000000", "2",
-                                          "12345678000190"}),
-                   row("Lv_Erros", 1, {"000004", "P0031234567890123456789", "Código longo",
-                                       "com código de mais de 20 caracteres"}),
+                   row("Lv_Produtos", 3,
+                       {"12", "2024", "P004", "Terceiros", "0,5", "        0,000000", "2", "12345678000190"}),
+                   row("Lv_Erros", 1,
+                       {"000004", "P0031234567890123456789", "Código longo", "com código de mais de 20 caracteres"}),
                    "state Frm_Erro visible enabled",
                    "show CmStatic1 \"Produtos com Código Superior a 20 Dígitos que NÃO Foram Importados\"",
                    "state Frm_Erro hidden enabled", overwrite("P001"), overwrite("P002"),
                    "message 64 \"Inventários importados com sucesso !!!\"", "state Bt_IMP visible disabled"}));
-  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<data::InventoryRecord>{stored, record(3, "0", "P002", "", 10000, 1000000),
-                                                                  record(12, "2", "P004", "12345678000190", 500, 0)}));
+  EXPECT_EQ(inventoriesOnFile(),
+            raw(std::vector<data::InventoryRecord>{stored, record(3, "0", "P002", "", 10000, 1000000),
+                                                   record(12, "2", "P004", "12345678000190", 500, 0)}));
 }
 
 TEST(SheetImport, RowsThatDoNotFitTheRecordAreSetAsideWithTheirReason) {
   StockDrive d;
-  std::string book = writeWorkbook(
-      "inv.xlsx", {{num(13), num(2024), txt("P001"), txt("Mês 13"), num(1), num(0), num(0)},
-                   {num(3), num(24), txt("P002"), txt("Ano curto"), num(1), num(0), num(0)},
-                   {num(3), num(2024), txt("P003"), txt("Tipo 12"), num(1), num(0), num(12)},
-                   {num(3), num(2024), txt("P004"), txt("Negativa"), num(-1), num(0), num(0)},
-                   {num(3), num(2024), txt("P005"), txt("Valor alto"), num(1), num(10000000), num(0)},
-                   {num(3), num(2024), txt(""), txt("Sem código"), num(1), num(0), num(0)},
-                   {num(3), num(2024), txt("P007"), txt("Boa"), num(1), num(0), num(1), txt("X")}});
-  Lines got = play(std::string(kOpen) + load(book) + "list Lv_Produtos\nlist Lv_Erros\nshow CmStatic1\n"
+  std::string book =
+      writeWorkbook("inv.xlsx", {{num(13), num(2024), txt("P001"), txt("Mês 13"), num(1), num(0), num(0)},
+                                 {num(3), num(24), txt("P002"), txt("Ano curto"), num(1), num(0), num(0)},
+                                 {num(3), num(2024), txt("P003"), txt("Tipo 12"), num(1), num(0), num(12)},
+                                 {num(3), num(2024), txt("P004"), txt("Negativa"), num(-1), num(0), num(0)},
+                                 {num(3), num(2024), txt("P005"), txt("Valor alto"), num(1), num(10000000), num(0)},
+                                 {num(3), num(2024), txt(""), txt("Sem código"), num(1), num(0), num(0)},
+                                 {num(3), num(2024), txt("P007"), txt("Boa"), num(1), num(0), num(1), txt("X")}});
+  Lines got = play(std::string(kOpen) + load(book) +
+                   "list Lv_Produtos\nlist Lv_Erros\nshow CmStatic1\n"
                    "click Bt_VOL2\nanswer ok\nclick Bt_IMP\n");
   EXPECT_EQ(only(got, {"row", "show", "message"}),
             (Lines{row("Lv_Produtos", 1, {"3", "2024", "P007", "Boa", "1", "        0,000000", "1", "X"}),
@@ -94,9 +97,11 @@ TEST(SheetImport, NothingToListOrNoWorkbookIsSaidSo) {
     std::vector<std::vector<Cell>> rows;  // none: not a workbook
     Lines shown;
   } cases[] = {
-      {{{txt(""), num(2024), txt("P001")}}, {"message 48 \"Nenhum registro encontrado !!!\"", "state Frm_Erro hidden enabled"}},
+      {{{txt(""), num(2024), txt("P001")}},
+       {"message 48 \"Nenhum registro encontrado !!!\"", "state Frm_Erro hidden enabled"}},
       {{{num(3), num(2024), txt("P0031234567890123456789")}},
-       {"message 48 \"Nenhum registro encontrado !!!\"", "state Frm_Erro hidden enabled"}},  // hidden over an empty list
+       {"message 48 \"Nenhum registro encontrado !!!\"",
+        "state Frm_Erro hidden enabled"}},  // hidden over an empty list
       {{}, {"message 48 \"Planilha não encontrada !!!\"", "state Frm_Erro hidden enabled"}},
       // A number cell that holds no number (the writer's "NAN") is no sound workbook: never a value of 0.
       {{{num(3), num(2024), txt("P001"), txt("d"), num(1), num(std::nan("")), num(0)}},
@@ -106,8 +111,10 @@ TEST(SheetImport, NothingToListOrNoWorkbookIsSaidSo) {
   };
   for (const Case& c : cases) {
     StockDrive d;
-    std::string name = c.rows.empty() ? writeTextFile("inv.xlsx", {"not a workbook"}) : writeWorkbook("inv.xlsx", c.rows);
-    Lines got = play(std::string(kOpen) + "answer ok\n" + load(name) + "state Frm_Erro\nlist Lv_Produtos\nstate Bt_IMP\n");
+    std::string name =
+        c.rows.empty() ? writeTextFile("inv.xlsx", {"not a workbook"}) : writeWorkbook("inv.xlsx", c.rows);
+    Lines got =
+        play(std::string(kOpen) + "answer ok\n" + load(name) + "state Frm_Erro\nlist Lv_Produtos\nstate Bt_IMP\n");
     Lines expected = c.shown;
     expected.push_back("state Bt_IMP visible disabled");
     EXPECT_EQ(only(got, {"row Lv_Produtos", "state", "message"}), expected);
@@ -118,7 +125,8 @@ TEST(SheetImport, TheLayoutPanelCoversTheRefusedRowsAndEachVoltarUncoversItsOwn)
   StockDrive d;
   std::string book = writeWorkbook("inv.xlsx", {{num(3), num(2024), txt("P0031234567890123456789")},
                                                 {num(3), num(2024), txt("P001"), txt(""), num(1), num(0), num(0)}});
-  Lines got = play(std::string(kOpen) + load(book) + "state Frm_Erro\nclick Bt_Info\nstate Frm_Info\nstate Frm_Erro\n"
+  Lines got = play(std::string(kOpen) + load(book) +
+                   "state Frm_Erro\nclick Bt_Info\nstate Frm_Info\nstate Frm_Erro\n"
                    "click Bt_VOL1\nstate Frm_Info\nstate Frm_Erro\nclick Bt_VOL\nlist Lv_Produtos\nstate Bt_IMP\n");
   EXPECT_EQ(only(got, {"row Lv_Produtos", "state", "message"}),
             (Lines{"state Frm_Erro visible enabled", "state Frm_Info visible enabled", "state Frm_Erro hidden enabled",
@@ -130,7 +138,8 @@ TEST(SheetImport, TwoRowsOfOneKeyAskAndTheLaterReplacesTheFirst) {
   std::string book = writeWorkbook("inv.xlsx", {{num(3), num(2024), txt("P001"), txt(""), num(1), num(2), num(0)},
                                                 {num(3), num(2024), txt("P001"), txt(""), num(5), num(6), num(0)}});
   Lines got = play(std::string(kOpen) + load(book) + "answer yes\nanswer ok\nclick Bt_IMP\n");
-  EXPECT_EQ(only(got, {"message"}), (Lines{overwrite("P001"), "message 64 \"Inventários importados com sucesso !!!\""}));
+  EXPECT_EQ(only(got, {"message"}),
+            (Lines{overwrite("P001"), "message 64 \"Inventários importados com sucesso !!!\""}));
   EXPECT_EQ(inventoriesOnFile(), raw(std::vector<data::InventoryRecord>{record(3, "0", "P001", "", 5000, 6000000)}));
 }
 
@@ -140,14 +149,16 @@ TEST(SheetImport, ALockedBalanceAsksAndStaysListedWhenGivenUp) {
   Holder other(files::INVENTN(), inventory(2024, 3, "0", "P001", "", 0, 0).chave());
   std::string book = writeWorkbook("inv.xlsx", {{num(3), num(2024), txt("P001"), txt(""), num(1), num(0), num(0)},
                                                 {num(3), num(2024), txt("P002"), txt(""), num(2), num(0), num(0)}});
-  Lines got = play(std::string(kOpen) + load(book) + "answer no\nanswer ok\nclick Bt_IMP\nlist Lv_Produtos\nstate Bt_IMP\n");
-  EXPECT_EQ(only(got, {"row", "message", "state"}),
-            (Lines{"message 36 \"Registro sendo acessado. Tenta novamente ?\"",
-                   "message 48 \"Inventários importados: 1. Não importados: 1 (1 sendo acessado(s) por outro usuário) !!!\"",
-                   row("Lv_Produtos", 1, {"3", "2024", "P001", "", "1", "        0,000000", "0", ""}),
-                   "state Bt_IMP visible enabled"}));
+  Lines got =
+      play(std::string(kOpen) + load(book) + "answer no\nanswer ok\nclick Bt_IMP\nlist Lv_Produtos\nstate Bt_IMP\n");
+  EXPECT_EQ(
+      only(got, {"row", "message", "state"}),
+      (Lines{"message 36 \"Registro sendo acessado. Tenta novamente ?\"",
+             "message 48 \"Inventários importados: 1. Não importados: 1 (1 sendo acessado(s) por outro usuário) !!!\"",
+             row("Lv_Produtos", 1, {"3", "2024", "P001", "", "1", "        0,000000", "0", ""}),
+             "state Bt_IMP visible enabled"}));
   EXPECT_EQ(inventoriesOnFile(), raw(std::vector<data::InventoryRecord>{inventory(2024, 3, "0", "P001", "", 1000, 0),
-                                                                  record(3, "0", "P002", "", 2000, 0)}));
+                                                                        record(3, "0", "P002", "", 2000, 0)}));
 }
 
 // A disk that fills before the balances are on file, at a write or at the commit: the message
@@ -254,7 +265,7 @@ TEST(SheetImport, RowsPastTheLastRowReadAreToldAndNeverImportedAsASuccess) {
                         "state Bt_IMP visible enabled",
                         "message 48 \"Inventários importados: 2. Não importados: 6 (6 além da linha 999999) !!!\""}));
   EXPECT_EQ(inventoriesOnFile(), raw(std::vector<data::InventoryRecord>{record(3, "0", "P002", "", 1000, 0),
-                                                                  record(3, "0", "P003", "", 1000, 0)}));
+                                                                        record(3, "0", "P003", "", 1000, 0)}));
 }
 
 // A full disk in the middle of a long import, wherever it strikes: the balances on file are whole

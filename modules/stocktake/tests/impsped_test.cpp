@@ -9,10 +9,10 @@
 #include <fstream>
 
 #include "common/data/datafiles.h"
+#include "common/records/faultvfs.h"
 #include "common/records/paths.h"
 #include "common/records/seqfiles.h"
 #include "common/text/text.h"
-#include "common/records/faultvfs.h"
 #include "modules/stocktake/tests/stocktaketest.h"
 
 namespace vlm::stocktake::test {
@@ -29,15 +29,15 @@ const std::vector<std::string> kFile = {
     "|0200|P003|Tipo fora da tabela|||UN|55|||||||",
     "|K200|31032024|P001|1234,5678|0||",
     "|K200|31032024|P002|10|1|12345678000190|",
-    "|K200|31032024|P777|1|0||",                     // no 0200 line: no description
-    "|k200|31032024|P001|5|0||",                     // not a K200 line
-    "|K200|31032024|P001|1|0||",                     // the key of the first row again
-    "|K200|31132024|P001|1|0||",                     // month 13
+    "|K200|31032024|P777|1|0||",  // no 0200 line: no description
+    "|k200|31032024|P001|5|0||",  // not a K200 line
+    "|K200|31032024|P001|1|0||",  // the key of the first row again
+    "|K200|31132024|P001|1|0||",  // month 13
     "|9999|12|",
 };
 
 data::ProductRecord imported(const char* code, const char* desc, const char* un, const char* tipo, int64_t ncm,
-                              int64_t icms, const char* cest) {
+                             int64_t icms, const char* cest) {
   data::ProductRecord r = product(code, desc, tipo, un, ncm, icms);
   r.setCodcest(cest);
   r.setReservaN(std::string(100, '0'));
@@ -55,23 +55,24 @@ TEST(SpedImport, ListsTheStockLinesAndImportsWhatCanBeStored) {
   writeProducts({product("P002", "Porca antiga", "00", "PC")});
   Lines got = play(std::string(kOpen) + "state Bt_IMP\n" + load(writeTextFile("sped.txt", kFile)) +
                    "list Lv_Produtos\nstate Bt_IMP\nanswer ok\nclick Bt_IMP\nlist Lv_Produtos\nstate Bt_IMP\n");
-  EXPECT_EQ(only(got, {"row", "state", "message"}),
-            (Lines{"state Bt_IMP visible disabled",
-                   row("Lv_Produtos", 1, {"03", "2024", "P001", "Parafuso M6", "1234,5678", "", "0", "", ""}),
-                   row("Lv_Produtos", 2, {"03", "2024", "P002", "Porca sextavada", "10", "", "1", "12345678000190", ""}),
-                   row("Lv_Produtos", 3, {"03", "2024", "P777", "", "1", "", "0", "", ""}),
-                   row("Lv_Produtos", 4, {"03", "2024", "P001", "Parafuso M6", "1", "", "0", "", ""}),
-                   row("Lv_Produtos", 5, {"13", "2024", "P001", "Parafuso M6", "1", "", "0", "", "com data inválida"}),
-                   "state Bt_IMP visible enabled",
-                   "message 48 \"Inventários importados: 4. Não importados: 1 (1 com data inválida) !!! Produtos "
-                   "gravados: 2. Não gravados: 1 (1 com tipo de item fora da tabela) !!!\"",
-                   "state Bt_IMP visible disabled"}));
-  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<data::InventoryRecord>{record(3, "0", "P001", "", 1234567),
-                                                                  record(3, "0", "P777", "", 1000),
-                                                                  record(3, "1", "P002", "12345678000190", 10000)}));
+  EXPECT_EQ(
+      only(got, {"row", "state", "message"}),
+      (Lines{"state Bt_IMP visible disabled",
+             row("Lv_Produtos", 1, {"03", "2024", "P001", "Parafuso M6", "1234,5678", "", "0", "", ""}),
+             row("Lv_Produtos", 2, {"03", "2024", "P002", "Porca sextavada", "10", "", "1", "12345678000190", ""}),
+             row("Lv_Produtos", 3, {"03", "2024", "P777", "", "1", "", "0", "", ""}),
+             row("Lv_Produtos", 4, {"03", "2024", "P001", "Parafuso M6", "1", "", "0", "", ""}),
+             row("Lv_Produtos", 5, {"13", "2024", "P001", "Parafuso M6", "1", "", "0", "", "com data inválida"}),
+             "state Bt_IMP visible enabled",
+             "message 48 \"Inventários importados: 4. Não importados: 1 (1 com data inválida) !!! Produtos "
+             "gravados: 2. Não gravados: 1 (1 com tipo de item fora da tabela) !!!\"",
+             "state Bt_IMP visible disabled"}));
+  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<data::InventoryRecord>{
+                                     record(3, "0", "P001", "", 1234567), record(3, "0", "P777", "", 1000),
+                                     record(3, "1", "P002", "12345678000190", 10000)}));
   EXPECT_EQ(productsOnFile(),
             raw(std::vector<data::ProductRecord>{imported("P001", "Parafuso M6", "UN", "04", 73181500, 1800, "0100100"),
-                                                  imported("P002", "Porca sextavada", "KG", "01", 0, 700, "")}));
+                                                 imported("P002", "Porca sextavada", "KG", "01", 0, 700, "")}));
 }
 
 TEST(SpedImport, AKeyAlreadyOnFileKeepsItsRecordAndTheImportSucceeds) {
@@ -79,12 +80,13 @@ TEST(SpedImport, AKeyAlreadyOnFileKeepsItsRecordAndTheImportSucceeds) {
   data::InventoryRecord stored = inventory(2024, 3, "0", "P001", "", 99000, 5000000);
   writeInventories({stored});
   Lines got = play(std::string(kOpen) +
-                   load(writeTextFile("sped.txt", {"|0200|P001|Parafuso M6|||UN|04|||||||",
-                                                   "|K200|31032024|P001|1|0||", "|K200|31032024|P001|2|1|OWNER|"})) +
+                   load(writeTextFile("sped.txt", {"|0200|P001|Parafuso M6|||UN|04|||||||", "|K200|31032024|P001|1|0||",
+                                                   "|K200|31032024|P001|2|1|OWNER|"})) +
                    "answer ok\nclick Bt_IMP\nlist Lv_Produtos\nstate Bt_VOL\n");
   EXPECT_EQ(only(got, {"row", "state", "message"}),
             (Lines{"message 64 \"Inventários importados com sucesso !!!\"", "state Bt_VOL visible disabled"}));
-  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<data::InventoryRecord>{stored, record(3, "1", "P001", "OWNER", 2000)}));
+  EXPECT_EQ(inventoriesOnFile(),
+            raw(std::vector<data::InventoryRecord>{stored, record(3, "1", "P001", "OWNER", 2000)}));
 }
 
 TEST(SpedImport, AFileThatCannotBeReadOrHoldsNothingIsSaidSo) {
@@ -125,7 +127,8 @@ TEST(SpedImport, ALineLongerThanAFileOfLinesHoldsIsAReadingError) {
   for (const auto& c : cases) {
     StockDrive d;
     std::ofstream(d.root() + "/sped.txt", std::ios::binary) << c.before << longest << (c.over ? "x" : "") << c.after;
-    Lines got = play(std::string(kOpen) + "state Bt_IMP\nanswer ok\n" + load("sped.txt") + "list Lv_Produtos\nstate Bt_IMP\n");
+    Lines got =
+        play(std::string(kOpen) + "state Bt_IMP\nanswer ok\n" + load("sped.txt") + "list Lv_Produtos\nstate Bt_IMP\n");
     Lines expected = {"state Bt_IMP visible disabled"};
     if (c.message) {
       expected.push_back(c.message);
@@ -159,8 +162,8 @@ TEST(SpedImport, VoltarKeepsTheFileAndACancelledChoiceLoadsNothing) {
                    "click Bt_Conf\nstate Bt_IMP\nfile -\nclick Bt_Pesq\nshow Ds_NOMEARQ\nclick Bt_VOL\nclick Bt_Conf\n"
                    "list Lv_Produtos\n");
   Lines shown = only(got, {"row", "state", "show", "message"});
-  EXPECT_EQ(shown, (Lines{"state Bt_IMP visible disabled", "state Bt_VOL visible disabled", "state Bt_IMP visible enabled",
-                          "show Ds_NOMEARQ \"\""}));
+  EXPECT_EQ(shown, (Lines{"state Bt_IMP visible disabled", "state Bt_VOL visible disabled",
+                          "state Bt_IMP visible enabled", "show Ds_NOMEARQ \"\""}));
 }
 
 TEST(SpedImport, ALockedProductAsksAndIsCountedWhenGivenUp) {
@@ -171,9 +174,10 @@ TEST(SpedImport, ALockedProductAsksAndIsCountedWhenGivenUp) {
                    load(writeTextFile("sped.txt", {"|0200|P001|Parafuso M6|||UN|04|||||||",
                                                    "|0200|P002|Porca|||UN|04|||||||", "|K200|31032024|P001|1|0||"})) +
                    "answer no\nanswer ok\nclick Bt_IMP\n");
-  EXPECT_EQ(only(got, {"message"}),
-            (Lines{"message 36 \"Registro sendo acessado. Tenta novamente ?\"",
-                   "message 48 \"Produtos gravados: 1. Não gravados: 1 (1 sendo acessado(s) por outro usuário) !!!\""}));
+  EXPECT_EQ(
+      only(got, {"message"}),
+      (Lines{"message 36 \"Registro sendo acessado. Tenta novamente ?\"",
+             "message 48 \"Produtos gravados: 1. Não gravados: 1 (1 sendo acessado(s) por outro usuário) !!!\""}));
   EXPECT_EQ(productsOnFile().size(), 2u);
   EXPECT_EQ(productsOnFile()[0], product("P001", "Parafuso antigo").raw);
   EXPECT_EQ(inventoriesOnFile(), raw(std::vector<data::InventoryRecord>{record(3, "0", "P001", "", 1000)}));
@@ -202,8 +206,8 @@ TEST(SpedImport, WhatAFullDiskLosesIsNotSaidStoredAndTheRowsStay) {
   faults::installShim();
   StockDrive d;
   testing::Script s;
-  s.steps(std::string(kOpen) + load(writeTextFile("sped.txt", {"|0200|P001|Parafuso M6|||UN|04|||||||",
-                                                               "|K200|31032024|P001|1|0||"})));
+  s.steps(std::string(kOpen) +
+          load(writeTextFile("sped.txt", {"|0200|P001|Parafuso M6|||UN|04|||||||", "|K200|31032024|P001|1|0||"})));
   s.call([] { faults::failWritesAfter(0); });
   s.steps("answer ok\nclick Bt_IMP\n");
   s.call([] {
@@ -212,11 +216,12 @@ TEST(SpedImport, WhatAFullDiskLosesIsNotSaidStoredAndTheRowsStay) {
     EXPECT_TRUE(productsOnFile().empty());
   });
   s.steps("list Lv_Produtos\nanswer ok\nclick Bt_IMP\n");
-  EXPECT_EQ(only(play(s), {"row", "message", "error"}),
-            (Lines{"message 48 \"Inventários importados: 0. Não importados: 1 (1 com erro 24 na gravação de INVENTN.VLM) !!! "
-                   "Produtos gravados: 0. Não gravados: 1 (1 com erro 24 na gravação de PRODUTN.VLM) !!!\"",
-                   row("Lv_Produtos", 1, {"03", "2024", "P001", "Parafuso M6", "1", "", "0", "", ""}),
-                   "message 64 \"Inventários importados com sucesso !!!\""}));
+  EXPECT_EQ(
+      only(play(s), {"row", "message", "error"}),
+      (Lines{"message 48 \"Inventários importados: 0. Não importados: 1 (1 com erro 24 na gravação de INVENTN.VLM) !!! "
+             "Produtos gravados: 0. Não gravados: 1 (1 com erro 24 na gravação de PRODUTN.VLM) !!!\"",
+             row("Lv_Produtos", 1, {"03", "2024", "P001", "Parafuso M6", "1", "", "0", "", ""}),
+             "message 64 \"Inventários importados com sucesso !!!\""}));
   EXPECT_EQ(inventoriesOnFile(), raw(std::vector<data::InventoryRecord>{record(3, "0", "P001", "", 1000)}));
   EXPECT_EQ(productsOnFile().size(), 1u);
 }

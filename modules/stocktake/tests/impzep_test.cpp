@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "common/items/items.h"
 #include "common/data/datafiles.h"
-#include "common/text/text.h"
+#include "common/items/items.h"
 #include "common/records/faultvfs.h"
+#include "common/text/text.h"
 #include "modules/stocktake/tests/stocktaketest.h"
 
 namespace vlm::stocktake::test {
@@ -82,28 +82,31 @@ TEST(ZepImport, ListsTheDaysBalancesAndImportsThemAsTheMonthsOwnStock) {
   erp().write();
   data::InventoryRecord other = inventory(2024, 3, "1", "000123", "X", 1, 1);  // another type: left alone
   writeInventories({other});
-  Lines got = play(std::string(kOpen) + kDate + "show Ed_MESANOR\nclick Bt_Carrega\nlist Lv_Produtos\n"
+  Lines got = play(std::string(kOpen) + kDate +
+                   "show Ed_MESANOR\nclick Bt_Carrega\nlist Lv_Produtos\n"
                    "state Frm_Produtos\nstate Frm_Config\nanswer ok\nclick CmCommand8\nlist Lv_Produtos\n"
                    "state Frm_Produtos\nstate Frm_Config\nstate Bt_Carrega\n");
-  EXPECT_EQ(only(got, {"show", "row", "state", "message"}),
-            (Lines{"show Ed_MESANOR \"03/2024\"",
-                   row("Lv_Produtos", 1, {"000123", "Produto 000123", "12,345", "1,2345"}),
-                   row("Lv_Produtos", 2, {"000123", "Produto 000123", "2,000", "3,0000"}),
-                   row("Lv_Produtos", 3, {"000124", "Produto 000124", "1,000", "0,5000"}),
-                   row("Lv_Produtos", 4, {"000125", "Produto 000125", "0,000", "0,0000"}),
-                   "state Frm_Produtos visible enabled", "state Frm_Config visible disabled",
-                   "message 64 \"Saldos importados com sucesso !!!\"", "state Frm_Produtos visible disabled",
-                   "state Frm_Config visible enabled", "state Bt_Carrega visible enabled"}));
+  EXPECT_EQ(
+      only(got, {"show", "row", "state", "message"}),
+      (Lines{"show Ed_MESANOR \"03/2024\"", row("Lv_Produtos", 1, {"000123", "Produto 000123", "12,345", "1,2345"}),
+             row("Lv_Produtos", 2, {"000123", "Produto 000123", "2,000", "3,0000"}),
+             row("Lv_Produtos", 3, {"000124", "Produto 000124", "1,000", "0,5000"}),
+             row("Lv_Produtos", 4, {"000125", "Produto 000125", "0,000", "0,0000"}),
+             "state Frm_Produtos visible enabled", "state Frm_Config visible disabled",
+             "message 64 \"Saldos importados com sucesso !!!\"", "state Frm_Produtos visible disabled",
+             "state Frm_Config visible enabled", "state Bt_Carrega visible enabled"}));
   EXPECT_EQ(inventoriesOnFile(),
             raw(std::vector<data::InventoryRecord>{record("000123", 2000, 3000000), record("000124", 1000, 500000),
-                                             record("000125", 0, 0), other}));
+                                                   record("000125", 0, 0), other}));
 }
 
 TEST(ZepImport, TheCodeOptionChoosesTheProductCodeAndABlankOneIsNotStored) {
   StockDrive d;
   erp().write();
-  Lines got = play(std::string(kOpen) + kDate + "set Ed_CODIMAR AB\nclick Rbt_Principal\nclick Bt_Carrega\n"
-                   "list Lv_Produtos\nanswer ok\nclick CmCommand8\nclick Rbt_Barras\nclick Bt_Carrega\nlist Lv_Produtos\n");
+  Lines got =
+      play(std::string(kOpen) + kDate +
+           "set Ed_CODIMAR AB\nclick Rbt_Principal\nclick Bt_Carrega\n"
+           "list Lv_Produtos\nanswer ok\nclick CmCommand8\nclick Rbt_Barras\nclick Bt_Carrega\nlist Lv_Produtos\n");
   EXPECT_EQ(only(got, {"row", "message"}),
             (Lines{row("Lv_Produtos", 1, {"PRINC-123", "Produto 000123", "12,345", "1,2345"}),
                    row("Lv_Produtos", 2, {"PRINC-123", "Produto 000123", "2,000", "3,0000"}),
@@ -123,7 +126,8 @@ TEST(ZepImport, FiltersCompareTheCodeAsTypedAndShowItsDescription) {
       {"set Ed_CODIMAR ABC\nfocus Ed_CODICLA\nshow Dsp_MAR\n",
        {"show Dsp_MAR \"MARCA ABC\"", row("Lv_Produtos", 1, {"000124", "Produto 000124", "1,000", "0,5000"})}},
       {"set Ed_CODIMAR AB\nfocus Ed_CODICLA\nshow Dsp_MAR\n",
-       {"show Dsp_MAR \"MARCA AB COM UMA DESCRICA\"", row("Lv_Produtos", 1, {"000123", "Produto 000123", "12,345", "1,2345"}),
+       {"show Dsp_MAR \"MARCA AB COM UMA DESCRICA\"",
+        row("Lv_Produtos", 1, {"000123", "Produto 000123", "12,345", "1,2345"}),
         row("Lv_Produtos", 2, {"000123", "Produto 000123", "2,000", "3,0000"}),
         row("Lv_Produtos", 3, {"000125", "Produto 000125", "0,000", "0,0000"})}},
       {"set Ed_CODIMAR ab\nfocus Ed_CODICLA\nshow Dsp_MAR\nanswer ok\n",
@@ -167,7 +171,8 @@ TEST(ZepImport, NoToALockedHistoryRecordStopsTheLoadAndListsNothing) {
   StockDrive d;
   erp().write();
   Holder other(data::zep::HISTMOV(), data::zep::zepFilePath("HISTMOV"), erp().histmov[2].chave());
-  Lines got = play(std::string(kOpen) + kDate + "answer no\nanswer ok\nclick Bt_Carrega\nlist Lv_Produtos\n"
+  Lines got = play(std::string(kOpen) + kDate +
+                   "answer no\nanswer ok\nclick Bt_Carrega\nlist Lv_Produtos\n"
                    "state Frm_Produtos\nstate Bt_Carrega\nstate Bt_Sair\n");
   EXPECT_EQ(only(got, {"row", "message", "state"}),
             (Lines{"message 36 \"Registro sendo acessado. Tenta novamente ?\"",
@@ -180,12 +185,13 @@ TEST(ZepImport, AMissingFileClosesTheFormAndNoBalanceOnTheDayIsSaidSo) {
     StockDrive d;
     erp().write({"HISTMOV"});
     EXPECT_EQ(play(std::string("answer ok\n") + kOpen),
-              (Lines{"form \"08-Stocktake-Imp-ZEP\" opened", "message 16 \"Arquivo HISTMOV Inexistente !!!\"", "answer 1",
-                     "form \"08-Stocktake-Imp-ZEP\" closed"}));
+              (Lines{"form \"08-Stocktake-Imp-ZEP\" opened", "message 16 \"Arquivo HISTMOV Inexistente !!!\"",
+                     "answer 1", "form \"08-Stocktake-Imp-ZEP\" closed"}));
   }
   StockDrive d;
   erp().write();
-  Lines got = play(std::string(kOpen) + "set Ed_DATAINV 01052024\nfocus Ed_MESANOR\nanswer ok\nclick Bt_Carrega\n"
+  Lines got = play(std::string(kOpen) +
+                   "set Ed_DATAINV 01052024\nfocus Ed_MESANOR\nanswer ok\nclick Bt_Carrega\n"
                    "state Bt_Carrega\n");
   EXPECT_EQ(only(got, {"message", "state"}),
             (Lines{"message 48 \"Registros inexistentes !!!\"", "state Bt_Carrega visible enabled"}));
@@ -204,9 +210,10 @@ TEST(ZepImport, BalancesAFullDiskLosesAreNotImportedAndStayListed) {
     EXPECT_TRUE(inventoriesOnFile().empty());
   });
   s.steps("answer ok\nclick CmCommand8\n");
-  EXPECT_EQ(only(play(s), {"state", "message", "error"}),
-            (Lines{"message 48 \"Saldos importados: 0. Não importados: 4 (4 com erro 24 na gravação de INVENTN.VLM) !!!\"",
-                   "state Frm_Produtos visible enabled", "message 64 \"Saldos importados com sucesso !!!\""}));
+  EXPECT_EQ(
+      only(play(s), {"state", "message", "error"}),
+      (Lines{"message 48 \"Saldos importados: 0. Não importados: 4 (4 com erro 24 na gravação de INVENTN.VLM) !!!\"",
+             "state Frm_Produtos visible enabled", "message 64 \"Saldos importados com sucesso !!!\""}));
   EXPECT_EQ(inventoriesOnFile().size(), 3u);
 }
 

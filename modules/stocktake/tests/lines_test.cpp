@@ -54,7 +54,8 @@ TEST(SpedLines, ReadsA0200ProductOrSaysWhyItCannotBeStored) {
       {"|0200|P001|Parafuso|||UN|04|731815001||||18,00||", "04", 0, 0, "com NCM inválido"},
       {"|0200|P001|Parafuso|||UN|04|73181500||||100,00||", "04", 73181500, 0, "com alíquota de ICMS inválida"},
       {"|0200|P001|Parafuso|||UN|04|73181500||||-1||", "04", 73181500, 0, "com alíquota de ICMS inválida"},
-      {"|0200|P001|Parafuso|||UN|04|73181500||||18,00|12345678|", "04", 73181500, 0, "com CEST de mais de 7 caracteres"},
+      {"|0200|P001|Parafuso|||UN|04|73181500||||18,00|12345678|", "04", 73181500, 0,
+       "com CEST de mais de 7 caracteres"},
       {"|0200||Sem código|||UN|04|73181500||||18,00||", "00", 0, 0, "sem código"},
       {"|0200|P12345678901234567890|Longo|||UN|04|||||||", "00", 0, 0, "com código de mais de 20 caracteres"},
   };
@@ -66,7 +67,8 @@ TEST(SpedLines, ReadsA0200ProductOrSaysWhyItCannotBeStored) {
     EXPECT_EQ(p.ncm, c.ncm) << c.line;
     EXPECT_EQ(p.rate, c.rate) << c.line;
   }
-  spedin::Product p = spedin::product0200(cp1252("|0200|P001|Descrição com mais de quarenta caracteres para cortar|x||UNID|04|||||||"));
+  spedin::Product p =
+      spedin::product0200(cp1252("|0200|P001|Descrição com mais de quarenta caracteres para cortar|x||UNID|04|||||||"));
   EXPECT_EQ(p.description, cp1252("Descrição com mais de quarenta caractere"));  // a text is cut, not refused
   EXPECT_EQ(p.unit, "UN");
 }
@@ -118,7 +120,8 @@ TEST(SheetRows, ChecksEachColumnAsTheRecordHoldsIt) {
       {{"03", "2024", "P001", "", "1", value, "x", ""}, "com tipo de estoque inválido"},
       {{"03", "2024", "P001", "", "-2", value, "0", ""}, "com quantidade inválida"},
       {{"03", "2024", "P001", "", "10.000.000", value, "0", ""}, "com quantidade inválida"},
-      {{"03", "2024", "P001", "", "1", value, "1", "123456789012345678901"}, "com proprietário de mais de 20 caracteres"},
+      {{"03", "2024", "P001", "", "1", value, "1", "123456789012345678901"},
+       "com proprietário de mais de 20 caracteres"},
   };
   for (const Case& c : cases) EXPECT_EQ(readInventoryRow(c.cells).problem, c.problem) << c.cells[0] << c.cells[4];
   InventoryRow r = readInventoryRow(cases[0].cells);

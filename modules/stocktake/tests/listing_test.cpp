@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <regex>
 
-#include "common/print/pdf_text.h"
 #include "common/data/datafiles.h"
+#include "common/print/pdf_text.h"
 #include "common/records/paths.h"
 #include "common/text/text.h"
 #include "modules/stocktake/tests/stocktaketest.h"
@@ -16,9 +16,7 @@ namespace {
 
 const char* kOpen = "open 08-Stocktake-Lis 08-Stocktake.DLL\n";
 
-std::vector<print::PdfPage> printed() {
-  return print::pdfPages(localPath("C:\\VelmorInformatica\\Temp\\F080000.PDF"));
-}
+std::vector<print::PdfPage> printed() { return print::pdfPages(localPath("C:\\VelmorInformatica\\Temp\\F080000.PDF")); }
 
 // A sheet's item lines: after the two heading lines, the inventory line, the titles and the rule.
 Lines items(const print::PdfPage& page) { return Lines(page.begin() + std::min<size_t>(5, page.size()), page.end()); }
@@ -29,23 +27,27 @@ std::vector<data::ProductRecord> sample() {
 }
 
 std::vector<data::InventoryRecord> stock() {
-  return {inventory(2024, 3, "0", "P001", "", 1234500, 12345678),      // 1.234,500 x 12,345678
-          inventory(2024, 3, "0", "P002", "", 0, 5000000),             // zero quantity
-          inventory(2024, 3, "0", "P003", "", 1000, 15000),            // 1 x 0,015: adds 0,01
+  return {inventory(2024, 3, "0", "P001", "", 1234500, 12345678),           // 1.234,500 x 12,345678
+          inventory(2024, 3, "0", "P002", "", 0, 5000000),                  // zero quantity
+          inventory(2024, 3, "0", "P003", "", 1000, 15000),                 // 1 x 0,015: adds 0,01
           inventory(2024, 3, "0", "P0041234567890123456", "", 2000, 4000),  // 2 x 0,004: adds nothing
-          inventory(2024, 3, "0", "P009", "", 5000, 1000000),          // its product is gone
+          inventory(2024, 3, "0", "P009", "", 5000, 1000000),               // its product is gone
           inventory(2024, 3, "1", "P001", "12345678000190ABCDEF", 1000, 1000000),
           inventory(2024, 4, "0", "P001", "", 1000, 1000000)};
 }
 
 const std::string kP001 =
-    "P001                 Parafuso M6                              Produto Acabado           1.234,500        12,345678";
+    "P001                 Parafuso M6                              Produto Acabado           1.234,500        "
+    "12,345678";
 const std::string kP002 =
-    "P002                 Porca sextavada                          Matéria-Prima                 0,000         5,000000";
+    "P002                 Porca sextavada                          Matéria-Prima                 0,000         "
+    "5,000000";
 const std::string kP003 =
-    "P003                 Arruela lisa                             55                            1,000         0,015000";
+    "P003                 Arruela lisa                             55                            1,000         "
+    "0,015000";
 const std::string kP004 =
-    "P0041234567890123456 Bucha de nylon                           Produto Acabado               2,000         0,004000";
+    "P0041234567890123456 Bucha de nylon                           Produto Acabado               2,000         "
+    "0,004000";
 std::string total(const std::string& value) { return std::string(80, ' ') + "Valor Total:      " + value; }
 
 TEST(InventoryListing, OffersEachInventoryOnceInKeyOrderAndHandsTheReportToThePrintEntry) {
@@ -63,8 +65,10 @@ TEST(InventoryListing, OffersEachInventoryOnceInKeyOrderAndHandsTheReportToThePr
   s.steps(kOpen);
   s.step([](forms::Form& f) {
     ASSERT_EQ(f.ComboCount("Cb_TIPOINV"), 3);
-    EXPECT_EQ(f.ComboItemText("Cb_TIPOINV", 2), cp1252("03/2024  1-Estoque de Propriedade do Informante em Poder de 3º"));
-    EXPECT_EQ(f.ComboItemText("Cb_TIPOINV", 3), cp1252("04/2024  0-Estoque de Propriedade do Informante e em seu Poder"));
+    EXPECT_EQ(f.ComboItemText("Cb_TIPOINV", 2),
+              cp1252("03/2024  1-Estoque de Propriedade do Informante em Poder de 3º"));
+    EXPECT_EQ(f.ComboItemText("Cb_TIPOINV", 3),
+              cp1252("04/2024  0-Estoque de Propriedade do Informante e em seu Poder"));
     EXPECT_EQ(f.ComboCount("Cb_TIPOPRO"), 13);
   });
   EXPECT_TRUE(s.play().ok);
@@ -129,8 +133,9 @@ TEST(InventoryListing, ASheetHoldsFiftyFiveItemsAndTheTotalMayNeedASheetOfItsOwn
     ASSERT_EQ(pages[0].size(), 5u + 55u);
     EXPECT_EQ(pages[0][1], "Listagem de Inventário");
     EXPECT_EQ(pages[0][2], "Inventário: 03/2024  0-Estoque de Propriedade do Informante e em seu Poder");
-    EXPECT_EQ(pages[0][3], "Código               Descrição                                Tipo                     "
-                           "Quantidade   Valor Unitário Proprietário");
+    EXPECT_EQ(pages[0][3],
+              "Código               Descrição                                Tipo                     "
+              "Quantidade   Valor Unitário Proprietário");
     EXPECT_EQ(pages[1].size(), 5u + 1u);
     EXPECT_EQ(pages[1].back(), total("           55,00"));
     ASSERT_TRUE(std::regex_match(pages[0][0], m, heading)) << pages[0][0];
@@ -158,10 +163,14 @@ TEST(InventoryListing, AnEmptyFileOrAGivenUpLockClosesTheForm) {
     std::unique_ptr<Holder> other;
     if (locked) other = std::make_unique<Holder>(files::INVENTN(), inventory(2024, 3, "0", "P001", "", 0, 0).chave());
     Lines got = play(std::string(locked ? "answer no\n" : "") + "answer ok\n" + kOpen);
-    Lines expected = {"form \"08-Stocktake-Lis\" opened", "form \"99-Lib_Formprt\" opened",
-                      "form \"99-Lib_Formprt\" closed", "message 48 \"Inventários inexistentes !!!\"", "answer 1",
+    Lines expected = {"form \"08-Stocktake-Lis\" opened",
+                      "form \"99-Lib_Formprt\" opened",
+                      "form \"99-Lib_Formprt\" closed",
+                      "message 48 \"Inventários inexistentes !!!\"",
+                      "answer 1",
                       "form \"08-Stocktake-Lis\" closed"};
-    if (locked) expected.insert(expected.begin() + 3, {"message 36 \"Registro sendo acessado. Tenta novamente ?\"", "answer 7"});
+    if (locked)
+      expected.insert(expected.begin() + 3, {"message 36 \"Registro sendo acessado. Tenta novamente ?\"", "answer 7"});
     EXPECT_EQ(got, expected);
   }
 }

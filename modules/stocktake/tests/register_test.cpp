@@ -50,20 +50,20 @@ TEST(StocktakeRegister, EachModeSetsTheToolbarAndThePanels) {
   StockDrive d;
   writeProducts(sample());
   writeInventories({inventory(2024, 3, "0", "P001", "", 1000, 0)});
-  Lines got = play(std::string(kOpen) + "buttons\nstate Frm_KEY\nstate Frm_Dados\n" +
-                   "toolbar 1\nbuttons\nstate Frm_KEY\n" +
-                   "set Ed_MESANOI 032024\ncombo Cb_TIPOINV 1\nclick Bt_KEY\nbuttons\nstate Frm_KEY\nstate Frm_Dados\n" +
-                   "menu Menu_Incluir\nbuttons\nstate Frm_Item\nclick Bt_Excitem\nbuttons\nstate Frm_Item\n" +
-                   "dblclick Lv_Produtos 1\nbuttons\nstate Frm_Produto\nclick Bt_Excitem\n" +
-                   "answer yes\ntoolbar 6\nbuttons\ntoolbar 3\nbuttons\nstate Frm_Importa\nclick Bt_RET\nbuttons\n"
-                   "state Frm_Importa\n");
-  EXPECT_EQ(toolbars(got), (Lines{"1111001", "0000010", "0000110", "0000000", "0000110", "0000000", "1111001",
-                                  "0000000", "1111001"}));
-  EXPECT_EQ(only(got, {"state"}),
-            (Lines{"state Frm_KEY visible disabled", "state Frm_Dados visible disabled", "state Frm_KEY visible enabled",
-                   "state Frm_KEY visible disabled", "state Frm_Dados visible enabled", "state Frm_Item visible enabled",
-                   "state Frm_Item hidden enabled", "state Frm_Produto visible disabled",
-                   "state Frm_Importa visible enabled", "state Frm_Importa hidden enabled"}));
+  Lines got =
+      play(std::string(kOpen) + "buttons\nstate Frm_KEY\nstate Frm_Dados\n" + "toolbar 1\nbuttons\nstate Frm_KEY\n" +
+           "set Ed_MESANOI 032024\ncombo Cb_TIPOINV 1\nclick Bt_KEY\nbuttons\nstate Frm_KEY\nstate Frm_Dados\n" +
+           "menu Menu_Incluir\nbuttons\nstate Frm_Item\nclick Bt_Excitem\nbuttons\nstate Frm_Item\n" +
+           "dblclick Lv_Produtos 1\nbuttons\nstate Frm_Produto\nclick Bt_Excitem\n" +
+           "answer yes\ntoolbar 6\nbuttons\ntoolbar 3\nbuttons\nstate Frm_Importa\nclick Bt_RET\nbuttons\n"
+           "state Frm_Importa\n");
+  EXPECT_EQ(toolbars(got),
+            (Lines{"1111001", "0000010", "0000110", "0000000", "0000110", "0000000", "1111001", "0000000", "1111001"}));
+  EXPECT_EQ(only(got, {"state"}), (Lines{"state Frm_KEY visible disabled", "state Frm_Dados visible disabled",
+                                         "state Frm_KEY visible enabled", "state Frm_KEY visible disabled",
+                                         "state Frm_Dados visible enabled", "state Frm_Item visible enabled",
+                                         "state Frm_Item hidden enabled", "state Frm_Produto visible disabled",
+                                         "state Frm_Importa visible enabled", "state Frm_Importa hidden enabled"}));
 }
 
 TEST(StocktakeRegister, RefusesAMonthOrAMissingTypeAndStaysInKeyEntry) {
@@ -103,10 +103,12 @@ TEST(StocktakeRegister, LoadsTheRowsOfOneMonthAndType) {
     int type;
     Lines rows;
   } cases[] = {
-      {"032024", 1,
+      {"032024",
+       1,
        {row("Lv_Produtos", 1, {"P001", "Parafuso M6", "12,500", "        1,234567", "", "*"}),
         row("Lv_Produtos", 2, {"P009", "", "0,000", "        0,000000", "", "*"})}},
-      {"032024", 2,
+      {"032024",
+       2,
        {row("Lv_Produtos", 1, {"P002", "Porca sextavada", "1,000", "    1.000,000000", "12345678000190", "*"}),
         row("Lv_Produtos", 2, {"P002", "Porca sextavada", "2,000", "9.999.999,999999", "98765432000110", "*"})}},
       {"042024", 1, {row("Lv_Produtos", 1, {"P003", "Arruela lisa", "0,001", "        0,000001", "", "*"})}},
@@ -139,16 +141,17 @@ TEST(StocktakeRegister, CreatesATypeZeroInventoryFromEveryProductAndSavesOnlyThe
                    row("Lv_Produtos", 2, {"P002", "Porca sextavada", "5,250", "        2,500000", "", "*"}),
                    row("Lv_Produtos", 3, {"P003", "Arruela lisa", "0,000", "        0,000000", "", "*"})}));
   EXPECT_EQ(lastToolbar(got), "1111001");
-  EXPECT_EQ(inventoriesOnFile(), raw(std::vector<data::InventoryRecord>{
-                                     inventory(2024, 3, "0", "P002", "", 5250, 2500000),
-                                     inventory(2024, 3, "0", "P003", "", 0, 0),
-                                     inventory(2024, 3, "1", "P001", "X", 1000, 0)}));
+  EXPECT_EQ(inventoriesOnFile(),
+            raw(std::vector<data::InventoryRecord>{inventory(2024, 3, "0", "P002", "", 5250, 2500000),
+                                                   inventory(2024, 3, "0", "P003", "", 0, 0),
+                                                   inventory(2024, 3, "1", "P001", "X", 1000, 0)}));
 }
 
 TEST(StocktakeRegister, NoToTheCreateQuestionOpensAnEmptyListThatSavesNothing) {
   StockDrive d;
   writeProducts(sample());
-  Lines got = play(std::string(kOpen) + "answer no\n" + key("032024", 1) + "list Lv_Produtos\nbuttons\ntoolbar 5\n"
+  Lines got = play(std::string(kOpen) + "answer no\n" + key("032024", 1) +
+                   "list Lv_Produtos\nbuttons\ntoolbar 5\n"
                    "buttons\n");
   EXPECT_EQ(only(got, {"row"}), Lines{});
   EXPECT_EQ(toolbars(got), (Lines{"0000110", "1111001"}));
@@ -159,7 +162,7 @@ TEST(StocktakeRegister, TheIncludeEditorChecksOwnerThenCodeAndShowsTheDescriptio
   StockDrive d;
   writeProducts(sample());
   Lines got = play(std::string(kOpen) + key("032024", 3) + "menu Menu_Incluir\nstate Frm_PROP\n" +
-                   "answer ok\nclick Bt_Confirma1\n" +              // no owner for a third party's stock
+                   "answer ok\nclick Bt_Confirma1\n" +  // no owner for a third party's stock
                    "set Ed_CODPART 12345678000190\nanswer ok\nclick Bt_Confirma1\n" +  // no code
                    "set Ed_CODIPRO P777\nfocus Ed_QUANTID\nshow Ds_DESCRIC\nshow Ed_CODIPRO\n" +
                    "set Ed_CODIPRO P002\nfocus Ed_QUANTID\nshow Ds_DESCRIC\n" +
@@ -168,8 +171,8 @@ TEST(StocktakeRegister, TheIncludeEditorChecksOwnerThenCodeAndShowsTheDescriptio
             (Lines{"state Frm_PROP visible enabled", "message 64 \"Proprietário não preenchido !!!\"",
                    "message 64 \"Código de produto não preenchido !!!\"", "show Ds_DESCRIC \"*** Inexistente ***\"",
                    "show Ed_CODIPRO \"\"", "show Ds_DESCRIC \"Porca sextavada\"",
-                   row("Lv_Produtos", 1, {"P002", "Porca sextavada", "1.234,500", "        0,000000", "12345678000190",
-                                          "*"})}));
+                   row("Lv_Produtos", 1,
+                       {"P002", "Porca sextavada", "1.234,500", "        0,000000", "12345678000190", "*"})}));
   EXPECT_EQ(lastToolbar(got), "0000110");
   EXPECT_EQ(inventoriesOnFile(),
             raw(std::vector<data::InventoryRecord>{inventory(2024, 3, "2", "P002", "12345678000190", 1234500, 0)}));
@@ -181,13 +184,14 @@ TEST(StocktakeRegister, TypeZeroTakesNoOwnerAndTypesOneAndTwoNeedOneAlsoWhenAlte
   writeInventories({inventory(2024, 3, "1", "P001", "", 1000, 0)});  // an owner left blank by an import
   Lines got = play(std::string(kOpen) + "answer no\n" + key("032024", 1) +
                    "menu Menu_Incluir\nstate Frm_PROP\nset Ed_CODIPRO P001\nclick Bt_Confirma1\n"
-                   "answer yes\ntoolbar 6\n" + key("032024", 2) +
+                   "answer yes\ntoolbar 6\n" +
+                   key("032024", 2) +
                    "dblclick Lv_Produtos 1\nstate Frm_PROP\nanswer ok\nclick Bt_Confirma1\nstate Frm_Item\n");
-  EXPECT_EQ(only(got, {"message", "state"}),
-            (Lines{"message 292 \"Inventário não localizado. Deseja criar registros ?\"",
-                   "state Frm_PROP visible disabled",
-                   "message 292 \"Deseja realmente cancelar os lançamentos ?\"", "state Frm_PROP visible enabled",
-                   "message 64 \"Proprietário não preenchido !!!\"", "state Frm_Item visible enabled"}));
+  EXPECT_EQ(
+      only(got, {"message", "state"}),
+      (Lines{"message 292 \"Inventário não localizado. Deseja criar registros ?\"", "state Frm_PROP visible disabled",
+             "message 292 \"Deseja realmente cancelar os lançamentos ?\"", "state Frm_PROP visible enabled",
+             "message 64 \"Proprietário não preenchido !!!\"", "state Frm_Item visible enabled"}));
 }
 
 TEST(StocktakeRegister, EnterMovesThroughTheKeyAndTheAlterEditor) {
@@ -195,9 +199,7 @@ TEST(StocktakeRegister, EnterMovesThroughTheKeyAndTheAlterEditor) {
   writeProducts(sample());
   writeInventories({inventory(2024, 3, "0", "P001", "", 1000, 0), inventory(2024, 3, "0", "P002", "", 2000, 0)});
   testing::Script s;
-  auto focus = [&](const char* control) {
-    s.step([control](forms::Form& f) { EXPECT_EQ(f.GetFocus(), control); });
-  };
+  auto focus = [&](const char* control) { s.step([control](forms::Form& f) { EXPECT_EQ(f.GetFocus(), control); }); };
   s.steps(std::string(kOpen) + "toolbar 1\nset Ed_MESANOI 032024\nkey Ed_MESANOI Enter\n");
   focus("Cb_TIPOINV");
   s.steps("combo Cb_TIPOINV 1\nkey Cb_TIPOINV Enter\n");
@@ -211,8 +213,9 @@ TEST(StocktakeRegister, EnterMovesThroughTheKeyAndTheAlterEditor) {
   s.steps("key Bt_Confirma1 Enter\nlist Lv_Produtos\n");
   testing::Transcript t = s.play();
   ASSERT_TRUE(t.ok) << t.text();
-  EXPECT_EQ(only(t.lines, {"row"}), (Lines{row("Lv_Produtos", 1, {"P001", "Parafuso M6", "1,000", "        0,000000", "", "*"}),
-                                          row("Lv_Produtos", 2, {"P002", "Porca sextavada", "7,000", "        0,500000", "", "*"})}));
+  EXPECT_EQ(only(t.lines, {"row"}),
+            (Lines{row("Lv_Produtos", 1, {"P001", "Parafuso M6", "1,000", "        0,000000", "", "*"}),
+                   row("Lv_Produtos", 2, {"P002", "Porca sextavada", "7,000", "        0,500000", "", "*"})}));
 }
 
 TEST(StocktakeRegister, AlteringKeepsTheRowsCodeAndAnUnchangedRowIsSavedAsItWas) {
@@ -220,17 +223,18 @@ TEST(StocktakeRegister, AlteringKeepsTheRowsCodeAndAnUnchangedRowIsSavedAsItWas)
   const std::string longCode = "P0031234567890123456";
   writeProducts({product("P001", "Parafuso M6"), product(longCode, "Arruela de código longo")});
   std::vector<data::InventoryRecord> stock = {inventory(2024, 3, "1", "P001", "12345678000190", 1234567, 9876543210987),
-                                        inventory(2024, 3, "1", longCode, "12345678000190", 3000, 123456)};
+                                              inventory(2024, 3, "1", longCode, "12345678000190", 3000, 123456)};
   for (data::InventoryRecord& r : stock) r.setReservaN(std::string(100, '0'));
   writeInventories(stock);
   Lines got = play(std::string(kOpen) + key("032024", 2) + "dblclick Lv_Produtos 1\nclick Bt_Confirma1\n" +
                    "dblclick Lv_Produtos 2\nshow Ed_CODIPRO\nset Ed_QUANTID 4\nclick Bt_Confirma1\n"
                    "list Lv_Produtos\ntoolbar 5\n");
-  EXPECT_EQ(only(got, {"row", "show", "message"}),
-            (Lines{"show Ed_CODIPRO \"P00312345678901234\"",
-                   row("Lv_Produtos", 1, {"P001", "Parafuso M6", "1.234,567", "9.876.543,210987", "12345678000190", "*"}),
-                   row("Lv_Produtos", 2, {longCode, "Arruela de código longo", "4,000", "        0,123456",
-                                          "12345678000190", "*"})}));
+  EXPECT_EQ(
+      only(got, {"row", "show", "message"}),
+      (Lines{"show Ed_CODIPRO \"P00312345678901234\"",
+             row("Lv_Produtos", 1, {"P001", "Parafuso M6", "1.234,567", "9.876.543,210987", "12345678000190", "*"}),
+             row("Lv_Produtos", 2,
+                 {longCode, "Arruela de código longo", "4,000", "        0,123456", "12345678000190", "*"})}));
   stock[1].setQuantid(4000);
   EXPECT_EQ(inventoriesOnFile(), raw(stock));
 }
@@ -255,7 +259,7 @@ TEST(StocktakeRegister, DeletesTheSelectedRowsRecordAtOnce) {
                    "message 292 \"Deseja realmente cancelar os lançamentos ?\""}));
   // Cancelar brings nothing back.
   EXPECT_EQ(inventoriesOnFile(), raw(std::vector<data::InventoryRecord>{inventory(2024, 3, "0", "P001", "", 1000, 0),
-                                                                  inventory(2024, 3, "0", "P003", "", 3000, 0)}));
+                                                                        inventory(2024, 3, "0", "P003", "", 3000, 0)}));
 }
 
 TEST(StocktakeRegister, LockedRecordsAskAndNothingIsLostWhenTheUserGivesUp) {
@@ -266,11 +270,13 @@ TEST(StocktakeRegister, LockedRecordsAskAndNothingIsLostWhenTheUserGivesUp) {
   testing::Script s;
   s.steps(std::string(kOpen) + key("032024", 1));
   // Another workstation takes the second record once the inventory is on the screen.
-  s.call([&] { other = std::make_unique<Holder>(files::INVENTN(), inventory(2024, 3, "0", "P002", "", 0, 0).chave()); });
-  s.steps("pick Lv_Produtos 2\nanswer yes\nanswer yes\nanswer no\nmenu Menu_Excluir\n"
-          "dblclick Lv_Produtos 1\nset Ed_QUANTID 9\nclick Bt_Confirma1\n"
-          "dblclick Lv_Produtos 2\nclick Bt_Confirma1\n"
-          "answer no\nanswer ok\ntoolbar 5\nbuttons\nlist Lv_Produtos\n");
+  s.call(
+      [&] { other = std::make_unique<Holder>(files::INVENTN(), inventory(2024, 3, "0", "P002", "", 0, 0).chave()); });
+  s.steps(
+      "pick Lv_Produtos 2\nanswer yes\nanswer yes\nanswer no\nmenu Menu_Excluir\n"
+      "dblclick Lv_Produtos 1\nset Ed_QUANTID 9\nclick Bt_Confirma1\n"
+      "dblclick Lv_Produtos 2\nclick Bt_Confirma1\n"
+      "answer no\nanswer ok\ntoolbar 5\nbuttons\nlist Lv_Produtos\n");
   testing::Transcript t = s.play();
   ASSERT_TRUE(t.ok) << t.text();
   EXPECT_EQ(only(t.lines, {"message", "row"}),
@@ -280,7 +286,7 @@ TEST(StocktakeRegister, LockedRecordsAskAndNothingIsLostWhenTheUserGivesUp) {
                    row("Lv_Produtos", 2, {"P002", "Porca sextavada", "2,000", "        0,000000", "", "*"})}));
   EXPECT_EQ(toolbars(t.lines), Lines{"0000110"});  // still open, so Salvar can try again
   EXPECT_EQ(inventoriesOnFile(), raw(std::vector<data::InventoryRecord>{inventory(2024, 3, "0", "P001", "", 9000, 0),
-                                                                  inventory(2024, 3, "0", "P002", "", 2000, 0)}));
+                                                                        inventory(2024, 3, "0", "P002", "", 2000, 0)}));
 }
 
 // A disk that fills before the saved rows are on file, at the rows' writes or at their commit: the
@@ -301,13 +307,15 @@ TEST(StocktakeRegister, RowsAFullDiskLosesAreNotSavedAndTheInventoryStaysOpen) {
       // A commit that failed leaves its journal behind: the next open puts the file back as it was.
       IndexedFile next(files::INVENTN());
       ASSERT_EQ(next.OpenInput().str(), "00");
-      EXPECT_EQ(inventoriesOnFile(), raw(std::vector<data::InventoryRecord>{inventory(2024, 3, "0", "P001", "", 1000, 0)}));
+      EXPECT_EQ(inventoriesOnFile(),
+                raw(std::vector<data::InventoryRecord>{inventory(2024, 3, "0", "P001", "", 1000, 0)}));
     });
     s.steps("toolbar 5\n");
     testing::Transcript t = s.play();
     ASSERT_TRUE(t.ok) << t.text();
-    EXPECT_EQ(only(t.lines, {"message"}),
-              Lines{"message 48 \"Itens gravados: 0. Não gravados: 1 (1 com erro 24 na gravação de INVENTN.VLM) !!!\""});
+    EXPECT_EQ(
+        only(t.lines, {"message"}),
+        Lines{"message 48 \"Itens gravados: 0. Não gravados: 1 (1 com erro 24 na gravação de INVENTN.VLM) !!!\""});
     EXPECT_EQ(toolbars(t.lines), Lines{"0000110"});
     data::InventoryRecord saved = inventory(2024, 3, "0", "P001", "", 9000, 0);
     saved.setReservaN(std::string(100, '0'));
@@ -335,8 +343,8 @@ TEST(StocktakeRegister, ColumnHeadingsSortAscendingThenDescending) {
                    "heading Lv_Produtos 3\nlist Lv_Produtos\nheading Lv_Produtos 2\nlist Lv_Produtos\n");
   Lines codes;
   for (const std::string& l : only(got, {"row"})) codes.push_back(l.substr(l.find('"') + 1, 4));
-  EXPECT_EQ(codes, (Lines{"P002", "P003", "P001", "P001", "P003", "P002", "P002", "P003", "P001", "P003", "P001",
-                          "P002"}));
+  EXPECT_EQ(codes,
+            (Lines{"P002", "P003", "P001", "P001", "P003", "P002", "P002", "P003", "P001", "P003", "P001", "P002"}));
 }
 
 TEST(StocktakeRegister, TheProductSearchHandsBackTheChosenCode) {

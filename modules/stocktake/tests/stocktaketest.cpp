@@ -21,7 +21,7 @@ StockDrive::StockDrive() {
 }
 
 data::ProductRecord product(std::string_view code, std::string_view descric, std::string_view tipo,
-                             std::string_view unidade, int64_t ncm, int64_t icms) {
+                            std::string_view unidade, int64_t ncm, int64_t icms) {
   data::ProductRecord r = data::ProductRecord::fresh(code);
   r.setDescric(cp1252(descric));
   r.setUnidade(unidade);
@@ -32,7 +32,7 @@ data::ProductRecord product(std::string_view code, std::string_view descric, std
 }
 
 data::InventoryRecord inventory(int64_t ano, int64_t mes, std::string_view tipo, std::string_view codipro,
-                          std::string_view codpart, int64_t quantid, int64_t valouni) {
+                                std::string_view codpart, int64_t quantid, int64_t valouni) {
   data::InventoryRecord r = data::InventoryRecord::fresh(ano, mes, tipo, codipro, codpart);
   r.setQuantid(quantid);
   r.setValouni(valouni);
@@ -40,7 +40,9 @@ data::InventoryRecord inventory(int64_t ano, int64_t mes, std::string_view tipo,
 }
 
 void writeProducts(const std::vector<data::ProductRecord>& products) { writeRecords(files::PRODUTN(), raw(products)); }
-void writeInventories(const std::vector<data::InventoryRecord>& records) { writeRecords(files::INVENTN(), raw(records)); }
+void writeInventories(const std::vector<data::InventoryRecord>& records) {
+  writeRecords(files::INVENTN(), raw(records));
+}
 
 std::vector<std::string> inventoriesOnFile() { return recordsOnFile(files::INVENTN()); }
 std::vector<std::string> productsOnFile() { return recordsOnFile(files::PRODUTN()); }
@@ -60,10 +62,9 @@ Holder::Holder(const FileDef& def, const std::string& systemPath, const std::str
 }
 
 std::string writeWorkbook(const std::string& name, const std::vector<std::vector<Cell>>& rows) {
-  return moduletest::writeWorkbook(name, "Inventario",
-                                   {"Mês", "Ano", "Código Produto", "Descrição", "Quantidade", "Valor Unitário",
-                                    "Tipo", "CNPJ Proprietário"},
-                                   rows);
+  return moduletest::writeWorkbook(
+      name, "Inventario",
+      {"Mês", "Ano", "Código Produto", "Descrição", "Quantidade", "Valor Unitário", "Tipo", "CNPJ Proprietário"}, rows);
 }
 
 void ZepFiles::write(const std::vector<std::string>& skip) const {
@@ -96,7 +97,7 @@ data::zep::ZepCode zepCode(std::string_view code, std::string_view descricao) {
 }
 
 data::zep::ZepHistory history(std::string_view numero, int seq, std::string_view data, std::string_view tipo,
-                        int64_t quantidade, int64_t valor) {
+                              int64_t quantidade, int64_t valor) {
   data::zep::ZepHistory h;
   h.setNumero(numero);
   h.setResto(zoned(seq, data::zep::ZepHistory::RESTO.width));

@@ -7,13 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "common/data/erp/zepfiles.h"
+#include "common/data/erp/zephistory.h"
+#include "common/data/inventoryrecord.h"
+#include "common/data/productrecord.h"
 #include "common/records/records.h"
 #include "common/testing/script.h"
 #include "modules/testsupport/moduletest.h"
-#include "common/data/erp/zepfiles.h"
-#include "common/data/productrecord.h"
-#include "common/data/inventoryrecord.h"
-#include "common/data/erp/zephistory.h"
 
 namespace vlm::stocktake::test {
 
@@ -32,10 +32,10 @@ class StockDrive {
 };
 
 data::ProductRecord product(std::string_view code, std::string_view descric, std::string_view tipo = "04",
-                             std::string_view unidade = "UN", int64_t ncm = 0, int64_t icms = 0);
+                            std::string_view unidade = "UN", int64_t ncm = 0, int64_t icms = 0);
 // An inventory record as the writers store it; quantity in thousandths, value in millionths.
 data::InventoryRecord inventory(int64_t ano, int64_t mes, std::string_view tipo, std::string_view codipro,
-                          std::string_view codpart, int64_t quantid, int64_t valouni);
+                                std::string_view codpart, int64_t quantid, int64_t valouni);
 
 using moduletest::fileBytes;
 using moduletest::only;
@@ -80,6 +80,6 @@ data::zep::ZepCode zepCode(std::string_view code, std::string_view descricao);
 // A history record: the reduced code, a sequence making its primary key, date YYYYMMDD, type,
 // quantity and value in ten-thousandths.
 data::zep::ZepHistory history(std::string_view numero, int seq, std::string_view data, std::string_view tipo,
-                        int64_t quantidade, int64_t valor);
+                              int64_t quantidade, int64_t valor);
 
 }  // namespace vlm::stocktake::test

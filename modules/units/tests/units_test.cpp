@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "common/data/datafiles.h"
+#include "common/data/paramrecord.h"
+#include "common/data/unitrecord.h"
 #include "common/forms/app.h"
 #include "common/forms/forms.h"
 #include "common/items/items.h"
-#include "common/data/datafiles.h"
 #include "common/records/faultvfs.h"
 #include "common/testing/script.h"
 #include "common/text/text.h"
-#include "common/data/paramrecord.h"
-#include "common/data/unitrecord.h"
 
 extern char** environ;
 
@@ -110,8 +110,8 @@ std::vector<std::string> buttonLines(const Transcript& t) {
 }
 
 const std::vector<std::string> kIdleButtons = {
-    "button 1 \"Incluir\" enabled",  "button 2 \"Alterar\" enabled",  "button 3 \"Excluir\" enabled",
-    "button 4 \"Anterior\" enabled", "button 5 \"Próximo\" enabled",  "button 6 \"Pesquisa\" enabled",
+    "button 1 \"Incluir\" enabled",  "button 2 \"Alterar\" enabled",   "button 3 \"Excluir\" enabled",
+    "button 4 \"Anterior\" enabled", "button 5 \"Próximo\" enabled",   "button 6 \"Pesquisa\" enabled",
     "button 7 \"Salvar\" disabled",  "button 8 \"Cancelar\" disabled", "button 9 \"Sair\" enabled"};
 
 const std::vector<Unit> kThree = {{"CX", "CAIXA"}, {"KG", "QUILOGRAMA"}, {"UN", "UNIDADE"}};
@@ -132,25 +132,26 @@ TEST_F(UnitsTest, OpensOnTheLowestCodeAndBrowsesToBothEnds) {
           "toolbar 4\nshow Ed_CODIUNI\n");
   Transcript t = s.play();
   ASSERT_TRUE(t.ok) << t.text();
-  EXPECT_EQ(shown(t), (std::vector<std::string>{
-                          "show Ed_CODIUNI \"CX\"", "show Ed_DESCRIC \"CAIXA\"", "show Ed_CODIUNI \"CX\"",
-                          "show Ed_CODIUNI \"KG\"", "show Ed_CODIUNI \"UN\"", "show Ed_CODIUNI \"UN\"",
-                          "show Ed_DESCRIC \"UNIDADE\"", "show Ed_CODIUNI \"KG\""}));
+  EXPECT_EQ(shown(t),
+            (std::vector<std::string>{"show Ed_CODIUNI \"CX\"", "show Ed_DESCRIC \"CAIXA\"", "show Ed_CODIUNI \"CX\"",
+                                      "show Ed_CODIUNI \"KG\"", "show Ed_CODIUNI \"UN\"", "show Ed_CODIUNI \"UN\"",
+                                      "show Ed_DESCRIC \"UNIDADE\"", "show Ed_CODIUNI \"KG\""}));
 }
 
 TEST_F(UnitsTest, ToolbarAndFramesFollowTheMode) {
   writeUnits(kThree);
   const std::string states = "buttons\nstate Frm_KEY\nstate Frm_Dados\n";
   Script s;
-  s.steps(std::string(kOpen) + states +                     // opened
-          "toolbar 1\n" + states +                          // include, key
-          "set Ed_CODIUNI PC\nclick Bt_KEY\n" + states +    // include, data
-          "set Ed_DESCRIC PECA\ntoolbar 7\n" + states +     // idle after the save
-          "toolbar 2\n" + states);                          // alter
+  s.steps(std::string(kOpen) + states +                   // opened
+          "toolbar 1\n" + states +                        // include, key
+          "set Ed_CODIUNI PC\nclick Bt_KEY\n" + states +  // include, data
+          "set Ed_DESCRIC PECA\ntoolbar 7\n" + states +   // idle after the save
+          "toolbar 2\n" + states);                        // alter
   Transcript t = s.play();
   ASSERT_TRUE(t.ok) << t.text();
   auto block = [](const char* on, const char* key, const char* data) {
-    const char* names[] = {"Incluir", "Alterar", "Excluir", "Anterior", "Próximo", "Pesquisa", "Salvar", "Cancelar", "Sair"};
+    const char* names[] = {"Incluir",  "Alterar", "Excluir",  "Anterior", "Próximo",
+                           "Pesquisa", "Salvar",  "Cancelar", "Sair"};
     std::vector<std::string> out;
     for (int i = 0; i < 9; ++i)
       out.push_back("button " + std::to_string(i + 1) + " \"" + names[i] + "\"" +
@@ -175,11 +176,10 @@ TEST_F(UnitsTest, StartKeyHandOffOpensOnThatUnitOrTheNextOne) {
   struct Case {
     std::string texto1, texto2, shown;
   } cases[] = {
-      {"SPED", "KG", "KG"},
-      {"SPED", "KA", "KG"},     // not on file: the next higher code
-      {"SPED", "ZZ", ""},       // none follows: empty
-      {"SPEDX", "UN", "CX"},    // not the marker
-      {"SPED", "KG QUILO", "KG"},  // only the first three characters count
+      {"SPED", "KG", "KG"},       {"SPED", "KA", "KG"},  // not on file: the next higher code
+      {"SPED", "ZZ", ""},                                // none follows: empty
+      {"SPEDX", "UN", "CX"},                             // not the marker
+      {"SPED", "KG QUILO", "KG"},                        // only the first three characters count
   };
   for (const Case& c : cases) {
     LLink link;
@@ -201,19 +201,20 @@ TEST_F(UnitsTest, IncludeWritesTheKeyAtConfirmAndTheDescriptionAtSave) {
   writeUnits(kThree);
   Script s;
   s.steps(std::string(kOpen) +
-          "toolbar 1\nanswer ok\nclick Bt_KEY\n"                 // blank code
-          "set Ed_CODIUNI KG\nanswer ok\nclick Bt_KEY\n"         // on file
-          "set Ed_CODIUNI kg\nclick Bt_KEY\n");                  // "kg" is a unit of its own
+          "toolbar 1\nanswer ok\nclick Bt_KEY\n"          // blank code
+          "set Ed_CODIUNI KG\nanswer ok\nclick Bt_KEY\n"  // on file
+          "set Ed_CODIUNI kg\nclick Bt_KEY\n");           // "kg" is a unit of its own
   // The key-only record is on file and stays with the form: another workstation finds it locked.
   s.call([] { EXPECT_EQ(otherReads("kg"), "99"); });
-  s.steps("answer ok\ntoolbar 7\n"  // blank description
-          "set Ed_DESCRIC QUILO MINUSCULO\ntoolbar 7\nshow Ed_CODIUNI\nshow Ed_DESCRIC\n");
+  s.steps(
+      "answer ok\ntoolbar 7\n"  // blank description
+      "set Ed_DESCRIC QUILO MINUSCULO\ntoolbar 7\nshow Ed_CODIUNI\nshow Ed_DESCRIC\n");
   Transcript t = s.play();
   ASSERT_TRUE(t.ok) << t.text();
-  EXPECT_EQ(shown(t), (std::vector<std::string>{
-                          "message 16 \"Unidade inválida !!!\"", "message 16 \"Registro já existente !!!\"",
-                          "message 48 \"Descrição inválida !!!\"", "show Ed_CODIUNI \"kg\"",
-                          "show Ed_DESCRIC \"QUILO MINUSCULO\""}));
+  EXPECT_EQ(shown(t),
+            (std::vector<std::string>{"message 16 \"Unidade inválida !!!\"", "message 16 \"Registro já existente !!!\"",
+                                      "message 48 \"Descrição inválida !!!\"", "show Ed_CODIUNI \"kg\"",
+                                      "show Ed_DESCRIC \"QUILO MINUSCULO\""}));
   EXPECT_EQ(unitsOnFile(),
             unitsOf({{"CX", "CAIXA"}, {"KG", "QUILOGRAMA"}, {"UN", "UNIDADE"}, {"kg", "QUILO MINUSCULO"}}));
   EXPECT_EQ(otherReads("kg"), "00");
@@ -222,8 +223,8 @@ TEST_F(UnitsTest, IncludeWritesTheKeyAtConfirmAndTheDescriptionAtSave) {
 TEST_F(UnitsTest, CancelUndoesTheIncludeAndShowsTheUnitShownBefore) {
   struct Case {
     const char* name;
-    const char* startKey;   // the unit shown when Incluir is pressed ("ZZ": none)
-    const char* steps;      // after Incluir
+    const char* startKey;  // the unit shown when Incluir is pressed ("ZZ": none)
+    const char* steps;     // after Incluir
     const char* shownAfter;
   } cases[] = {
       {"before Confirmar", "KG", "set Ed_CODIUNI PC\n", "KG"},
@@ -238,8 +239,7 @@ TEST_F(UnitsTest, CancelUndoesTheIncludeAndShowsTheUnitShownBefore) {
     s.steps(std::string(kOpen) + "toolbar 1\n" + c.steps + "toolbar 8\nshow Ed_CODIUNI\nbuttons\n");
     Transcript t = s.play();
     ASSERT_TRUE(t.ok) << c.name << "\n" << t.text();
-    EXPECT_EQ(shown(t), (std::vector<std::string>{"show Ed_CODIUNI \"" + std::string(c.shownAfter) + "\""}))
-        << c.name;
+    EXPECT_EQ(shown(t), (std::vector<std::string>{"show Ed_CODIUNI \"" + std::string(c.shownAfter) + "\""})) << c.name;
     EXPECT_EQ(buttonLines(t), kIdleButtons) << c.name;
     EXPECT_EQ(unitsOnFile(), unitsOf(kThree)) << c.name;
     EXPECT_EQ(otherReads("PC"), "23") << c.name;
@@ -262,7 +262,7 @@ TEST_F(UnitsTest, AlterRewritesTheUnitReadUnderItsLockWithItsKeyFrameClosed) {
   Transcript t = s.play();
   ASSERT_TRUE(t.ok) << t.text();
   EXPECT_EQ(linesFrom(t, "state"), (std::vector<std::string>{"state Ed_CODIUNI visible disabled",
-                                                              "show Ed_CODIUNI \"KG\"", "show Ed_DESCRIC \"QUILO\""}));
+                                                             "show Ed_CODIUNI \"KG\"", "show Ed_DESCRIC \"QUILO\""}));
   EXPECT_EQ(unitsOnFile(), unitsOf({{"CX", "CAIXA"}, {"KG", "QUILO"}, {"UN", "UNIDADE"}}));
   EXPECT_EQ(otherReads("KG"), "00");
 }
@@ -271,16 +271,17 @@ TEST_F(UnitsTest, AlterOfACodeTypedOverTheUnitShownTakesThatCodeOrSaysItIsNotOnF
   writeUnits(kThree);
   Script s;
   // Right after opening the key frame is open: a code typed there is the one altered.
-  s.steps(std::string(kOpen) + "set Ed_CODIUNI UN\ntoolbar 2\nshow Ed_DESCRIC\nset Ed_DESCRIC UNIDADE NOVA\n"
+  s.steps(std::string(kOpen) +
+          "set Ed_CODIUNI UN\ntoolbar 2\nshow Ed_DESCRIC\nset Ed_DESCRIC UNIDADE NOVA\n"
           "toolbar 7\n");
   s.steps(std::string("close\n") + kOpen + "set Ed_CODIUNI PC\nanswer ok\ntoolbar 2\nbuttons\n");
   Transcript t = s.play();
   ASSERT_TRUE(t.ok) << t.text();
-  EXPECT_EQ(shown(t), (std::vector<std::string>{"show Ed_DESCRIC \"UNIDADE\"",
-                                                "message 16 \"Registro inexistente !!!\""}));
-  EXPECT_EQ(linesFrom(t, "button 7"), (std::vector<std::string>{"button 7 \"Salvar\" disabled",
-                                                                 "button 8 \"Cancelar\" disabled",
-                                                                 "button 9 \"Sair\" enabled"}));
+  EXPECT_EQ(shown(t),
+            (std::vector<std::string>{"show Ed_DESCRIC \"UNIDADE\"", "message 16 \"Registro inexistente !!!\""}));
+  EXPECT_EQ(linesFrom(t, "button 7"),
+            (std::vector<std::string>{"button 7 \"Salvar\" disabled", "button 8 \"Cancelar\" disabled",
+                                      "button 9 \"Sair\" enabled"}));
   EXPECT_EQ(unitsOnFile(), unitsOf({{"CX", "CAIXA"}, {"KG", "QUILOGRAMA"}, {"UN", "UNIDADE NOVA"}}));
 }
 
@@ -292,18 +293,31 @@ TEST_F(UnitsTest, DeleteRemovesTheUnitShownAndShowsTheFirstOne) {
     std::vector<Unit> after;
     std::vector<std::string> seen;
   } cases[] = {
-      {"answered No", kThree, "toolbar 5\nanswer no\ntoolbar 3\nshow Ed_CODIUNI\n", kThree,
+      {"answered No",
+       kThree,
+       "toolbar 5\nanswer no\ntoolbar 3\nshow Ed_CODIUNI\n",
+       kThree,
        {"message 292 \"Exclui Registro ?\"", "show Ed_CODIUNI \"KG\""}},
-      {"a middle unit", kThree, "toolbar 5\ntoolbar 5\nanswer yes\ntoolbar 3\nshow Ed_CODIUNI\n",
+      {"a middle unit",
+       kThree,
+       "toolbar 5\ntoolbar 5\nanswer yes\ntoolbar 3\nshow Ed_CODIUNI\n",
        {{"CX", "CAIXA"}, {"KG", "QUILOGRAMA"}},
        {"message 292 \"Exclui Registro ?\"", "show Ed_CODIUNI \"CX\""}},
-      {"the only unit", {{"KG", "QUILOGRAMA"}}, "answer yes\ntoolbar 3\nshow Ed_CODIUNI\nshow Ed_DESCRIC\n", {},
+      {"the only unit",
+       {{"KG", "QUILOGRAMA"}},
+       "answer yes\ntoolbar 3\nshow Ed_CODIUNI\nshow Ed_DESCRIC\n",
+       {},
        {"message 292 \"Exclui Registro ?\"", "show Ed_CODIUNI \"\"", "show Ed_DESCRIC \"\""}},
       // The unit read and shown is the one deleted, never a code typed over it.
-      {"a code typed over the shown one", kThree, "set Ed_CODIUNI UN\nanswer yes\ntoolbar 3\nshow Ed_CODIUNI\n",
+      {"a code typed over the shown one",
+       kThree,
+       "set Ed_CODIUNI UN\nanswer yes\ntoolbar 3\nshow Ed_CODIUNI\n",
        {{"KG", "QUILOGRAMA"}, {"UN", "UNIDADE"}},
        {"message 292 \"Exclui Registro ?\"", "show Ed_CODIUNI \"KG\""}},
-      {"a code not on file", {}, "set Ed_CODIUNI KG\nanswer yes\nanswer ok\ntoolbar 3\n", {},
+      {"a code not on file",
+       {},
+       "set Ed_CODIUNI KG\nanswer yes\nanswer ok\ntoolbar 3\n",
+       {},
        {"message 292 \"Exclui Registro ?\"", "message 16 \"Erro 23 exclusão UNIDATN.VLM\""}},
   };
   for (const Case& c : cases) {
@@ -336,8 +350,11 @@ TEST_F(UnitsTest, ASaveOrDeleteThatAFullDiskLosesIsSaid) {
       {"alter, the commit refused", faults::Fault::AtCommit, "toolbar 5\ntoolbar 2\nset Ed_DESCRIC QUILO\n", "KG",
        "QUILO", kThree},
       // The key-only record of Confirmar stays, with its blank description.
-      {"include, the commit refused", faults::Fault::AtCommit,
-       "toolbar 1\nset Ed_CODIUNI PC\nclick Bt_KEY\nset Ed_DESCRIC PECA\n", "PC", "PECA",
+      {"include, the commit refused",
+       faults::Fault::AtCommit,
+       "toolbar 1\nset Ed_CODIUNI PC\nclick Bt_KEY\nset Ed_DESCRIC PECA\n",
+       "PC",
+       "PECA",
        {{"CX", "CAIXA"}, {"KG", "QUILOGRAMA"}, {"PC", ""}, {"UN", "UNIDADE"}}},
   };
   for (const Case& c : cases) {
@@ -346,8 +363,9 @@ TEST_F(UnitsTest, ASaveOrDeleteThatAFullDiskLosesIsSaid) {
     Script s;
     s.steps(std::string(kOpen) + c.steps);
     s.call([&] { faults::failWritesAfter(0, c.fault); });
-    s.steps("answer ok\ntoolbar 7\nshow Ed_CODIUNI\nshow Ed_DESCRIC\nbuttons\n"
-            "answer yes\nanswer ok\ntoolbar 3\nshow Ed_CODIUNI\n");
+    s.steps(
+        "answer ok\ntoolbar 7\nshow Ed_CODIUNI\nshow Ed_DESCRIC\nbuttons\n"
+        "answer yes\nanswer ok\ntoolbar 3\nshow Ed_CODIUNI\n");
     s.call([&] {
       faults::stopFailing();
       EXPECT_EQ(otherReads(c.code), "00") << "left locked";
@@ -393,9 +411,9 @@ TEST_F(UnitsTest, SearchShowsTheUnitChosenAndLeavesTheModeAlone) {
   s.steps("answer ok\ntoolbar 6\nshow Ed_CODIUNI\nbuttons\n");
   Transcript t = s.play();
   ASSERT_TRUE(t.ok) << t.text();
-  EXPECT_EQ(shown(t), (std::vector<std::string>{"show Ed_CODIUNI \"UN\"", "show Ed_DESCRIC \"UNIDADE\"",
-                                                "show Ed_CODIUNI \"UN\"", "message 16 \"Registro inexistente !!!\"",
-                                                "show Ed_CODIUNI \"UN\""}));
+  EXPECT_EQ(shown(t),
+            (std::vector<std::string>{"show Ed_CODIUNI \"UN\"", "show Ed_DESCRIC \"UNIDADE\"", "show Ed_CODIUNI \"UN\"",
+                                      "message 16 \"Registro inexistente !!!\"", "show Ed_CODIUNI \"UN\""}));
   EXPECT_EQ(buttonLines(t), kIdleButtons);
 }
 
@@ -440,11 +458,11 @@ TEST_F(UnitsTest, AUnitLockedByAnotherWorkstationAsksUntilItIsFree) {
   ASSERT_TRUE(other.start("KG"));
   Script s;
   s.steps(std::string(kOpen) +
-          "answer yes\nanswer no\ntoolbar 5\nshow Ed_CODIUNI\n"     // Próximo onto KG: asks again while Yes
-          "set Ed_CODIUNI KG\nanswer no\ntoolbar 2\nbuttons\n"      // Alterar: No leaves the form as it was
-          "answer ok\nclick Bt_KEY\n"                               // Confirmar of a held code
-          "answer no\ntoolbar 3\n");                                // Excluir answered No touches nothing
-  s.call([&] { other.kill(); });  // the workstation dies: its lock goes with it
+          "answer yes\nanswer no\ntoolbar 5\nshow Ed_CODIUNI\n"  // Próximo onto KG: asks again while Yes
+          "set Ed_CODIUNI KG\nanswer no\ntoolbar 2\nbuttons\n"   // Alterar: No leaves the form as it was
+          "answer ok\nclick Bt_KEY\n"                            // Confirmar of a held code
+          "answer no\ntoolbar 3\n");                             // Excluir answered No touches nothing
+  s.call([&] { other.kill(); });                                 // the workstation dies: its lock goes with it
   s.steps("toolbar 2\nshow Ed_DESCRIC\n");
   s.call([&] {
     LockHolder third;
@@ -454,9 +472,9 @@ TEST_F(UnitsTest, AUnitLockedByAnotherWorkstationAsksUntilItIsFree) {
   Transcript t = s.play();
   ASSERT_TRUE(t.ok) << t.text();
   const std::string q = "message 36 \"Registro sendo acessado. Tenta novamente ?\"";
-  EXPECT_EQ(shown(t), (std::vector<std::string>{q, q, "show Ed_CODIUNI \"CX\"", q,
-                                                "message 16 \"Registro já existente !!!\"",
-                                                "message 292 \"Exclui Registro ?\"", "show Ed_DESCRIC \"QUILOGRAMA\""}));
+  EXPECT_EQ(shown(t),
+            (std::vector<std::string>{q, q, "show Ed_CODIUNI \"CX\"", q, "message 16 \"Registro já existente !!!\"",
+                                      "message 292 \"Exclui Registro ?\"", "show Ed_DESCRIC \"QUILOGRAMA\""}));
   EXPECT_EQ(buttonLines(t), kIdleButtons);
   EXPECT_EQ(unitsOnFile(), unitsOf(kThree));
 }
@@ -480,12 +498,13 @@ TEST_F(UnitsTest, DeleteOfAUnitHeldElsewhereNamesTheStatus) {
 TEST_F(UnitsTest, EnterMovesOnAndPressesTheConfirmButton) {
   writeUnits(kThree);
   Script s;
-  s.steps(std::string(kOpen) + "toolbar 1\nset Ed_CODIUNI PC\nkey Ed_CODIUNI Enter\nkey Bt_KEY Enter\n"
+  s.steps(std::string(kOpen) +
+          "toolbar 1\nset Ed_CODIUNI PC\nkey Ed_CODIUNI Enter\nkey Bt_KEY Enter\n"
           "state Frm_Dados\nstate Frm_KEY\n");
   Transcript t = s.play();
   ASSERT_TRUE(t.ok) << t.text();
-  EXPECT_EQ(linesFrom(t, "state"), (std::vector<std::string>{"state Frm_Dados visible enabled",
-                                                              "state Frm_KEY visible disabled"}));
+  EXPECT_EQ(linesFrom(t, "state"),
+            (std::vector<std::string>{"state Frm_Dados visible enabled", "state Frm_KEY visible disabled"}));
 }
 
 TEST_F(UnitsTest, ACodeConfirmedRightAfterOpeningStaysWhenTheFormCloses) {

@@ -49,8 +49,7 @@ QImage background() {
   p.setFont(sub);
   p.setPen(QColor(0xdc, 0xe8, 0xf2));
   p.drawText(QRect(0, 185, 800, 30), Qt::AlignHCenter, QString::fromUtf8("SPED Fiscal  ·  EFD ICMS/IPI"));
-  p.drawText(QRect(0, 215, 800, 30), Qt::AlignHCenter,
-             QString::fromUtf8("Controle da Produção e do Estoque"));
+  p.drawText(QRect(0, 215, 800, 30), Qt::AlignHCenter, QString::fromUtf8("Controle da Produção e do Estoque"));
   return img;
 }
 
@@ -117,11 +116,11 @@ QImage hand() {
   p.setRenderHint(QPainter::Antialiasing);
   QPainterPath h;
   h.moveTo(1, 2);
-  h.cubicTo(1, 0, 5, 0, 5, 2);      // finger tip
+  h.cubicTo(1, 0, 5, 0, 5, 2);  // finger tip
   h.lineTo(5, 12);
-  h.cubicTo(5, 10, 9, 10, 9, 12);   // second finger
-  h.cubicTo(9, 10, 13, 10, 13, 13); // third
-  h.cubicTo(13, 11, 17, 11, 17, 14);// little finger
+  h.cubicTo(5, 10, 9, 10, 9, 12);     // second finger
+  h.cubicTo(9, 10, 13, 10, 13, 13);   // third
+  h.cubicTo(13, 11, 17, 11, 17, 14);  // little finger
   h.lineTo(17, 21);
   h.cubicTo(17, 26, 14, 29, 10, 29);
   h.lineTo(7, 29);
@@ -139,7 +138,6 @@ QImage hand() {
   return img;
 }
 
-
 // Button pictures: 24 x 24, drawn on a transparent ground with the same pen weights.
 QImage button(const std::function<void(QPainter&)>& draw) {
   QImage img = blank(24, 24);
@@ -156,7 +154,12 @@ QImage saveSign() {  // a floppy disk: the "save" icon
     p.setPen(pen(QColor(0x1a, 0x3c, 0x7a), 1.4));
     p.setBrush(QColor(0x35, 0x6a, 0xc4));
     QPainterPath d;
-    d.moveTo(3, 3); d.lineTo(18, 3); d.lineTo(21, 6); d.lineTo(21, 21); d.lineTo(3, 21); d.closeSubpath();
+    d.moveTo(3, 3);
+    d.lineTo(18, 3);
+    d.lineTo(21, 6);
+    d.lineTo(21, 21);
+    d.lineTo(3, 21);
+    d.closeSubpath();
     p.drawPath(d);
     p.setBrush(Qt::white);
     p.drawRect(QRectF(6, 3.5, 11, 6));
@@ -208,7 +211,12 @@ QImage loadSign() {  // a folder with an arrow into it
     p.setPen(pen(QColor(0x8a, 0x62, 0x10), 1.3));
     p.setBrush(QColor(0xf2, 0xc4, 0x4e));
     QPainterPath f;
-    f.moveTo(2.5, 7); f.lineTo(9, 7); f.lineTo(11, 9); f.lineTo(21.5, 9); f.lineTo(21.5, 21); f.lineTo(2.5, 21);
+    f.moveTo(2.5, 7);
+    f.lineTo(9, 7);
+    f.lineTo(11, 9);
+    f.lineTo(21.5, 9);
+    f.lineTo(21.5, 21);
+    f.lineTo(2.5, 21);
     f.closeSubpath();
     p.drawPath(f);
     p.setPen(pen(QColor(0x1c, 0x4f, 0x9c), 2.6));
@@ -223,8 +231,14 @@ QImage backArrow() {
     p.setPen(pen(QColor(0x1c, 0x4f, 0x9c), 1.3));
     p.setBrush(QColor(0x5b, 0x9b, 0xe6));
     QPainterPath a;
-    a.moveTo(2.5, 12); a.lineTo(11, 4); a.lineTo(11, 8.5); a.lineTo(21.5, 8.5); a.lineTo(21.5, 15.5);
-    a.lineTo(11, 15.5); a.lineTo(11, 20); a.closeSubpath();
+    a.moveTo(2.5, 12);
+    a.lineTo(11, 4);
+    a.lineTo(11, 8.5);
+    a.lineTo(21.5, 8.5);
+    a.lineTo(21.5, 15.5);
+    a.lineTo(11, 15.5);
+    a.lineTo(11, 20);
+    a.closeSubpath();
     p.drawPath(a);
   });
 }
@@ -280,8 +294,15 @@ QImage mapSign() {  // the municipality codes: a pin on a map
     p.setPen(pen(QColor(0x10, 0x6b, 0x2e), 1.2));
     p.setBrush(QColor(0xb9, 0xe3, 0xa4));
     QPainterPath m;
-    m.moveTo(2.5, 8); m.lineTo(8.5, 6); m.lineTo(15.5, 8); m.lineTo(21.5, 6); m.lineTo(21.5, 20);
-    m.lineTo(15.5, 22); m.lineTo(8.5, 20); m.lineTo(2.5, 22); m.closeSubpath();
+    m.moveTo(2.5, 8);
+    m.lineTo(8.5, 6);
+    m.lineTo(15.5, 8);
+    m.lineTo(21.5, 6);
+    m.lineTo(21.5, 20);
+    m.lineTo(15.5, 22);
+    m.lineTo(8.5, 20);
+    m.lineTo(2.5, 22);
+    m.closeSubpath();
     p.drawPath(m);
     p.setPen(pen(QColor(0x8a, 0x10, 0x18), 1.2));
     p.setBrush(QColor(0xe0, 0x1b, 0x24));
@@ -295,7 +316,6 @@ QImage mapSign() {  // the municipality codes: a pin on a map
   });
 }
 
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -305,15 +325,22 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QDir dir(QString::fromLocal8Bit(argv[1]));
-  const std::pair<const char*, QImage> pictures[] = {
-      {"FUNDO_ABERTURA.png", background()}, {"BT_EXCLAMACAO.png", exclamation()},
-      {"BT_SAIR.png", exitSign()},           {"LINK.png", globe()},
-      {"MAO.png", hand()},                   {"BT_SALVAR.png", saveSign()},
-      {"BT_CANCELAR.png", cancelSign()},     {"BT_IMPRESSORA.png", printer()},
-      {"BT_PESQUISAR.png", magnifier()},     {"BT_CARREGA.png", loadSign()},
-      {"BT_VOLTAR.png", backArrow()},        {"BT_EXCEL.png", sheetSign()},
-      {"BT_ZEP.png", erpSign()},             {"BT_MAIS.png", plusSign()},
-      {"BT_AJUDA.png", helpSign()},          {"BT_IBGE.png", mapSign()}};
+  const std::pair<const char*, QImage> pictures[] = {{"FUNDO_ABERTURA.png", background()},
+                                                     {"BT_EXCLAMACAO.png", exclamation()},
+                                                     {"BT_SAIR.png", exitSign()},
+                                                     {"LINK.png", globe()},
+                                                     {"MAO.png", hand()},
+                                                     {"BT_SALVAR.png", saveSign()},
+                                                     {"BT_CANCELAR.png", cancelSign()},
+                                                     {"BT_IMPRESSORA.png", printer()},
+                                                     {"BT_PESQUISAR.png", magnifier()},
+                                                     {"BT_CARREGA.png", loadSign()},
+                                                     {"BT_VOLTAR.png", backArrow()},
+                                                     {"BT_EXCEL.png", sheetSign()},
+                                                     {"BT_ZEP.png", erpSign()},
+                                                     {"BT_MAIS.png", plusSign()},
+                                                     {"BT_AJUDA.png", helpSign()},
+                                                     {"BT_IBGE.png", mapSign()}};
   for (const auto& [name, img] : pictures) {
     if (!img.save(dir.filePath(name))) {
       std::fprintf(stderr, "cannot write %s\n", name);
