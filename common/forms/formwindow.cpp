@@ -418,9 +418,13 @@ Control& Form::Impl::control(std::string_view name, const char* operation) {
   std::string_view n = rtrim(name);
   Control* c = find(n);
   if (!c) throw FormError(std::string(operation) + ": no control " + std::string(n) + " on form " + m_name);
-  if (m_named && c != m_self && !m_named->count(n))
-    throw FormError(std::string(operation) + ": control " + std::string(n) + " is not among the controls program " +
-                    m_entry.id + " names");
+  // Looked up once a control: a program loading a list names the same controls for every cell.
+  if (m_named && !c->named && c != m_self) {
+    if (!m_named->count(n))
+      throw FormError(std::string(operation) + ": control " + std::string(n) + " is not among the controls program " +
+                      m_entry.id + " names");
+    c->named = true;
+  }
   return *c;
 }
 

@@ -74,6 +74,7 @@ struct Control {
   std::unique_ptr<Workbook> sheet;                  // Sheet
   QString popupFor;                                 // Menu: the control whose right click opens it
   std::chrono::steady_clock::time_point repainted;  // the last repaint Refresh made at once
+  bool named = false;                               // under a driver: found among the program's names
 
   QWidget* widget() const;
   bool focusable() const;
