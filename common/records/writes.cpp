@@ -68,6 +68,8 @@ Status IndexedFile::Impl::write(const std::string& area) {
   Status b = beginWrite();
   if (!(b == st::kOk)) return set(b);
   if (!lockForChange(pk)) return set(st::kLocked);
+  // Asked before the record is in: the index then holds no entry of its own to step over.
+  const Status alternate = duplicateAlternate(area, pk);
   sqlite3_stmt* s = insert.s;
   bindKeys(s, area);
   if (keepsOrder()) sqlite3_bind_int64(s, int(keyCount() + 2), nextOrder);
@@ -76,7 +78,7 @@ Status IndexedFile::Impl::write(const std::string& area) {
   if (rc != SQLITE_DONE) return set(afterWrite(fromSqlite(rc)));
   if (sqlite3_changes(db) == 0) return set(afterWrite(st::kDuplicateKey));
   if (keepsOrder()) takeOrder();
-  return set(afterWrite(duplicateAlternate(area, pk)));
+  return set(afterWrite(alternate));
 }
 
 // A rewrite of the bytes on file changes nothing and writes nothing. A record whose
