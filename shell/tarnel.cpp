@@ -1,5 +1,6 @@
 #include "shell/tarnel.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -36,44 +37,59 @@ constexpr std::array<Module, 9> kModules{{
 constexpr const char* kCaptionLabel = " Empresa: ";
 constexpr size_t kMessageWidth = 120;
 
+// The controls of Main.MainForm that the program names.
+constexpr const char* kStartTimer = "Cm_Inicio";
+constexpr const char* kExitPanel = "Frm_Sair";  // the backup notice shown at "Sair"
+constexpr const char* kMenuBar = "MENU";
+constexpr const char* kExitItem = "Sair";
+constexpr const char* kRemoteItem = "Menu5";
+constexpr const char* kSiteLink = "Bt_Link";
+constexpr const char* kMakerLink = "Bt_Link1";
+constexpr const char* kBackground = "Cm_Fundo";
+constexpr const char* kExitButton = "Bt_Atualiza2";
+constexpr const char* kSystemDate = "Ed_DTSIS";
+// Menu item Pnn opens module nn.
+constexpr std::array<const char*, 9> kModuleItems{"P01", "P02", "P03", "P04", "P05", "P06", "P07", "P08", "P09"};
+static_assert(kModuleItems.size() == kModules.size());
+
 }  // namespace
 
 TarnelProgram::TarnelProgram() : m_paramtn(files::PARAMTN()) {}
 
 void TarnelProgram::event(forms::Event& e) {
   forms::Form& f = form();
-  if (e.is("Cm_Inicio", "TimerTick")) {
-    f.TimerEnabled("Cm_Inicio", false);
+  if (e.is(kStartTimer, "TimerTick")) {
+    f.TimerEnabled(kStartTimer, false);
     m_focusState = 'E';
     ABRAR();
   } else if (e.object == f.name()) {
     if (e.name == "FormKeyPress") {
       if (e.key == 13 && m_focusState == 'E') e.key = 9;
     } else if (e.name == "FormClosed") {
-      if (!f.Visible("Frm_Sair")) f.Visible("Frm_Sair", true);
+      if (!f.Visible(kExitPanel)) f.Visible(kExitPanel, true);
       if (m_paramtn.isOpen()) m_paramtn.CloseFile();
     }
-  } else if (e.is("MENU", "MenuBarClick")) {
-    f.Visible("Frm_Sair", false);
+  } else if (e.is(kMenuBar, "MenuBarClick")) {
+    f.Visible(kExitPanel, false);
     f.Refresh();
   } else if (e.name == "MenuClick") {
-    if (e.object.size() == 3 && e.object[0] == 'P' && e.object[1] == '0' && e.object[2] >= '1' && e.object[2] <= '9') {
-      m_module = e.object[2] - '0';
+    if (auto item = std::find(kModuleItems.begin(), kModuleItems.end(), e.object); item != kModuleItems.end()) {
+      m_module = int(item - kModuleItems.begin()) + 1;
       CHAMADA();
-    } else if (e.object == "Sair") {
-      f.Visible("Frm_Sair", true);
-    } else if (e.object == "Menu5") {
+    } else if (e.object == kExitItem) {
+      f.Visible(kExitPanel, true);
+    } else if (e.object == kRemoteItem) {
       f.RunCommand("cmd /c Remota.exe", 0);
     }
-  } else if (e.is("Bt_Link", "Click")) {
+  } else if (e.is(kSiteLink, "Click")) {
     f.RunCommand(std::string("C:\\Arquivos de Programas\\Internet Explorer\\IEXPLORE.EXE ") + site::kHost, 3);
-  } else if (e.is("Bt_Link1", "Click")) {
+  } else if (e.is(kMakerLink, "Click")) {
     f.RunCommand("cmd /c start \"" + cp1252(site::kMakerTitle) + "\" \"" + site::kAddress + "\"");
-  } else if (e.is("Bt_Link", "MouseMove") || e.is("Bt_Link1", "MouseMove")) {
+  } else if (e.is(kSiteLink, "MouseMove") || e.is(kMakerLink, "MouseMove")) {
     handPointer();
-  } else if (e.is("Cm_Fundo", "MouseMove")) {
+  } else if (e.is(kBackground, "MouseMove")) {
     f.MousePointer(0);
-  } else if (e.is("Bt_Atualiza2", "Click")) {
+  } else if (e.is(kExitButton, "Click")) {
     f.CloseForm();
   }
 }
@@ -99,8 +115,8 @@ bool TarnelProgram::openParameters() {
   for (bool created = false;;) {
     CreateFolder("C:\\VelmorInformatica");
     CreateFolder("C:\\VelmorInformatica\\Temp");
-    f.PanelLeft("Frm_Sair", 19);
-    f.PanelTop("Frm_Sair", 45);
+    f.PanelLeft(kExitPanel, 19);
+    f.PanelTop(kExitPanel, 45);
     Status st = m_paramtn.OpenUpdate();
     if (st.ok()) break;
     if (st.missing() && !created) {
@@ -130,7 +146,7 @@ bool TarnelProgram::openParameters() {
   link.set(llink::TEXTO, kCaptionLabel + prm.razasoc());
   f.FormCaption(link.get(llink::TEXTO));
 
-  link.set(llink::DATA1, f.GetDate("Ed_DTSIS"));
+  link.set(llink::DATA1, f.GetDate(kSystemDate));
   // Only a record that was read is rewritten: without record 1 there is nothing to keep the date in.
   if (read.ok() && zonedValue(link.get(llink::DATA1)) != zonedValue(prm.datasis())) {
     prm.setDatasis(link.get(llink::DATA1));
@@ -166,9 +182,17 @@ void TarnelProgram::checkDataFiles() {
   }
 }
 
+forms::ControlNames TarnelProgram::controls() {
+  forms::ControlNames names{kStartTimer, kExitPanel, kMenuBar,    kExitItem,   kRemoteItem,
+                            kSiteLink,   kMakerLink, kBackground, kExitButton, kSystemDate};
+  names.insert(names.end(), kModuleItems.begin(), kModuleItems.end());
+  return names;
+}
+
 }  // namespace vlm::shell
 
 extern "C" void vlm_register_programs() {
-  vlm::forms::registerFormProgram(vlm::forms::kShellProgram, ":/shell/Main.MainForm.ui",
-                                  [] { return std::make_unique<vlm::shell::TarnelProgram>(); });
+  vlm::forms::registerFormProgram(
+      vlm::forms::kShellProgram, ":/shell/Main.MainForm.ui",
+      [] { return std::make_unique<vlm::shell::TarnelProgram>(); }, vlm::shell::TarnelProgram::controls());
 }

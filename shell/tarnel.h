@@ -13,6 +13,7 @@ class TarnelProgram : public forms::Program {
  public:
   TarnelProgram();
   void event(forms::Event& e) override;
+  static forms::ControlNames controls();  // the controls of its form it names
 
  private:
   void ABRAR();
