@@ -122,10 +122,14 @@ TEST_F(CommitTest, TheCountLessTheLostChangesIsWhatIsOnFile) {
     std::set<std::string> stored = codesOnFile();
     std::cout << c.what << ": " << answeredOk.size() << " answered 00, " << refused << " refused, commit "
               << commit.str() << " lost " << lost << ", " << stored.size() << " on file\n";
-    ASSERT_FALSE(commit.ok());
-    // Until the failure is reported, every change answers it (but a run that only Commit ends has
-    // none left).
-    EXPECT_EQ(refused > 0, c.runsEnd != Ends::Commit && c.runsEnd != Ends::ReadWithLock);
+    // The failure is told, by the changes that met it or by Commit. Runs also end by their age and
+    // idle time, so where they end, and with it which change meets a full disk, depends on the
+    // machine's pace: the first change of a run answers the failure alone and loses nothing, and
+    // Commit then has nothing to report. Commit fails exactly when answered changes were lost, and a
+    // failed commit always loses its run.
+    EXPECT_TRUE(refused > 0 || !commit.ok());
+    EXPECT_EQ(commit.ok(), lost == 0);
+    EXPECT_TRUE(c.fault != faults::Fault::AtCommit || !commit.ok());
     ASSERT_LE(lost, int(answeredOk.size()));
     EXPECT_EQ(stored, std::set<std::string>(answeredOk.begin(), answeredOk.end() - lost));
     EXPECT_EQ(f.CloseFile().str(), "00") << "reported once";
