@@ -280,6 +280,7 @@ struct IndexedFile::Impl {
   Status duplicateAlternate(const std::string& area, std::string_view pk);
   bool othersMayHoldLocks();
   bool lockForChange(std::string_view pk);
+  Status startChange(const std::string& area, Mode allowed, std::string_view& pk);
   Status write(const std::string& area);
   Status rewrite(const std::string& area);
   Status rewriteData(std::string_view pk, const std::string& area);

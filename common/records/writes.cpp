@@ -59,15 +59,24 @@ bool IndexedFile::Impl::lockForChange(std::string_view pk) {
   return !(othersMayHoldLocks() && locks.lockedByOther(slot));
 }
 
-Status IndexedFile::Impl::write(const std::string& area) {
+// What every change does before it is tried: the mode it needs (Output: a write, which an
+// output open may do too), no failure waiting to be reported, the write transaction, and no
+// lock of another open on the record. Gives the record's key in pk.
+Status IndexedFile::Impl::startChange(const std::string& area, Mode allowed, std::string_view& pk) {
   checkArea(area);
-  if (mode != Mode::Update && mode != Mode::Output) return set(st::kWrongModeWrite);
-  if (failure) return set(failure->status);
+  if (mode != Mode::Update && mode != allowed)
+    return allowed == Mode::Output ? st::kWrongModeWrite : st::kWrongModeRewrite;
+  if (failure) return failure->status;
   claim();
-  const std::string_view pk = keyOf(area, 0);
+  pk = keyOf(area, 0);
   Status b = beginWrite();
-  if (!(b == st::kOk)) return set(b);
-  if (!lockForChange(pk)) return set(st::kLocked);
+  if (!(b == st::kOk)) return b;
+  return lockForChange(pk) ? st::kOk : st::kLocked;
+}
+
+Status IndexedFile::Impl::write(const std::string& area) {
+  std::string_view pk;
+  if (Status b = startChange(area, Mode::Output, pk); !(b == st::kOk)) return set(b);
   // Asked before the record is in: the index then holds no entry of its own to step over.
   const Status alternate = duplicateAlternate(area, pk);
   sqlite3_stmt* s = insert.s;
@@ -84,14 +93,8 @@ Status IndexedFile::Impl::write(const std::string& area) {
 // A rewrite of the bytes on file changes nothing and writes nothing. A record whose
 // duplicates-allowed alternate key changes goes after the records that already hold the new value.
 Status IndexedFile::Impl::rewrite(const std::string& area) {
-  checkArea(area);
-  if (mode != Mode::Update) return set(st::kWrongModeRewrite);
-  if (failure) return set(failure->status);
-  claim();
-  const std::string_view pk = keyOf(area, 0);
-  Status b = beginWrite();
-  if (!(b == st::kOk)) return set(b);
-  if (!lockForChange(pk)) return set(st::kLocked);
+  std::string_view pk;
+  if (Status b = startChange(area, Mode::Update, pk); !(b == st::kOk)) return set(b);
   if (def.alternates.empty()) return set(afterWrite(rewriteData(pk, area)));
   sqlite3_stmt* s = rowOf.s;
   bindView(s, 1, pk);
@@ -153,14 +156,8 @@ Status IndexedFile::Impl::rewriteData(std::string_view pk, const std::string& ar
 }
 
 Status IndexedFile::Impl::remove(const std::string& area) {
-  checkArea(area);
-  if (mode != Mode::Update) return set(st::kWrongModeRewrite);
-  if (failure) return set(failure->status);
-  claim();
-  const std::string_view pk = keyOf(area, 0);
-  Status b = beginWrite();
-  if (!(b == st::kOk)) return set(b);
-  if (!lockForChange(pk)) return set(st::kLocked);
+  std::string_view pk;
+  if (Status b = startChange(area, Mode::Update, pk); !(b == st::kOk)) return set(b);
   sqlite3_stmt* s = del.s;
   bindView(s, 1, pk);
   int rc = sqlite3_step(s);
