@@ -92,11 +92,7 @@ TEST_F(CommitTest, TheCountLessTheLostChangesIsWhatIsOnFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    {
-      IndexedFile reset(def());
-      ASSERT_EQ(reset.OpenOutput().str(), "00");
-      reset.CloseFile();
-    }
+    ASSERT_NO_FATAL_FAILURE(emptyFile());
     IndexedFile f(def());
     ASSERT_EQ(f.OpenUpdate().str(), "00");
     faults::failWritesAfter(c.bytes, c.fault);

@@ -37,6 +37,10 @@ class FaultFile : public FaultDrive {
  protected:
   void SetUp() override {
     FaultDrive::SetUp();
+    ASSERT_NO_FATAL_FAILURE(emptyFile());
+  }
+  // PRODUTN made empty, for a test of many cases to start each alike.
+  static void emptyFile() {
     IndexedFile f(def());
     ASSERT_EQ(f.OpenOutput().str(), "00");
     ASSERT_EQ(f.CloseFile().str(), "00");

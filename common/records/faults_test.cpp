@@ -31,11 +31,7 @@ TEST_F(FullDisk, WritesLostAtAFlushAreReportedByTheNextWriteAndTheClose) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    {
-      IndexedFile reset(def());
-      ASSERT_EQ(reset.OpenOutput().str(), "00");
-      reset.CloseFile();
-    }
+    ASSERT_NO_FATAL_FAILURE(emptyFile());
     IndexedFile f(def());
     ASSERT_EQ(f.OpenUpdate().str(), "00");
     faults::failWritesAfter(c.freeBytes, c.fault);
