@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "common/forms/driving.h"
+#include "common/items/items.h"
 #include "common/records/paths.h"
 #include "common/records/seqfiles.h"
 #include "common/text/text.h"
@@ -48,6 +49,14 @@ bool openWorkbook(forms::Form& form, std::string_view sheet, std::string_view fi
                                                                                    : kSheetNotFound;
   form.MessageBox(text, forms::mb::kWarning);
   return false;
+}
+
+std::string searchErpTable(forms::Form& form, std::string_view table) {
+  LLink link;
+  link.set(llink::TABELA, table);
+  link.blank(llink::CODTAB);
+  form.CallProgram("99-Pes_Tabelas", "999999-Lookups.DLL");
+  return link.get(llink::CODTAB);
 }
 
 namespace {

@@ -64,6 +64,10 @@ extern const std::string kSheetLocked;      // "Planilha protegida por senha !!!
 // formato não reconhecido !!!" (a workbook the reader does not know).
 bool openWorkbook(forms::Form& form, std::string_view sheet, std::string_view fileName, bool tellUnreadable = true);
 
+// The ERP's table search (99-Pes_Tabelas) on the code table `table` ("MAR", "CLA", "GRU", "CCU"):
+// the code the user chose, blanks when none.
+std::string searchErpTable(forms::Form& form, std::string_view table);
+
 // One state of a register's toolbar: per button index (from 1, separators counted) '1' enabled,
 // '0' disabled, any other character (a separator) left alone; and the Enabled of the key frame
 // and the data frame.

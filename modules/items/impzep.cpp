@@ -173,11 +173,7 @@ void ZepImport::fieldExit(CodeTable& t) {
 }
 
 void ZepImport::search(CodeTable& t) {
-  LLink link;
-  link.set(llink::TABELA, t.id);
-  link.blank(llink::CODTAB);
-  form().CallProgram("99-Pes_Tabelas", "999999-Lookups.DLL");
-  form().SetText(t.box, link.get(llink::CODTAB));
+  form().SetText(t.box, frame::searchErpTable(form(), t.id));
   lookup(t);
   form().SetFocus(t.box);
 }

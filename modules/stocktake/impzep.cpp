@@ -145,11 +145,7 @@ void ZepImport::describe(Filter& f) {
 }
 
 void ZepImport::search(Filter& f) {
-  LLink link;
-  link.set(llink::TABELA, f.id);
-  link.blank(llink::CODTAB);
-  form().CallProgram("99-Pes_Tabelas", "999999-Lookups.DLL");
-  form().SetText(f.box, link.get(llink::CODTAB));
+  form().SetText(f.box, frame::searchErpTable(form(), f.id));
   describe(f);
   form().SetFocus(f.box);
 }
